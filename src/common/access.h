@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/caller_state.h"
+#include "common/short_string.h"
+#include "common/user_record.h"
+#include "console/clock.h"
+
+namespace veldir {
+
+/// Watches the evaluator's steps, for tools that explain a verdict. Costs nothing when absent.
+class AccessObserver {
+ public:
+  virtual ~AccessObserver() = default;
+  /// A test was read and replaced: its text, its truth value, the whole text after the swap.
+  virtual void testReplaced(std::string_view test, bool value, const Text& after) = 0;
+  /// A named step rewrote the text ("parenthesised", "deleted &", "collapsed ^^", "group").
+  virtual void stepDone(std::string_view step, const Text& after) = 0;
+  /// The final text and the verdict.
+  virtual void verdict(const Text& finalText, bool holds) = 0;
+};
+
+/// Everything besides the user and the condition that a verdict depends on.
+struct AccessContext {
+  const CallerState& caller;
+  const Clock& clock;
+};
+
+/// True when the access condition holds for the user with the given user number: each test is
+/// replaced by "^" or "%", the groups are reduced innermost first, and the condition holds when
+/// no "%" is left. Never fails; the empty text holds.
+bool evaluateAccess(const UserRecord& user, std::int16_t userNumber, const Text& condition,
+                    const AccessContext& context, AccessObserver* observer = nullptr);
+
+/// The age the "A" test compares: the age the user was given, else the age from the birth date.
+std::int16_t userAge(const UserRecord& user, const Clock& clock);
+
+}  // namespace veldir

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/run_end.h"
+#include "console/screen.h"
+#include "console/screen_output.h"
+
+namespace veldir {
+
+/// The text console the program writes to: the screen model, shown through a ScreenOutput.
+/// Every operation first looks at the interrupt flag (ending the run when it is set), then acts
+/// on the model, then tells the output; a failed write to standard output ends the run with the
+/// runtime failure report of its code (and marks the output failed, so the report goes to
+/// standard error instead).
+class Console {
+ public:
+  explicit Console(ScreenOutput& output);
+
+  void write(std::string_view text);
+  /// Writes a line end: carriage return and line feed.
+  void lineEnd();
+  /// write(text) then lineEnd().
+  void writeLine(std::string_view text);
+  void clearScreen();
+  void clearToEndOfLine();
+  void moveCursor(int column, int row);
+  void setForeground(int colour);
+  void setBackground(int colour);
+
+  /// Ends the showing of the screen (the transcript's last rows, the terminal's last frame).
+  /// Returns 0 or the failure code; runs once, later calls return 0.
+  int finish();
+
+  const Screen& screen() const { return screen_; }
+  /// True once a write to standard output has failed.
+  bool outputFailed() const { return failed_; }
+
+ private:
+  void check(int result);
+
+  Screen screen_;
+  ScreenOutput& output_;
+  bool failed_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace veldir

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cerrno>
+
+namespace veldir {
+
+// The failure codes of file operations, as the runtime failure report shows them.
+// 0 is success; a record read that comes back short is 100; a write that comes back short or
+// fails for lack of space is 101; anything else is the operating system's error number.
+
+inline constexpr int kFileOk = 0;
+inline constexpr int kShortRead = 100;
+inline constexpr int kShortWrite = 101;
+
+/// The failure code for a failed write with the given error number.
+inline int writeFailureCode(int error) {
+  return error == ENOSPC || error == EDQUOT ? kShortWrite : error;
+}
+
+}  // namespace veldir

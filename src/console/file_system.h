@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldir {
+
+/// Which file a name reaches (device and inode), to tell whether two names reach the same file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// An open file. Abstract so tests can make any single operation fail: PosixFile is the real
+/// one. Results are 0 or a failure code (file_result.h) unless said otherwise.
+class File {
+ public:
+  virtual ~File() = default;
+  /// Reads up to size bytes at offset without moving a file position (pread). Returns the
+  /// count read (0 at or past the end), or minus the failure code.
+  virtual std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) = 0;
+  /// Reads up to size bytes from the file position (prefiles may be pipes). Returns the count
+  /// read (0 at the end), or minus the failure code.
+  virtual std::int64_t read(void* buffer, std::size_t size) = 0;
+  /// Writes all of size bytes; 0, or 101 when it stops short or the disk is full, or the error.
+  virtual int write(const void* data, std::size_t size) = 0;
+  /// The size in bytes, asked afresh each time, or minus the failure code.
+  virtual std::int64_t size() = 0;
+  /// Closes the file; 0 or the failure code. A file not closed is closed by the destructor.
+  virtual int close() = 0;
+};
+
+/// The files the program opens, by name. Abstract so tests can inject failures: PosixFileSystem
+/// is the real one, relative names from the current directory.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  /// Opens a board record file for reading and writing (it is never written). Fails, as for a
+  /// missing file, when the name reaches anything but a regular file; never blocks. On failure
+  /// returns null and sets error to the failure code.
+  virtual std::unique_ptr<File> openRecordFile(const std::string& path, int& error) = 0;
+  /// Opens a prefile for reading: any file that opens, a device or a pipe included, but not a
+  /// directory.
+  virtual std::unique_ptr<File> openTextFile(const std::string& path, int& error) = 0;
+  /// Creates the list file for writing, replacing one of that name.
+  virtual std::unique_ptr<File> createTextFile(const std::string& path, int& error) = 0;
+  /// The file a name reaches, links followed; none when it reaches nothing.
+  virtual std::optional<FileIdentity> identify(const std::string& path) = 0;
+  /// True when the name reaches a directory entry of any kind (links not followed).
+  virtual bool exists(const std::string& path) = 0;
+  /// The entry names of a directory ("." and ".." left out), none when it cannot be listed.
+  virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
+};
+
+/// The machine's own files, through POSIX calls.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
+  std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
+  std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
+  std::optional<FileIdentity> identify(const std::string& path) override;
+  bool exists(const std::string& path) override;
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+};
+
+}  // namespace veldir

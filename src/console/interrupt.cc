@@ -1,0 +1,31 @@
+#include "console/interrupt.h"
+
+#include <signal.h>
+
+#include "console/run_end.h"
+
+namespace veldir {
+
+namespace {
+volatile sig_atomic_t interruptFlag = 0;
+
+extern "C" void onInterrupt(int) { interruptFlag = 1; }
+}  // namespace
+
+void requestInterrupt() { interruptFlag = 1; }
+void clearInterrupt() { interruptFlag = 0; }
+bool interruptRequested() { return interruptFlag != 0; }
+
+void checkInterrupt() {
+  if (interruptFlag != 0) throw Interrupted{};
+}
+
+void installInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read or open returns EINTR
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace veldir

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/file_system.h"
+
+namespace veldir {
+
+/// A file of fixed-size records read by record number, numbered from 0. Reads go through a
+/// buffer that lives from the open to the close (large preads, not one call per record); the
+/// record count is taken from the file's size afresh at every call.
+class RecordFile {
+ public:
+  RecordFile(std::unique_ptr<File> file, std::size_t recordSize);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  /// Opens a record file whose name was formed from the board's data (resolved DOS-style).
+  /// Returns null when it cannot be opened (error then holds the failure code).
+  static std::unique_ptr<RecordFile> openBoardFile(FileSystem& files, const std::string& formed,
+                                                   std::size_t recordSize, int& error);
+
+  std::size_t recordSize() const { return recordSize_; }
+  /// Sets count to the number of whole records (a trailing partial record is not one).
+  /// Returns 0 or the failure code of the size query.
+  int recordCount(std::int64_t& count);
+  /// Reads record n into out (recordSize bytes). Returns 0, 100 when the file holds less than
+  /// the whole record (n negative included), or the failure code of the read.
+  int readRecord(std::int64_t n, std::uint8_t* out);
+  /// Closes the file; 0 or the failure code. Later calls return 0.
+  int close();
+
+ private:
+  std::unique_ptr<File> file_;
+  std::size_t recordSize_;
+  std::vector<std::uint8_t> buffer_;
+  std::int64_t bufferFirst_ = 0;   // record number of the buffer's first record
+  std::int64_t bufferRecords_ = 0; // whole records held
+};
+
+}  // namespace veldir

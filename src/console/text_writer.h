@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "console/file_system.h"
+
+namespace veldir {
+
+/// Writes a text file line by line, each line followed by carriage return and line feed,
+/// through a buffer: no system call per line. A write that fails is reported by the call that
+/// met it, and nothing more is written to the file after it.
+class TextWriter {
+ public:
+  explicit TextWriter(std::unique_ptr<File> file);
+  /// Writes out what is buffered (unless a write has failed) and closes, ignoring the outcome:
+  /// a run that ends early keeps everything written so far.
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  /// Appends bytes and a line end. Returns 0, or the failure code when the buffer had to be
+  /// written out and that failed.
+  int writeLine(std::string_view bytes);
+  /// Writes out the buffer; 0 or the failure code.
+  int flush();
+  /// Flushes and closes; 0 or the failure code. Later calls return 0.
+  int close();
+  bool failed() const { return failed_; }
+
+ private:
+  std::unique_ptr<File> file_;
+  std::vector<char> buffer_;
+  bool failed_ = false;
+};
+
+}  // namespace veldir

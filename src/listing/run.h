@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/caller_state.h"
+#include "common/short_string.h"
+#include "common/user_record.h"
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/file_system.h"
+#include "console/text_writer.h"
+
+namespace veldir {
+
+/// What the program takes from the board's status record.
+struct StatusRecord {
+  /// The board's data directory, put directly in front of every data file's name.
+  LineText dataPath;
+  bool sizeColumnFlag = false;
+  bool pointsColumnFlag = false;
+};
+
+/// The platform a run works on: the real terminal, clock and files, or a test's fakes.
+struct Platform {
+  Console& console;
+  const Clock& clock;
+  FileSystem& files;
+};
+
+/// The run context: what start-up sets and the scan reads. Built once in start-up, passed
+/// explicitly, never changed after it but for writing to the list file.
+struct Run {
+  explicit Run(Platform p) : platform(p) {}
+
+  Platform platform;
+  StatusRecord status;
+  UserRecord referenceUser;
+  CallerState caller;
+  bool showExtendedDescriptions = true;
+  /// The first argument as typed, in full (what is shown is cut to 255 characters).
+  std::string listFileName;
+  /// dataPath followed by the file's name; user.lst is formed but never opened.
+  std::string userListName;
+  std::string uploadsName;
+  std::string verboseName;
+  std::unique_ptr<TextWriter> listFile;
+};
+
+}  // namespace veldir
