@@ -5,6 +5,7 @@
 
 #include "console/board_path.h"
 #include "console/record_file.h"
+#include "listing/directory_file.h"
 #include "listing/records.h"
 
 namespace veldir {
@@ -28,8 +29,8 @@ bool namesDirectoryFile(Run& run, const FileIdentity& listFile) {
     std::int64_t count = 0;
     if (uploads->recordCount(count) != 0 || n >= count) break;
     if (uploads->readRecord(n, bytes.data()) != 0) break;
-    const FileBaseRecord base = decodeFileBase(bytes.data());
-    const std::string name = directoryFileName(run, base);
+    const FileBaseRecord base = decodeFileBaseRecord(FileBaseBytes(bytes));
+    const std::string name = directoryFileName(run.status.dataPath.view(), base);
     if (identifyBoardFile(run.platform.files, name) == listFile) return true;
   }
   return false;
