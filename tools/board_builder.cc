@@ -27,7 +27,7 @@ class FileSet {
 
   void add(std::string path, std::string bytes) {
     if (find(path) != nullptr) {
-      throw BoardSpecError("two files of the board are both written as " + path, std::nullopt);
+      throw BoardBuildError("two files of the board are both written as " + path, std::nullopt);
     }
     files_.push_back({std::move(path), std::move(bytes)});
   }
@@ -48,7 +48,7 @@ class FileSet {
   BoardFile& target(const std::string& file, std::size_t index) {
     BoardFile* found = find(slashes(file));
     if (found == nullptr) {
-      throw BoardSpecError("no file " + slashes(file) + " on this board", index);
+      throw BoardBuildError("no file " + slashes(file) + " on this board", index);
     }
     return *found;
   }

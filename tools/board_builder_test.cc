@@ -17,12 +17,12 @@ using testing::ScratchFolder;
 using testing::textAt;
 
 BaseSpec base(std::string name, std::string fileName, int entries) {
-  BaseSpec spec;
-  spec.name = std::move(name);
-  spec.fileName = std::move(fileName);
+  BaseSpec result;
+  result.name = std::move(name);
+  result.fileName = std::move(fileName);
   for (int i = 0; i < entries; ++i)
-    spec.entries.push_back({.fileName = "F" + std::to_string(i)});
-  return spec;
+    result.entries.push_back({.fileName = "F" + std::to_string(i)});
+  return result;
 }
 
 /// A board of two bases, GENERAL with 3 entries and GAMES with 1, and one verbose record.
@@ -95,7 +95,7 @@ TEST(WriteBoard, FailsWhenAFileCannotBeWritten) {
 TEST(BuildBoardFiles, TwoBasesMayShareADirectoryFileOnlyIfOneHasNone) {
   BoardSpec board = smallBoard("");
   board.bases.push_back(base("General again", "GENERAL", 0));
-  EXPECT_THROW(buildBoardFiles(board), BoardSpecError);
+  EXPECT_THROW(buildBoardFiles(board), BoardBuildError);
   board.bases.back().writeDirectory = false;
   const BoardFiles files = buildBoardFiles(board);
   ASSERT_NE(findFile(files, "GENERAL.dir"), nullptr);
@@ -168,7 +168,7 @@ TEST(BuildBoardFiles, DamageToAFileTheBoardDoesNotHaveNamesTheDamage) {
     try {
       buildBoardFiles(board);
       ADD_FAILURE() << "no error for damage " << c.failing;
-    } catch (const BoardSpecError& error) {
+    } catch (const BoardBuildError& error) {
       EXPECT_EQ(error.damageIndex(), c.failing);
     }
   }

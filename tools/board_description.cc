@@ -333,7 +333,7 @@ void DescriptionParser::checkBoard() {
   }
   try {
     buildBoardFiles(board_);
-  } catch (const BoardSpecError& error) {
+  } catch (const BoardBuildError& error) {
     if (!error.damageIndex()) throw BoardDescriptionError(line_, error.what());
     const std::size_t index = *error.damageIndex();
     throw BoardDescriptionError(damageLines_[index], damageKeywords_[index] + ": " + error.what());

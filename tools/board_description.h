@@ -60,7 +60,7 @@
 #include <string>
 #include <string_view>
 
-#include "board_spec.h"
+#include "board_values.h"
 
 namespace veldir {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "board_records.h"
-#include "board_spec.h"
+#include "board_values.h"
 #include "output_file.h"
 
 namespace veldir {
