@@ -8,6 +8,9 @@
 
 namespace veldir {
 
+/// The call site a failed write to standard output is reported at.
+inline constexpr CallSite kScreenOutputSite{0x0001, 0x0200};
+
 /// The text console the program writes to: the screen model, shown through a ScreenOutput.
 /// Every operation first looks at the interrupt flag (ending the run when it is set), then acts
 /// on the model, then tells the output; a failed write to standard output ends the run with the

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "console/run_end.h"
+
+namespace veldir::driver_sites {
+
+// Fixed identifiers of the driver's checked operations, shown in the runtime failure report.
+inline constexpr CallSite kStatusRead{0x0003, 0x0010};
+inline constexpr CallSite kStatusClose{0x0003, 0x0024};
+inline constexpr CallSite kPrefileRead{0x0003, 0x0110};
+inline constexpr CallSite kPrefileEnd{0x0003, 0x0126};
+inline constexpr CallSite kPrefileClose{0x0003, 0x013A};
+inline constexpr CallSite kPrefileWrite{0x0003, 0x0152};
+inline constexpr CallSite kListFileFlush{0x0003, 0x0168};
+
+}  // namespace veldir::driver_sites

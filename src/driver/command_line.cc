@@ -1,0 +1,87 @@
+#include "driver/command_line.h"
+
+#include <memory>
+
+#include "common/short_string.h"
+#include "console/interrupt.h"
+#include "console/text_reader.h"
+#include "driver/call_sites.h"
+#include "driver/list_file_guard.h"
+#include "driver/reference_user.h"
+#include "driver/usage.h"
+
+namespace veldir {
+
+namespace {
+
+std::vector<std::string> prefileNames(const std::vector<std::string>& arguments) {
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (!isOption(arguments[i])) names.push_back(arguments[i]);
+  }
+  return names;
+}
+
+void formDataFileNames(Run& run) {
+  const std::string dataPath = run.status.dataPath.str();
+  run.userListName = dataPath + "user.lst";
+  run.uploadsName = dataPath + "uploads.dat";
+  run.verboseName = dataPath + "verbose.dat";
+}
+
+[[noreturn]] void cannotCreateListFile(const Run& run) {
+  fatalError(std::string("Unable to open output file \"")
+                 .append(LineText(run.listFileName).view())
+                 .append("\""));
+}
+
+void createListFile(Run& run, const std::vector<std::string>& arguments) {
+  if (listFileWouldReplaceInput(run, prefileNames(arguments))) cannotCreateListFile(run);
+  int error = 0;
+  std::unique_ptr<File> file = run.platform.files.createTextFile(run.listFileName, error);
+  if (!file) cannotCreateListFile(run);
+  run.listFile = std::make_unique<TextWriter>(std::move(file));
+}
+
+}  // namespace
+
+bool isOption(const std::string& argument) {
+  return argument.size() >= 2 && (argument[0] == '-' || argument[0] == '/');
+}
+
+void parseCommandLine(Run& run, const std::vector<std::string>& arguments) {
+  if (arguments.empty()) showUsage(run.platform.console);
+  run.listFileName = arguments[0];
+  // The names are formed before the list file is created so that it can be told apart from them.
+  formDataFileNames(run);
+  createListFile(run, arguments);
+  buildReferenceUser(run);
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (isOption(argument)) {
+      // An argument is held as 255 characters where it is read as text.
+      const LineText held(argument);
+      applyOption(run, held.view()[1], held.view().substr(2));
+    } else {
+      copyPrefile(run, argument);
+    }
+  }
+}
+
+void copyPrefile(Run& run, const std::string& name) {
+  int error = 0;
+  std::unique_ptr<File> file = run.platform.files.openTextFile(name, error);
+  if (!file) return;
+  TextReader prefile(std::move(file));
+  LineText line;
+  bool atEnd = false;
+  do {
+    checkInterrupt();
+    checkFileOperation(prefile.readLine(line), driver_sites::kPrefileRead);
+    checkFileOperation(run.listFile->writeLine(line.view()), driver_sites::kPrefileWrite);
+    checkFileOperation(prefile.endOfFile(atEnd), driver_sites::kPrefileEnd);
+  } while (!atEnd);
+  checkFileOperation(prefile.close(), driver_sites::kPrefileClose);
+}
+
+}  // namespace veldir

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "listing/run.h"
+
+namespace veldir {
+
+/// True when an argument after the first is an option: two characters or more, beginning with
+/// "-" or "/". Every other argument names a prefile.
+bool isOption(const std::string& argument);
+
+/// Start-up after the status record: shows the usage screen and ends the run when there is no
+/// argument; creates the list file under the first argument; forms the data file names; builds
+/// the reference user; then applies each later argument in order, an option or a prefile copied
+/// into the list file.
+void parseCommandLine(Run& run, const std::vector<std::string>& arguments);
+
+/// Appends the lines of a text file to the list file; a file that cannot be opened is passed
+/// over without a word.
+void copyPrefile(Run& run, const std::string& name);
+
+}  // namespace veldir

@@ -1,0 +1,205 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/access.h"
+#include "console/console.h"
+#include "driver/reference_user.h"
+#include "support/scratch_folder.h"
+
+namespace veldir {
+namespace {
+
+using testing::ScratchFolder;
+
+/// A run context on the machine's files in a scratch folder, a fixed date and no screen.
+struct StartUp {
+  explicit StartUp(CalendarDate date = {2024, 6, 15, 6}) : clock(date, {10, 30, 0, 0}) {}
+
+  Run& parse(const std::vector<std::string>& arguments) {
+    parseCommandLine(run, arguments);
+    run.listFile->close();
+    return run;
+  }
+
+  NoOutput output;
+  Console console{output};
+  FixedClock clock;
+  PosixFileSystem files;
+  Run run{Platform{console, clock, files}};
+};
+
+std::string arFlagText(const UserRecord& user) {
+  std::string flags;
+  for (unsigned char c = '@'; c <= '_'; ++c) {
+    if (user.hasArFlag(c)) flags += static_cast<char>(c);
+  }
+  return flags;
+}
+
+struct UserCase {
+  std::vector<std::string> arguments;
+  int sl;
+  int dsl;
+  std::string arFlags;
+  std::string birthDate;
+  bool extended;
+};
+
+class ReferenceUserTest : public ::testing::TestWithParam<UserCase> {};
+
+TEST_P(ReferenceUserTest, OptionsGiveTheReferenceUser) {
+  ScratchFolder folder;
+  StartUp startUp;
+  std::vector<std::string> arguments = {"LIST.TXT"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const Run& run = startUp.parse(arguments);
+  const UserRecord& user = run.referenceUser;
+  EXPECT_EQ(user.sl, GetParam().sl);
+  EXPECT_EQ(user.dsl, GetParam().dsl);
+  EXPECT_EQ(arFlagText(user), GetParam().arFlags);
+  EXPECT_EQ(user.birthDate.str(), GetParam().birthDate);
+  EXPECT_EQ(run.showExtendedDescriptions, GetParam().extended);
+  EXPECT_EQ(user.sex, 'M');
+  EXPECT_EQ(user.points, 0);
+  EXPECT_EQ(run.caller.connectionSpeed.str(), "2400");
+  EXPECT_EQ(user.letterFlags, (std::array<std::uint8_t, 3>{}));
+}
+
+const std::string kAllFlags = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ReferenceUserTest,
+    ::testing::Values(UserCase{{}, 50, 50, "", "06/15/04", true},
+                      UserCase{{"-S30"}, 30, 50, "", "06/15/04", true},
+                      UserCase{{"/s30"}, 30, 50, "", "06/15/04", true},
+                      UserCase{{"-d7", "-D9"}, 50, 9, "", "06/15/04", true},
+                      UserCase{{"-a!"}, 50, 50, kAllFlags, "06/15/04", true},
+                      UserCase{{"-aABZ", "-a_@"}, 50, 50, "@ABZ_", "06/15/04", true},
+                      UserCase{{"-aabz"}, 50, 50, "", "06/15/04", true},
+                      UserCase{{"-a"}, 50, 50, "", "06/15/04", true},
+                      UserCase{{"-s300"}, 44, 50, "", "06/15/04", true},
+                      UserCase{{"-s-1"}, 255, 50, "", "06/15/04", true},
+                      UserCase{{"-s"}, 0, 50, "", "06/15/04", true},
+                      UserCase{{"-o30"}, 50, 50, "", "06/15/-6", true},
+                      UserCase{{"-o40"}, 50, 50, "", "06/15/16", true},
+                      UserCase{{"-o"}, 50, 50, "", "06/15/24", true},
+                      UserCase{{"-V"}, 50, 50, "", "06/15/04", false},
+                      UserCase{{"-u5", "-n", "-r", "-x"}, 50, 50, "", "06/15/04", true},
+                      UserCase{{"/home/pre.txt"}, 50, 50, "", "06/15/04", true}));
+
+TEST(ReferenceUser, BirthDateForAgeIn1989) {
+  FixedClock clock({1989, 6, 15, 4}, {});
+  EXPECT_EQ(birthDateForAge(20, clock).str(), "06/15/69");
+  EXPECT_EQ(birthDateForAge(95, clock).str(), "06/15/-6");
+}
+
+TEST(ReferenceUser, KeepsTheAgeItWasGivenForTheAgeTest) {
+  ScratchFolder folder;
+  StartUp startUp;
+  const Run& run = startUp.parse({"LIST.TXT", "-o40"});
+  const AccessContext context{run.caller, startUp.clock};
+  EXPECT_TRUE(evaluateAccess(run.referenceUser, 0, Text("A18"), context));
+  EXPECT_TRUE(evaluateAccess(run.referenceUser, 0, Text("A40"), context));
+  EXPECT_FALSE(evaluateAccess(run.referenceUser, 0, Text("A41"), context));
+}
+
+TEST(CommandLine, TheFirstArgumentIsAlwaysTheListFile) {
+  ScratchFolder folder;
+  StartUp startUp;
+  const Run& run = startUp.parse({"-v"});
+  EXPECT_TRUE(run.showExtendedDescriptions);
+  EXPECT_TRUE(folder.exists("-v"));
+}
+
+TEST(CommandLine, FormsTheDataFileNamesFromTheDataPath) {
+  ScratchFolder folder;
+  StartUp startUp;
+  startUp.run.status.dataPath = LineText("C:\\BBS");
+  const Run& run = startUp.parse({"LIST.TXT"});
+  EXPECT_EQ(run.uploadsName, "C:\\BBSuploads.dat");
+  EXPECT_EQ(run.verboseName, "C:\\BBSverbose.dat");
+  EXPECT_EQ(run.userListName, "C:\\BBSuser.lst");
+}
+
+struct PrefileCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // written before the run
+  std::vector<std::string> arguments;
+  std::string listFile;
+};
+
+class PrefileTest : public ::testing::TestWithParam<PrefileCase> {};
+
+TEST_P(PrefileTest, CopiesPrefilesToTheTopOfTheListFile) {
+  ScratchFolder folder;
+  for (const auto& [name, bytes] : GetParam().files) folder.write(name, bytes);
+  StartUp startUp;
+  std::vector<std::string> arguments = {"LIST.TXT"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  startUp.parse(arguments);
+  EXPECT_EQ(folder.read("LIST.TXT"), GetParam().listFile);
+}
+
+const std::string kLong(300, 'L');
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefiles, PrefileTest,
+    ::testing::Values(
+        PrefileCase{"missing", {}, {"nothere.txt"}, ""},
+        PrefileCase{"empty", {{"e.txt", ""}}, {"e.txt"}, "\r\n"},
+        PrefileCase{"crlf", {{"a.txt", "one\r\ntwo\r\n"}}, {"a.txt"}, "one\r\ntwo\r\n"},
+        PrefileCase{"bareCr", {{"a.txt", "one\rtwo"}}, {"a.txt"}, "one\r\ntwo\r\n"},
+        PrefileCase{"lineFeedsOnly", {{"u.txt", "a\nb\n" + kLong}}, {"u.txt"},
+                    ("a\nb\n" + kLong).substr(0, 255) + "\r\n"},
+        PrefileCase{"longLine", {{"l.txt", kLong + "\r\nnext\r\n"}}, {"l.txt"},
+                    kLong.substr(0, 255) + "\r\nnext\r\n"},
+        PrefileCase{"ctrlZ", {{"z.txt", "kept\r\nalso\x1Agone\r\nnever\r\n"}}, {"z.txt"},
+                    "kept\r\nalso\r\n"},
+        PrefileCase{"twoInOrder", {{"1.txt", "first\r\n"}, {"2.txt", "second"}},
+                    {"2.txt", "-s10", "1.txt"}, "second\r\nfirst\r\n"},
+        PrefileCase{"dashAlone", {{"-", "dash\r\n"}}, {"-"}, "dash\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ListFileThatCannotBeCreatedIsFatal) {
+  ScratchFolder folder;
+  folder.write("adir/x", "");
+  for (const std::string name : {"adir", "nofolder/LIST.TXT"}) {
+    StartUp startUp;
+    try {
+      parseCommandLine(startUp.run, {name});
+      ADD_FAILURE() << name << " was created";
+    } catch (const FatalError& fatal) {
+      EXPECT_EQ(fatal.message, "Unable to open output file \"" + name + "\"");
+    }
+  }
+}
+
+TEST(CommandLine, NeverReplacesAFileTheRunReads) {
+  ScratchFolder folder;
+  const std::string status(5666, '\0');
+  folder.write("status.dat", status);
+  folder.write("data/uploads.dat", "uploads");
+  folder.write("data/General.DIR", "directory");
+  folder.write("pre.txt", "prefile");
+  std::filesystem::create_symlink("status.dat", folder.file("link.txt"));
+  const std::vector<std::pair<std::string, std::string>> inputs = {
+      {"status.dat", status},
+      {"data/uploads.dat", "uploads"},
+      {"pre.txt", "prefile"},
+      {"link.txt", status},
+  };
+  for (const auto& [name, bytes] : inputs) {
+    StartUp startUp;
+    startUp.run.status.dataPath = LineText("data/");
+    EXPECT_THROW(parseCommandLine(startUp.run, {name, "pre.txt"}), FatalError) << name;
+    EXPECT_EQ(folder.read(name), bytes) << name;
+  }
+}
+
+}  // namespace
+}  // namespace veldir

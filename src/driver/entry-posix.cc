@@ -1,0 +1,63 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/byte_sink.h"
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/file_system.h"
+#include "console/interrupt.h"
+#include "console/transcript_output.h"
+#include "driver/entry.h"
+#include "driver/program.h"
+
+namespace veldir {
+
+namespace {
+
+/// A standard output that was closed when the program started: every write fails as a write
+/// to a closed descriptor does.
+class ClosedSink : public ByteSink {
+ public:
+  int write(std::string_view) override { return EBADF; }
+};
+
+/// Reopens a closed standard descriptor on /dev/null, so that no file the program opens takes
+/// its number. Returns true when it was closed.
+bool reopenIfClosed(int fd) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return false;
+  const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  if (opened != -1 && opened != fd) {
+    dup2(opened, fd);
+    close(opened);
+  }
+  return true;
+}
+
+}  // namespace
+
+int runFromCommandLine(int argc, char** argv) {
+  reopenIfClosed(0);
+  const bool outputClosed = reopenIfClosed(1);
+  reopenIfClosed(2);
+  signal(SIGPIPE, SIG_IGN);  // a reader that has gone gives EPIPE, reported as a failure
+  installInterruptHandler();
+
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  FdSink standardOutput(1);
+  FdSink standardError(2);
+  ClosedSink closedOutput;
+  ByteSink& screenBytes = outputClosed ? static_cast<ByteSink&>(closedOutput) : standardOutput;
+  TranscriptOutput transcript(screenBytes);
+  Console console(transcript);
+  SystemClock clock;
+  PosixFileSystem files;
+  return runProgram(arguments, Platform{console, clock, files}, standardError);
+}
+
+}  // namespace veldir

@@ -1,0 +1,91 @@
+#include "driver/program.h"
+
+#include <optional>
+#include <string>
+
+#include "console/interrupt.h"
+#include "driver/banner.h"
+#include "driver/command_line.h"
+#include "driver/failure_report.h"
+#include "driver/status_file.h"
+#include "listing/scan.h"
+
+namespace veldir {
+
+namespace {
+
+constexpr int kInterruptExitCode = 255;
+
+/// How a run ended, and what is left to say about it.
+struct Ending {
+  int exitCode = 0;
+  std::optional<std::string> screenLine;  // a report line for the screen
+  bool interrupted = false;
+};
+
+Ending runStages(Run& run, const std::vector<std::string>& arguments) {
+  try {
+    readStatusRecord(run);
+    parseCommandLine(run, arguments);
+    showBanner(run.platform.console, run.listFileName);
+    scanFileBases(run);
+    placeFinalCursor(run.platform.console);
+    return {};
+  } catch (const RuntimeFailure& failure) {
+    return {failure.code, runtimeFailureText(failure.code, failure.site)};
+  } catch (const FatalError& fatal) {
+    return {1, fatalErrorText(fatal.message)};
+  } catch (const RunEnded& ended) {
+    return {ended.exitCode, std::nullopt};
+  } catch (const Interrupted&) {
+    return {kInterruptExitCode, std::nullopt, true};
+  }
+}
+
+/// Writes the report of an early end to the screen, or to errors once standard output has
+/// failed. Returns the failure met on the way, if the screen's output failed while reporting.
+std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const Ending& ending) {
+  std::optional<RuntimeFailure> failed;
+  try {
+    if (ending.interrupted && !console.outputFailed()) {
+      clearInterrupt();
+      console.write("^C");
+      console.lineEnd();
+    }
+    if (ending.screenLine && !console.outputFailed()) console.writeLine(*ending.screenLine);
+  } catch (const RuntimeFailure& failure) {
+    failed = failure;
+  } catch (const Interrupted&) {
+    // A second Ctrl-C while the report is written: the run is ending anyway.
+  }
+  if (console.outputFailed() && ending.screenLine) {
+    errors.write(*ending.screenLine + "\n");  // nowhere left to report a failure of this one
+  }
+  return failed;
+}
+
+}  // namespace
+
+void placeFinalCursor(Console& console) { console.moveCursor(1, 22); }
+
+int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
+  Ending ending;
+  {
+    Run run(platform);
+    ending = runStages(run, arguments);
+    // The run context ends here: on an early end the list file keeps what was written so far.
+  }
+  Console& console = platform.console;
+  int exitCode = ending.exitCode;
+  if (auto failure = report(console, errors, ending)) {
+    errors.write(runtimeFailureText(failure->code, failure->site) + "\n");
+  }
+  const int finished = console.finish();
+  if (finished != 0) {
+    errors.write(runtimeFailureText(finished, kScreenOutputSite) + "\n");
+    if (exitCode == 0) exitCode = finished;
+  }
+  return exitCode;
+}
+
+}  // namespace veldir

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/byte_sink.h"
+#include "listing/run.h"
+
+namespace veldir {
+
+/// Runs veldir on a platform: start-up, banner, scan, the final cursor. Every way a run ends
+/// early is caught here and reported (the fatal report, the runtime failure report, "^C"); a
+/// report that cannot go to the screen because standard output has failed goes to errors.
+/// Returns the exit code. The whole program runs through this, in tests as in the real binary.
+int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors);
+
+/// Puts the cursor at column 1, row 22, below the progress display.
+void placeFinalCursor(Console& console);
+
+}  // namespace veldir

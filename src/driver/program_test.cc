@@ -1,0 +1,88 @@
+#include "driver/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/in_process_run.h"
+#include "support/scratch_folder.h"
+
+namespace veldir {
+namespace {
+
+using testing::InProcessRun;
+using testing::rowText;
+using testing::ScratchFolder;
+
+const std::string kUsageTranscript =
+    "\n"
+    "VELDIR - Aug 27 1989 - File listing utility for Corvanel v1.8a\n"
+    "Written by Nils Ardo - The Wyvern BBS - (555) 010-1989 - 1200/2400\n"
+    "\n"
+    "       Parameters:\n"
+    "\n"
+    "       VELDIR listfile [prefile] [-options]\n"
+    "\n"
+    "       Options are:\n"
+    "         -a[A..Z,!]    = AR flags to include\n"
+    "         -d[###]       = DSL level of user to consider\n"
+    "         -o[###]       = Age of user to consider\n"
+    "         -s[###]       = SL level of user to consider\n"
+    "         -u[usernum]   = Includes all bases user \"usernum\" has access to\n"
+    "         -n            = Include \"not-validated\", \"resume-later\" files\n"
+    "         -r            = Exclude \"request\" files\n"
+    "         -v            = Supress verbose descriptions\n"
+    "\n"
+    "       listfile  = Name of file to output file list to.\n"
+    "       prefile   = Text file to be placed at the top of the list.\n";
+
+TEST(Program, WithoutStatusFileSaysSoBeforeLookingAtTheArguments) {
+  ScratchFolder folder;
+  for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"L.TXT"}}) {
+    InProcessRun run;
+    EXPECT_EQ(run.run(arguments), 1);
+    EXPECT_EQ(run.transcript(), "\nSTATUS.DAT: File not found.\n");
+    EXPECT_FALSE(folder.exists("L.TXT"));
+  }
+}
+
+TEST(Program, StatusFileThatIsAFolderIsNotFound) {
+  ScratchFolder folder;
+  folder.write("status.dat/inside", "");
+  InProcessRun run;
+  EXPECT_EQ(run.run({}), 1);
+  EXPECT_EQ(run.transcript(), "\nSTATUS.DAT: File not found.\n");
+}
+
+TEST(Program, StatusFileShorterThanOneRecordIsARuntimeFailure) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{5665}}) {
+    ScratchFolder folder;
+    folder.write("status.dat", std::string(size, '\0'));
+    InProcessRun run;
+    EXPECT_EQ(run.run({"L.TXT"}), 100) << size;
+    EXPECT_EQ(run.transcript(), "Runtime error 100 at 0003:0010.\n") << size;
+    EXPECT_FALSE(folder.exists("L.TXT"));
+  }
+}
+
+TEST(Program, NoArgumentShowsTheUsageScreen) {
+  ScratchFolder folder;
+  folder.write("STATUS.DAT", std::string(5666 * 2, '\0'));  // found whatever its letter case
+  InProcessRun run;
+  EXPECT_EQ(run.run({}), 1);
+  EXPECT_EQ(run.transcript(), kUsageTranscript);
+  const Screen& screen = run.screen();
+  // "VELDIR " yellow on black, "- " grey, the date light cyan; the second line's board name.
+  EXPECT_EQ(screen.cell(1, 2).attribute, 14);
+  EXPECT_EQ(screen.cell(8, 2).attribute, 7);
+  EXPECT_EQ(screen.cell(10, 2).attribute, 11);
+  EXPECT_EQ(rowText(screen, 3).substr(23, 4), "The ");
+  EXPECT_EQ(screen.cell(24, 3).attribute, 4);
+  EXPECT_EQ(screen.cell(28, 3).attribute, 15);
+  EXPECT_EQ(screen.cell(35, 3).attribute, 9);
+  EXPECT_EQ(screen.cell(1, 5).attribute, 11);  // the lines after keep light cyan
+  EXPECT_EQ(screen.cell(1, 20).attribute, 11);
+}
+
+}  // namespace
+}  // namespace veldir

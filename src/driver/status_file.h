@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "listing/run.h"
+
+namespace veldir {
+
+/// The size of the board's status record, the first record of status.dat.
+inline constexpr std::size_t kStatusRecordSize = 5666;
+
+/// Takes the fields veldir uses from the bytes of a status record: the data directory (its
+/// length byte and that many characters) and the two column switches at 2707 and 2708.
+StatusRecord decodeStatusRecord(const std::uint8_t* record);
+
+/// Reads the first record of status.dat in the current directory into run.status. When the
+/// file cannot be opened (missing, not a regular file, may not be written) it writes an empty
+/// line and "STATUS.DAT: File not found." and ends the run with exit code 1; a file shorter
+/// than one record ends it with the runtime failure report, code 100.
+void readStatusRecord(Run& run);
+
+}  // namespace veldir

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/byte_sink.h"
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/file_system.h"
+#include "console/transcript_output.h"
+#include "driver/program.h"
+
+namespace veldir::testing {
+
+/// The whole program run in-process in the current directory: the machine's files, a fixed
+/// clock, the screen model shown as a transcript into memory. Look at the screen model, the
+/// transcript and the exit code after run().
+class InProcessRun {
+ public:
+  explicit InProcessRun(CalendarDate date = {2024, 6, 15, 6}, TimeOfDay time = {12, 0, 0, 0})
+      : clock_(date, time) {}
+
+  int run(const std::vector<std::string>& arguments) {
+    return runProgram(arguments, Platform{console_, clock_, files_}, errors_);
+  }
+  int run(const std::vector<std::string>& arguments, FileSystem& files) {
+    return runProgram(arguments, Platform{console_, clock_, files}, errors_);
+  }
+
+  const Screen& screen() const { return console_.screen(); }
+  /// What a pipe on standard output would have received.
+  const std::string& transcript() const { return screenBytes_.text(); }
+  const std::string& errors() const { return errors_.text(); }
+  FixedClock& clock() { return clock_; }
+  StringSink& screenBytes() { return screenBytes_; }
+
+ private:
+  StringSink screenBytes_;
+  TranscriptOutput transcript_{screenBytes_};
+  Console console_{transcript_};
+  FixedClock clock_;
+  PosixFileSystem files_;
+  StringSink errors_;
+};
+
+/// The bytes of a screen row with its trailing blanks removed.
+inline std::string rowText(const Screen& screen, int row) {
+  std::string text = screen.rowBytes(row);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
+}
+
+}  // namespace veldir::testing
