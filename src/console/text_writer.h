@@ -27,12 +27,13 @@ class TextWriter {
   int flush();
   /// Flushes and closes; 0 or the failure code. Later calls return 0.
   int close();
-  bool failed() const { return failed_; }
+  /// True once a write has failed; every later call then returns its code and writes nothing.
+  bool failed() const { return failure_ != 0; }
 
  private:
   std::unique_ptr<File> file_;
   std::vector<char> buffer_;
-  bool failed_ = false;
+  int failure_ = 0;  // the failure code of the write that failed, 0 while none has
 };
 
 }  // namespace veldir

@@ -1,0 +1,193 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "console/file_result.h"
+#include "console/file_system.h"
+#include "console/interrupt.h"
+
+namespace veldir {
+
+namespace {
+
+// A call that a signal interrupts (EINTR) is made again, unless the signal was the user's
+// interrupt: the handler is installed without SA_RESTART precisely so that a read or open
+// blocked on a pipe returns, and checkInterrupt then ends the run.
+
+/// A file descriptor owned from open to close.
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { close(); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    // A regular file comes back short only at its end or on a signal: keep reading so that a
+    // caller never mistakes an interrupted read for the end of the file.
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) {
+        checkInterrupt();
+        continue;
+      }
+      if (n < 0) return -errno;
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+  }
+
+  std::int64_t read(void* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return n;
+      if (errno != EINTR) return -errno;
+      checkInterrupt();
+    }
+  }
+
+  int write(const void* data, std::size_t size) override {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, bytes, size);
+      if (n < 0 && errno == EINTR) {
+        checkInterrupt();
+        continue;
+      }
+      if (n < 0) return writeFailureCode(errno);
+      if (n == 0) return kShortWrite;
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return kFileOk;
+  }
+
+  std::int64_t size() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return -errno;
+    return st.st_size;
+  }
+
+  int close() override {
+    if (fd_ < 0) return kFileOk;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    // The descriptor is gone even when close reports EINTR, so that is no failure.
+    return result != 0 && errno != EINTR ? errno : kFileOk;
+  }
+
+ private:
+  int fd_;
+};
+
+/// Opens path with flags (mode 0666 when it creates); -1 and error set when it fails.
+int openDescriptor(const std::string& path, int flags, int& error) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+    checkInterrupt();
+  }
+}
+
+/// Sets mode to the type and permission bits of an open descriptor; false (error set) when fstat
+/// fails.
+bool descriptorMode(int fd, mode_t& mode, int& error) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    return false;
+  }
+  mode = st.st_mode;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& path, int& error) {
+  // O_NONBLOCK so that a FIFO never waits for a writer; anything but a regular file is then
+  // closed again and reported as missing, since a record file can only be a regular file.
+  const int fd = openDescriptor(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error);
+  if (fd < 0) {
+    if (error == EISDIR || error == ENXIO) error = ENOENT;
+    return nullptr;
+  }
+  mode_t mode = 0;
+  if (!descriptorMode(fd, mode, error)) {
+    ::close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(mode)) {
+    ::close(fd);
+    error = ENOENT;
+    return nullptr;
+  }
+  error = kFileOk;
+  return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& path, int& error) {
+  // Blocking, so that a pipe the user names is read as it is written.
+  const int fd = openDescriptor(path, O_RDONLY | O_NOCTTY | O_CLOEXEC, error);
+  if (fd < 0) return nullptr;
+  mode_t mode = 0;
+  if (!descriptorMode(fd, mode, error)) {
+    ::close(fd);
+    return nullptr;
+  }
+  if (S_ISDIR(mode)) {
+    ::close(fd);
+    error = EISDIR;
+    return nullptr;
+  }
+  error = kFileOk;
+  return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& path, int& error) {
+  const int fd = openDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, error);
+  if (fd < 0) return nullptr;
+  error = kFileOk;
+  return std::make_unique<PosixFile>(fd);
+}
+
+std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool PosixFileSystem::exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int readError = errno;
+  ::closedir(dir);
+  if (readError != 0) return std::nullopt;
+  std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
+  return names;
+}
+
+}  // namespace veldir

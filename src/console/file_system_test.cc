@@ -1,0 +1,153 @@
+#include "console/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "console/file_result.h"
+#include "support/scratch_directory.h"
+
+namespace veldir {
+namespace {
+
+/// Kills the test (SIGALRM) if a call that must not block does.
+class BlockingGuard {
+ public:
+  BlockingGuard() { alarm(10); }
+  ~BlockingGuard() { alarm(0); }
+};
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  ScratchDirectory scratch;
+  PosixFileSystem files;
+};
+
+TEST_F(PosixFileSystemTest, RecordFileReadsAtOffsetsAndReportsSize) {
+  scratch.writeFile("data.dat", "0123456789");
+  int error = -1;
+  std::unique_ptr<File> file = files.openRecordFile(scratch.path("data.dat"), error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(error, 0);
+  char buffer[8] = {};
+  EXPECT_EQ(file->readAt(6, buffer, sizeof buffer), 4);
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_EQ(file->readAt(10, buffer, sizeof buffer), 0);
+  EXPECT_EQ(file->size(), 10);
+  scratch.writeFile("data.dat", "0123");  // the size is asked afresh
+  EXPECT_EQ(file->size(), 4);
+  EXPECT_EQ(file->close(), 0);
+  EXPECT_EQ(file->close(), 0);
+}
+
+TEST_F(PosixFileSystemTest, RecordFileThatIsNoRegularFileFailsAsMissingWithoutBlocking) {
+  scratch.makeDirectory("folder");
+  ASSERT_EQ(mkfifo(scratch.path("fifo").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("fifo", scratch.path("link-to-fifo").c_str()), 0);
+  const BlockingGuard guard;
+  for (const std::string& path :
+       {scratch.path("missing"), scratch.path("folder"), scratch.path("fifo"),
+        scratch.path("link-to-fifo"), std::string("/dev/null")}) {
+    int error = 0;
+    EXPECT_EQ(files.openRecordFile(path, error), nullptr) << path;
+    EXPECT_EQ(error, ENOENT) << path;
+  }
+}
+
+TEST_F(PosixFileSystemTest, RecordFileThatMayNotBeWrittenFailsToOpen) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  scratch.writeFile("status.dat", "x");
+  ASSERT_EQ(chmod(scratch.path("status.dat").c_str(), 0444), 0);
+  int error = 0;
+  EXPECT_EQ(files.openRecordFile(scratch.path("status.dat"), error), nullptr);
+  EXPECT_EQ(error, EACCES);
+}
+
+TEST_F(PosixFileSystemTest, TextFileOpensPipesAndDevicesButNotDirectories) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "piped", 5), 5);
+  ::close(fds[1]);
+  int error = -1;
+  std::unique_ptr<File> piped = files.openTextFile("/dev/fd/" + std::to_string(fds[0]), error);
+  ::close(fds[0]);
+  ASSERT_NE(piped, nullptr);
+  char buffer[16] = {};
+  EXPECT_EQ(piped->read(buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer, 5), "piped");
+  EXPECT_EQ(piped->read(buffer, sizeof buffer), 0);
+
+  std::unique_ptr<File> device = files.openTextFile("/dev/null", error);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->read(buffer, sizeof buffer), 0);
+
+  scratch.makeDirectory("folder");
+  EXPECT_EQ(files.openTextFile(scratch.path("folder"), error), nullptr);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(files.openTextFile(scratch.path("missing"), error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(PosixFileSystemTest, CreatedFileReplacesTheOldOne) {
+  scratch.writeFile("list.txt", "old content that is longer");
+  int error = -1;
+  std::unique_ptr<File> file = files.createTextFile(scratch.path("list.txt"), error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->write("new", 3), 0);
+  EXPECT_EQ(file->close(), 0);
+  EXPECT_EQ(scratch.readFile("list.txt"), "new");
+}
+
+TEST_F(PosixFileSystemTest, FailedReadGivesMinusTheErrorNumber) {
+  int error = -1;
+  std::unique_ptr<File> file = files.createTextFile(scratch.path("out.txt"), error);
+  ASSERT_NE(file, nullptr);
+  char buffer[4];
+  EXPECT_EQ(file->read(buffer, sizeof buffer), -EBADF);  // opened for writing only
+  EXPECT_EQ(file->readAt(0, buffer, sizeof buffer), -EBADF);
+}
+
+TEST_F(PosixFileSystemTest, WriteToFullDiskIsShortWrite) {
+  int error = -1;
+  std::unique_ptr<File> full = files.createTextFile("/dev/full", error);
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(full->write("line\r\n", 6), kShortWrite);
+}
+
+TEST(WriteFailureCodeTest, LackOfSpaceIsShortWriteElseTheErrorNumber) {
+  EXPECT_EQ(writeFailureCode(ENOSPC), kShortWrite);
+  EXPECT_EQ(writeFailureCode(EDQUOT), kShortWrite);
+  EXPECT_EQ(writeFailureCode(EIO), EIO);
+  EXPECT_EQ(writeFailureCode(EPIPE), EPIPE);
+}
+
+TEST_F(PosixFileSystemTest, IdentifyFollowsLinksAndExistsDoesNot) {
+  scratch.writeFile("a", "1");
+  scratch.writeFile("b", "2");
+  ASSERT_EQ(symlink("a", scratch.path("to-a").c_str()), 0);
+  ASSERT_EQ(symlink("gone", scratch.path("dangling").c_str()), 0);
+  const std::optional<FileIdentity> a = files.identify(scratch.path("a"));
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(files.identify(scratch.path("to-a")), a);
+  EXPECT_NE(files.identify(scratch.path("b")), a);
+  EXPECT_EQ(files.identify(scratch.path("dangling")), std::nullopt);
+  EXPECT_TRUE(files.exists(scratch.path("dangling")));
+  EXPECT_FALSE(files.exists(scratch.path("gone")));
+}
+
+TEST_F(PosixFileSystemTest, ListingIsInByteOrderWithoutDotEntries) {
+  for (const char* name : {"b", "\xE9t\xE9", "a", "B", "Z.DAT"})
+    scratch.writeFile(name, "");
+  scratch.makeDirectory("c");
+  const auto names = files.listDirectory(scratch.path());
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(*names, (std::vector<std::string>{"B", "Z.DAT", "a", "b", "c", "\xE9t\xE9"}));
+  EXPECT_EQ(files.listDirectory(scratch.path("missing")), std::nullopt);
+  EXPECT_EQ(files.listDirectory(scratch.path("a")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veldir

@@ -1,0 +1,80 @@
+#include "console/record_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "console/board_path.h"
+#include "console/file_result.h"
+
+namespace veldir {
+
+namespace {
+
+/// The smallest read the buffer is filled with; it holds a whole number of records at least this
+/// large.
+constexpr std::size_t kMinimumBufferBytes = 64 * 1024;
+
+std::size_t bufferBytes(std::size_t recordSize) {
+  const std::size_t records = (kMinimumBufferBytes + recordSize - 1) / recordSize;
+  return records * recordSize;
+}
+
+}  // namespace
+
+RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordSize)
+    : file_(std::move(file)), recordSize_(recordSize == 0 ? 1 : recordSize) {
+  buffer_.resize(bufferBytes(recordSize_));
+}
+
+RecordFile::~RecordFile() = default;
+
+std::unique_ptr<RecordFile> RecordFile::openBoardFile(FileSystem& files, const std::string& formed,
+                                                      std::size_t recordSize, int& error) {
+  const std::optional<std::string> path = resolveBoardPath(files, formed);
+  if (!path) {
+    error = ENOENT;
+    return nullptr;
+  }
+  std::unique_ptr<File> file = files.openRecordFile(*path, error);
+  if (!file) return nullptr;
+  error = kFileOk;
+  return std::make_unique<RecordFile>(std::move(file), recordSize);
+}
+
+int RecordFile::recordCount(std::int64_t& count) {
+  if (!file_) return EBADF;
+  const std::int64_t size = file_->size();
+  if (size < 0) return static_cast<int>(-size);
+  count = size / static_cast<std::int64_t>(recordSize_);
+  return kFileOk;
+}
+
+int RecordFile::readRecord(std::int64_t n, std::uint8_t* out) {
+  if (!file_) return EBADF;
+  const auto size = static_cast<std::int64_t>(recordSize_);
+  if (n < 0 || n > std::numeric_limits<std::int64_t>::max() / size) return kShortRead;
+  if (n < bufferFirst_ || n >= bufferFirst_ + bufferRecords_) {
+    // Fill the buffer from record n on: the files are read front to back.
+    bufferRecords_ = 0;
+    const std::int64_t got =
+        file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.data(), buffer_.size());
+    if (got < 0) return static_cast<int>(-got);
+    bufferFirst_ = n;
+    bufferRecords_ = got / size;
+    if (bufferRecords_ == 0) return kShortRead;
+  }
+  const auto at = static_cast<std::size_t>(n - bufferFirst_) * recordSize_;
+  std::memcpy(out, buffer_.data() + at, recordSize_);
+  return kFileOk;
+}
+
+int RecordFile::close() {
+  if (!file_) return kFileOk;
+  const int result = file_->close();
+  file_.reset();
+  bufferRecords_ = 0;
+  return result;
+}
+
+}  // namespace veldir

@@ -1,0 +1,86 @@
+#include "console/text_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/file_result.h"
+#include "support/memory_file.h"
+
+namespace veldir {
+namespace {
+
+class TextWriterTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<MemoryFileState> state = std::make_shared<MemoryFileState>();
+};
+
+TEST_F(TextWriterTest, EndsEveryLineWithCarriageReturnAndLineFeedInOneWrite) {
+  TextWriter writer(std::make_unique<MemoryFile>(state));
+  EXPECT_EQ(writer.writeLine("first"), 0);
+  EXPECT_EQ(writer.writeLine(""), 0);
+  EXPECT_EQ(writer.writeLine(std::string("\x1A\n\0", 3)), 0);
+  EXPECT_EQ(state->writes, 0);
+  EXPECT_EQ(writer.close(), 0);
+  EXPECT_EQ(state->bytes, std::string("first\r\n\r\n\x1A\n\0\r\n", 14));
+  EXPECT_EQ(state->writes, 1);
+  EXPECT_TRUE(state->closed);
+  EXPECT_EQ(writer.close(), 0);
+}
+
+TEST_F(TextWriterTest, WritesOutAFullBufferAndKeepsTheOrder) {
+  std::string expected;
+  {
+    TextWriter writer(std::make_unique<MemoryFile>(state));
+    for (int k = 0; k < 2500; ++k) {
+      const std::string line = std::to_string(k) + std::string(60, '.');
+      ASSERT_EQ(writer.writeLine(line), 0);
+      expected += line + "\r\n";
+    }
+    EXPECT_EQ(state->writes, 2);  // about 160 KiB: the third buffer is not full yet
+    EXPECT_EQ(writer.flush(), 0);
+  }  // the destructor closes
+  EXPECT_EQ(state->bytes, expected);
+  EXPECT_EQ(state->writes, 3);
+  EXPECT_TRUE(state->closed);
+}
+
+TEST_F(TextWriterTest, DestructorWritesOutWhatIsBuffered) {
+  { TextWriter(std::make_unique<MemoryFile>(state)).writeLine("kept"); }
+  EXPECT_EQ(state->bytes, "kept\r\n");
+  EXPECT_TRUE(state->closed);
+}
+
+TEST_F(TextWriterTest, NothingIsWrittenAfterAFailure) {
+  {
+    TextWriter writer(std::make_unique<MemoryFile>(state));
+    state->writeError = kShortWrite;
+    EXPECT_EQ(writer.writeLine("lost"), 0);  // only buffered so far
+    EXPECT_FALSE(writer.failed());
+    EXPECT_EQ(writer.flush(), kShortWrite);
+    EXPECT_TRUE(writer.failed());
+    state->writeError = 0;
+    EXPECT_EQ(writer.writeLine("after"), kShortWrite);
+    EXPECT_EQ(writer.flush(), kShortWrite);
+  }
+  EXPECT_EQ(state->writes, 1);
+  EXPECT_EQ(state->bytes, "");
+  EXPECT_TRUE(state->closed);
+}
+
+TEST_F(TextWriterTest, LineThatFillsTheBufferReportsTheFailure) {
+  TextWriter writer(std::make_unique<MemoryFile>(state));
+  state->writeError = ENOSPC;
+  int result = 0;
+  int lines = 0;
+  while (result == 0 && lines < 10000) {
+    result = writer.writeLine(std::string(100, 'x'));
+    ++lines;
+  }
+  EXPECT_EQ(result, ENOSPC);
+  EXPECT_EQ(lines, 65536 / 102 + 1);
+  EXPECT_EQ(writer.close(), ENOSPC);
+}
+
+}  // namespace
+}  // namespace veldir

@@ -1,0 +1,94 @@
+#include "support/failing_file_system.h"
+
+#include <utility>
+
+namespace veldir {
+
+namespace {
+
+std::size_t slot(FileOperation kind) {
+  return static_cast<std::size_t>(kind);
+}
+
+/// A file of FailingFileSystem: each operation is counted there, and fails when it says so.
+class FailingFile : public File {
+ public:
+  FailingFile(std::unique_ptr<File> inner, FailingFileSystem& files)
+      : inner_(std::move(inner)), files_(files) {}
+
+  std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    const int code = files_.next(FileOperation::kReadAt);
+    return code != 0 ? -code : inner_->readAt(offset, buffer, size);
+  }
+  std::int64_t read(void* buffer, std::size_t size) override {
+    const int code = files_.next(FileOperation::kRead);
+    return code != 0 ? -code : inner_->read(buffer, size);
+  }
+  int write(const void* data, std::size_t size) override {
+    const int code = files_.next(FileOperation::kWrite);
+    return code != 0 ? code : inner_->write(data, size);
+  }
+  std::int64_t size() override {
+    const int code = files_.next(FileOperation::kSize);
+    return code != 0 ? -code : inner_->size();
+  }
+  int close() override {
+    const int code = files_.next(FileOperation::kClose);
+    const int closed = inner_->close();
+    return code != 0 ? code : closed;
+  }
+
+ private:
+  std::unique_ptr<File> inner_;
+  FailingFileSystem& files_;
+};
+
+}  // namespace
+
+void FailingFileSystem::failAt(FileOperation kind, std::int64_t nth, int code) {
+  failKind_ = kind;
+  failNth_ = nth;
+  failCode_ = code;
+  failed_ = false;
+}
+
+std::int64_t FailingFileSystem::count(FileOperation kind) const {
+  return counts_[slot(kind)];
+}
+
+int FailingFileSystem::next(FileOperation kind) {
+  const std::int64_t ofKind = ++counts_[slot(kind)];
+  const std::int64_t ofAny = ++counts_[slot(FileOperation::kAny)];
+  const std::int64_t reached = failKind_ == FileOperation::kAny ? ofAny : ofKind;
+  if (failed_ || failCode_ == 0 || (failKind_ != kind && failKind_ != FileOperation::kAny) ||
+      reached != failNth_) {
+    return 0;
+  }
+  failed_ = true;
+  return failCode_;
+}
+
+template <typename Open>
+std::unique_ptr<File> FailingFileSystem::open(int& error, Open&& make) {
+  if (const int code = next(FileOperation::kOpen); code != 0) {
+    error = code;
+    return nullptr;
+  }
+  std::unique_ptr<File> file = make();
+  if (!file) return nullptr;
+  return std::make_unique<FailingFile>(std::move(file), *this);
+}
+
+std::unique_ptr<File> FailingFileSystem::openRecordFile(const std::string& path, int& error) {
+  return open(error, [&] { return inner_.openRecordFile(path, error); });
+}
+
+std::unique_ptr<File> FailingFileSystem::openTextFile(const std::string& path, int& error) {
+  return open(error, [&] { return inner_.openTextFile(path, error); });
+}
+
+std::unique_ptr<File> FailingFileSystem::createTextFile(const std::string& path, int& error) {
+  return open(error, [&] { return inner_.createTextFile(path, error); });
+}
+
+}  // namespace veldir

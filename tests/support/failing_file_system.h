@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/file_system.h"
+
+namespace veldir {
+
+/// The kinds of operation FailingFileSystem counts. kAny stands for all of them together.
+enum class FileOperation { kOpen, kReadAt, kRead, kWrite, kSize, kClose, kAny };
+
+/// A file system that passes every call to another one, counts the opens (of any of the three
+/// kinds) and the operations on the files it opened, and can make the nth operation of one kind,
+/// or of any kind, fail with a chosen code. A failed operation does not reach the file system
+/// underneath (a failed close closes the file all the same). Failure-injection runs count the
+/// operations of a clean run first, then fail each in turn. It must outlive the files it opens.
+class FailingFileSystem : public FileSystem {
+ public:
+  explicit FailingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  /// Makes the nth operation of kind (counted from 1, since this file system was made) fail
+  /// with code; the operations before and after it are passed through.
+  void failAt(FileOperation kind, std::int64_t nth, int code);
+  /// How many operations of kind have been made, the failed one included.
+  std::int64_t count(FileOperation kind) const;
+  /// True once the chosen operation has failed.
+  bool failed() const { return failed_; }
+
+  std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
+  std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
+  std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
+  std::optional<FileIdentity> identify(const std::string& path) override {
+    return inner_.identify(path);
+  }
+  bool exists(const std::string& path) override { return inner_.exists(path); }
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
+    return inner_.listDirectory(path);
+  }
+
+  /// Counts an operation of kind (the files it opened call it); returns the code it is to fail
+  /// with, or 0 to pass it through.
+  int next(FileOperation kind);
+
+ private:
+  /// Counts an open and fails it, or makes it with make and wraps the file it gives.
+  template <typename Open>
+  std::unique_ptr<File> open(int& error, Open&& make);
+
+  FileSystem& inner_;
+  std::array<std::int64_t, 7> counts_{};
+  FileOperation failKind_ = FileOperation::kAny;
+  std::int64_t failNth_ = 0;
+  int failCode_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace veldir
