@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "listing/listing_test_support.h"
+#include "support/memory_file.h"
 
 namespace veldir {
 namespace {
@@ -86,11 +86,11 @@ TEST(UseByteSizesTest, OnlyWithSizesOnAndPointsOff) {
 
 /// Writes a heading block to memory and returns the bytes.
 std::string headingOf(const FileBaseRecord& base, bool byteSizes) {
-  auto bytes = std::make_shared<std::string>();
-  TextWriter list(std::make_unique<testing::MemoryFile>(bytes));
+  auto file = std::make_shared<MemoryFileState>();
+  TextWriter list(std::make_unique<MemoryFile>(file));
   writeBaseHeading(list, base, byteSizes);
   EXPECT_EQ(list.close(), 0);
-  return *bytes;
+  return file->bytes;
 }
 
 constexpr char kByteColumns[] =
