@@ -49,6 +49,10 @@ fuzz:
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package (program and manual page), left in $(BUILD)/: dpkg -c $(BUILD)/*.deb
+package: all
+	cd $(BUILD) && cpack -G DEB
+
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 

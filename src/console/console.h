@@ -9,7 +9,7 @@
 namespace veldir {
 
 /// The call site a failed write to standard output is reported at.
-inline constexpr CallSite kScreenOutputSite{0x0001, 0x0200};
+inline constexpr CallSite kScreenWriteSite{0x0001, 0x0A3C};
 
 /// The text console the program writes to: the screen model, shown through a ScreenOutput.
 /// Every operation first looks at the interrupt flag (ending the run when it is set), then acts
@@ -19,6 +19,9 @@ inline constexpr CallSite kScreenOutputSite{0x0001, 0x0200};
 class Console {
  public:
   explicit Console(ScreenOutput& output);
+  // The screen's scroll handler points back here.
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   void write(std::string_view text);
   /// Writes a line end: carriage return and line feed.
@@ -41,11 +44,14 @@ class Console {
 
  private:
   void check(int result);
+  /// Reports a failure to write a row that scrolled off during the last operation.
+  void checkPending();
 
   Screen screen_;
   ScreenOutput& output_;
   bool failed_ = false;
   bool finished_ = false;
+  int pendingFailure_ = 0;
 };
 
 }  // namespace veldir

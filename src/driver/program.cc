@@ -82,7 +82,7 @@ int runProgram(const std::vector<std::string>& arguments, Platform platform, Byt
   }
   const int finished = console.finish();
   if (finished != 0) {
-    errors.write(runtimeFailureText(finished, kScreenOutputSite) + "\n");
+    errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
     if (exitCode == 0) exitCode = finished;
   }
   return exitCode;

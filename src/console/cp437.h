@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace veldir {
+
+/// The UTF-8 form of the glyph that code page 437 draws for a byte: 32 to 126 as themselves,
+/// 0 as a blank, 1 to 31 and 127 to 255 as the display's graphic glyphs (255 is a no-break
+/// space). Never a control character, so a byte from a data file cannot drive a terminal.
+std::string_view cp437Glyph(std::uint8_t byte);
+
+/// Appends the glyphs of bytes to out.
+void appendCp437(std::string& out, std::string_view bytes);
+
+}  // namespace veldir

@@ -1,0 +1,178 @@
+#include "board_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "builder_test_support.h"
+
+namespace veldir {
+namespace {
+
+using testing::int16At;
+using testing::readFile;
+using testing::ScratchFolder;
+using testing::textAt;
+
+BaseSpec base(std::string name, std::string fileName, int entries) {
+  BaseSpec result;
+  result.name = std::move(name);
+  result.fileName = std::move(fileName);
+  for (int i = 0; i < entries; ++i)
+    result.entries.push_back({.fileName = "F" + std::to_string(i)});
+  return result;
+}
+
+/// A board of two bases, GENERAL with 3 entries and GAMES with 1, and one verbose record.
+BoardSpec smallBoard(std::string dataPath) {
+  BoardSpec board;
+  board.dataPath = std::move(dataPath);
+  board.bases = {base("General", "GENERAL", 3), base("Games", "GAMES", 1)};
+  board.verbose.resize(1);
+  return board;
+}
+
+const BoardFile* findFile(const BoardFiles& files, const std::string& path) {
+  for (const BoardFile& file : files.files) {
+    if (file.path == path) return &file;
+  }
+  return nullptr;
+}
+
+TEST(WriteBoard, PutsTheDataFilesWhereDataPathLeads) {
+  struct Case {
+    std::string dataPath;
+    std::string folderPart;  // where the data files go below the board folder
+  };
+  for (const Case& c : {Case{"", ""}, Case{"data/", "data/"},
+                        Case{"C:\\BBS\\DATA\\", "C:/BBS/DATA/"}, Case{"BBS", "BBS"}}) {
+    SCOPED_TRACE(c.dataPath);
+    ScratchFolder folder;
+    const std::vector<std::string> written = writeBoard(smallBoard(c.dataPath), folder.path());
+    const std::vector<std::string> expected = {
+        folder / "status.dat", folder / (c.folderPart + "uploads.dat"),
+        folder / (c.folderPart + "verbose.dat"), folder / (c.folderPart + "GENERAL.dir"),
+        folder / (c.folderPart + "GAMES.dir")};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(textAt(readFile(folder / "status.dat"), 0), c.dataPath);
+    EXPECT_EQ(readFile(folder / (c.folderPart + "uploads.dat")).size(), 2 * 237u);
+    EXPECT_EQ(readFile(folder / (c.folderPart + "verbose.dat")).size(), 204u);
+    EXPECT_EQ(int16At(readFile(folder / (c.folderPart + "GENERAL.dir")), 79), 3);
+    EXPECT_EQ(readFile(folder / (c.folderPart + "GAMES.dir")).size(), 2 * 146u);
+  }
+}
+
+TEST(WriteBoard, WritesTheEncodedBytes) {
+  ScratchFolder folder;
+  const BoardSpec board = smallBoard("data/");
+  writeBoard(board, folder.path());
+  EXPECT_EQ(readFile(folder / "status.dat"), encodeStatusFile(board));
+  EXPECT_EQ(readFile(folder / "data/uploads.dat"), encodeUploadsFile(board));
+  EXPECT_EQ(readFile(folder / "data/verbose.dat"), encodeVerboseFile(board));
+  EXPECT_EQ(readFile(folder / "data/GENERAL.dir"), encodeDirectoryFile(board.bases[0]));
+}
+
+TEST(WriteBoard, ABaseWithoutItsDirectoryFileLeavesItMissingEvenOnARerun) {
+  ScratchFolder folder;
+  BoardSpec board = smallBoard("data/");
+  writeBoard(board, folder.path());
+  ASSERT_TRUE(std::filesystem::exists(folder / "data/GAMES.dir"));
+  board.bases[1].writeDirectory = false;
+  const std::vector<std::string> written = writeBoard(board, folder.path());
+  EXPECT_FALSE(std::filesystem::exists(folder / "data/GAMES.dir"));
+  EXPECT_EQ(written.size(), 4u);
+  EXPECT_EQ(readFile(folder / "data/uploads.dat").size(), 2 * 237u);  // the base is still listed
+}
+
+TEST(WriteBoard, FailsWhenAFileCannotBeWritten) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder / "data/uploads.dat");  // a folder in the way
+  EXPECT_THROW(writeBoard(smallBoard("data/"), folder.path()), std::runtime_error);
+}
+
+TEST(BuildBoardFiles, TwoBasesMayShareADirectoryFileOnlyIfOneHasNone) {
+  BoardSpec board = smallBoard("");
+  board.bases.push_back(base("General again", "GENERAL", 0));
+  EXPECT_THROW(buildBoardFiles(board), BoardBuildError);
+  board.bases.back().writeDirectory = false;
+  const BoardFiles files = buildBoardFiles(board);
+  ASSERT_NE(findFile(files, "GENERAL.dir"), nullptr);
+  EXPECT_EQ(int16At(findFile(files, "GENERAL.dir")->bytes, 79), 3);
+  EXPECT_TRUE(files.missing.empty());
+}
+
+TEST(BuildBoardFiles, AppliesEachDamageForm) {
+  const std::string dir = encodeDirectoryFile(smallBoard("").bases[0]);  // 4 records, 584 bytes
+  struct Case {
+    const char* name;
+    Damage damage;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"patch inside", PatchDamage{"d/GENERAL.dir", 79, "\x10\x00"},
+       dir.substr(0, 79) + std::string("\x10\x00", 2) + dir.substr(81)},
+      {"patch past the end", PatchDamage{"d/GENERAL.dir", 590, "AB"},
+       dir + std::string(6, '\0') + "AB"},
+      {"truncate shorter", TruncateDamage{"d/GENERAL.dir", 300}, dir.substr(0, 300)},
+      {"truncate longer", TruncateDamage{"d/GENERAL.dir", 600}, dir + std::string(16, '\0')},
+      {"append", AppendDamage{"d/GENERAL.dir", "xyz"}, dir + "xyz"},
+      {"backslash path", AppendDamage{"d\\GENERAL.dir", "!"}, dir + "!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoardSpec board = smallBoard("d/");
+    board.damage = {c.damage};
+    const BoardFiles files = buildBoardFiles(board);
+    ASSERT_NE(findFile(files, "d/GENERAL.dir"), nullptr);
+    EXPECT_EQ(findFile(files, "d/GENERAL.dir")->bytes, c.expected);
+    EXPECT_EQ(findFile(files, "d/GAMES.dir")->bytes, encodeDirectoryFile(board.bases[1]));
+  }
+}
+
+TEST(BuildBoardFiles, RemoveAndRenameMoveFilesInOrder) {
+  BoardSpec board = smallBoard("data/");
+  board.damage = {RemoveDamage{"data/verbose.dat"},
+                  RenameDamage{"data/GENERAL.dir", "DATA/general.DIR"},
+                  AppendDamage{"DATA/general.DIR", "+"}};
+  const BoardFiles files = buildBoardFiles(board);
+  EXPECT_EQ(findFile(files, "data/verbose.dat"), nullptr);
+  EXPECT_EQ(findFile(files, "data/GENERAL.dir"), nullptr);
+  ASSERT_NE(findFile(files, "DATA/general.DIR"), nullptr);
+  EXPECT_EQ(findFile(files, "DATA/general.DIR")->bytes, encodeDirectoryFile(board.bases[0]) + "+");
+  EXPECT_EQ(files.missing, (std::vector<std::string>{"data/GENERAL.dir", "data/verbose.dat"}));
+
+  ScratchFolder folder;
+  writeBoard(smallBoard("data/"), folder.path());
+  writeBoard(board, folder.path());
+  EXPECT_FALSE(std::filesystem::exists(folder / "data/verbose.dat"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "data/GENERAL.dir"));
+  EXPECT_EQ(readFile(folder / "DATA/general.DIR").back(), '+');
+}
+
+TEST(BuildBoardFiles, DamageToAFileTheBoardDoesNotHaveNamesTheDamage) {
+  struct Case {
+    std::vector<Damage> damage;
+    std::size_t failing;
+  };
+  const std::vector<Case> cases = {
+      {{AppendDamage{"uploads.dat", "x"}}, 0},  // the board's files are under data/
+      {{TruncateDamage{"data/uploads.dat", 0}, PatchDamage{"data/NONE.dir", 0, "x"}}, 1},
+      {{RemoveDamage{"data/verbose.dat"}, AppendDamage{"data/verbose.dat", "x"}}, 1},
+      {{RenameDamage{"data/GAMES.dir", "g.dir"}, RemoveDamage{"data/GAMES.dir"}}, 1},
+  };
+  for (const Case& c : cases) {
+    BoardSpec board = smallBoard("data/");
+    board.damage = c.damage;
+    try {
+      buildBoardFiles(board);
+      ADD_FAILURE() << "no error for damage " << c.failing;
+    } catch (const BoardBuildError& error) {
+      EXPECT_EQ(error.damageIndex(), c.failing);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veldir
