@@ -1,0 +1,45 @@
+#include "listing/base_list.h"
+
+#include <limits>
+
+#include "common/access.h"
+#include "console/interrupt.h"
+#include "console/run_end.h"
+#include "listing/call_sites.h"
+#include "listing/directory_file.h"
+
+namespace veldir {
+
+bool BaseWalk::next() {
+  checkInterrupt();
+  if (number_ >= 0) {
+    std::int64_t records = 0;
+    checkFileOperation(uploads_.recordCount(records), sites::kBaseCount);
+    if (number_ + 1 == records) return false;
+  }
+  ++number_;
+  checkFileOperation(uploads_.readRecord(number_, bytes_.data()), sites::kBaseRead);
+  base_ = decodeFileBaseRecord(bytes_);
+  return true;
+}
+
+bool isBaseVisible(const Run& run, const FileBaseRecord& base) {
+  return evaluateAccess(run.referenceUser, 0, Text(base.accessCondition),
+                        AccessContext{run.caller, run.platform.clock});
+}
+
+std::int32_t countListedFiles(const Run& run, RecordFile& uploads) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+  std::int64_t sum = 0;
+  BaseWalk walk(uploads);
+  while (walk.next()) {
+    if (!isBaseVisible(run, walk.base())) continue;
+    auto directory = openDirectoryFile(run.platform.files, run.status.dataPath.view(), walk.base());
+    if (!directory) continue;
+    sum += readEntryCount(*directory);
+    checkFileOperation(directory->close(), sites::kCountingClose);
+  }
+  return static_cast<std::int32_t>(sum < kMost ? sum : kMost);
+}
+
+}  // namespace veldir

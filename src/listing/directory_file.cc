@@ -1,0 +1,43 @@
+#include "listing/directory_file.h"
+
+#include <array>
+
+#include "console/run_end.h"
+#include "listing/call_sites.h"
+
+namespace veldir {
+
+std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& base) {
+  std::string name;
+  name.reserve(dataPath.size() + base.fileName.length() + 4);
+  name.append(dataPath);
+  name.append(base.fileName.view());
+  name.append(".dir");
+  return name;
+}
+
+std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_view dataPath,
+                                              const FileBaseRecord& base) {
+  int error = 0;
+  return RecordFile::openBoardFile(files, directoryFileName(dataPath, base), kFileEntryRecordSize,
+                                   error);
+}
+
+std::int16_t readEntryCount(RecordFile& directory) {
+  std::array<std::uint8_t, kFileEntryRecordSize> header{};
+  checkFileOperation(directory.readRecord(0, header.data()), sites::kHeaderRead);
+  std::int16_t count = decodeEntryCount(header);
+  std::int64_t records = 0;
+  checkFileOperation(directory.recordCount(records), sites::kDirectoryCount);
+  if (count >= records) count = static_cast<std::int16_t>(records - 1);
+  if (count < 0) count = 0;
+  return count;
+}
+
+FileEntryRecord readEntry(RecordFile& directory, std::int32_t k) {
+  std::array<std::uint8_t, kFileEntryRecordSize> bytes{};
+  checkFileOperation(directory.readRecord(k, bytes.data()), sites::kEntryRead);
+  return decodeFileEntryRecord(bytes);
+}
+
+}  // namespace veldir

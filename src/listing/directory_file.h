@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/file_system.h"
+#include "console/record_file.h"
+#include "listing/records.h"
+
+namespace veldir {
+
+// A base's directory file: a header record (its entry count) followed by one FileEntryRecord
+// per file, 146 bytes each. Both passes of the scan open it, take its count by the same rule
+// and close it; the listing pass reads the entries in between.
+
+/// dataPath, the base's fileName and ".dir", joined with no separator.
+std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& base);
+
+/// Opens the base's directory file; null when it cannot be opened (the callers pass over the
+/// base without a word).
+std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_view dataPath,
+                                              const FileBaseRecord& base);
+
+/// The number of entries to list: the header's count, lowered to the records present after the
+/// header, and 0 when the header holds a negative count. Reading the header is checked: a file
+/// too short to hold it ends the run.
+std::int16_t readEntryCount(RecordFile& directory);
+
+/// Reads entry k (from 1), checked.
+FileEntryRecord readEntry(RecordFile& directory, std::int32_t k);
+
+}  // namespace veldir

@@ -1,0 +1,76 @@
+#include "listing/progress_display.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "common/short_string.h"
+#include "common/text.h"
+#include "listing/listing_format.h"
+
+namespace veldir {
+
+namespace {
+
+// The labels of rows 9 to 11, 17 characters each; the dashes are code page 437 byte 196.
+constexpr std::string_view kDirectoryLabel = "Directory \xC4\xC4\xC4\xC4\xC4> ";
+constexpr std::string_view kFileNumberLabel = "File number \xC4\xC4\xC4> ";
+constexpr std::string_view kPercentLabel = "Percent done \xC4\xC4> ";
+static_assert(kDirectoryLabel.size() == 17 && kFileNumberLabel.size() == 17 &&
+              kPercentLabel.size() == 17);
+
+constexpr int kValueColumn = 18;
+constexpr int kBaseRow = 9;
+constexpr int kDoneRow = 10;
+constexpr int kPercentRow = 11;
+
+constexpr int kLabelColour = 9;
+constexpr int kValueColour = 11;
+constexpr int kBaseColour = 14;
+
+}  // namespace
+
+std::int32_t percentDone(std::int32_t done, std::int32_t total) {
+  if (total <= 0) return 100;
+  const std::int64_t percent = std::int64_t{done} * 100 / total;
+  return static_cast<std::int32_t>(percent > 100 ? 100 : percent);
+}
+
+void ProgressDisplay::showTotalAndLabels() {
+  console_.write(intToText(total_).view());
+  console_.write(" files total.");
+  console_.lineEnd();
+  console_.lineEnd();
+  console_.setForeground(kLabelColour);
+  console_.writeLine(kDirectoryLabel);
+  console_.writeLine(kFileNumberLabel);
+  console_.writeLine(kPercentLabel);
+  console_.lineEnd();
+  console_.setForeground(kValueColour);
+}
+
+void ProgressDisplay::showBase(const FileBaseRecord& base, std::int64_t number) {
+  console_.moveCursor(kValueColumn, kBaseRow);
+  console_.setForeground(kBaseColour);
+  console_.clearToEndOfLine();
+  LineText text = stripColourCodes(base.name.view());
+  text.append(" #");
+  // The record number of uploads.dat is 64-bit; intToText takes 32.
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  console_.write(text.view());
+}
+
+void ProgressDisplay::showDone(std::int32_t done) {
+  console_.moveCursor(kValueColumn, kDoneRow);
+  console_.write(intToText(done).view());
+  const std::int32_t percent = percentDone(done, total_);
+  if (lastPercent_ == percent) return;
+  lastPercent_ = percent;
+  Text text = intToText(percent);
+  text.append('%');
+  console_.moveCursor(kValueColumn, kPercentRow);
+  console_.write(text.view());
+}
+
+}  // namespace veldir

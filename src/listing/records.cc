@@ -1,0 +1,86 @@
+#include "listing/records.h"
+
+#include <string_view>
+
+namespace veldir {
+
+namespace {
+
+// Field offsets within the records.
+constexpr std::size_t kBaseName = 0;
+constexpr std::size_t kBaseFileName = 41;
+constexpr std::size_t kBaseFlags = 163;
+constexpr std::size_t kBaseAccessCondition = 164;
+
+constexpr std::size_t kEntryFileName = 0;
+constexpr std::size_t kEntryDescription = 13;
+constexpr std::size_t kEntryPoints = 74;
+constexpr std::size_t kEntryBlocks = 79;
+constexpr std::size_t kHeaderEntryCount = 79;  // the header's count shares the entry's blocks
+constexpr std::size_t kEntryVerboseIndex = 131;
+constexpr std::size_t kEntryFlags = 135;
+
+constexpr std::size_t kVerboseLineWidth = 51;
+
+constexpr std::uint8_t kNoRatioBit = 1;
+constexpr std::uint8_t kNotValidatedBit = 1;
+constexpr std::uint8_t kOfflineBit = 2;
+constexpr std::uint8_t kResumeLaterBit = 4;
+
+/// The string whose length byte is at field; a length past the capacity is cut to it.
+template <std::size_t Capacity>
+ShortString<Capacity> stringAt(const std::uint8_t* field) {
+  const std::size_t length = field[0] < Capacity ? field[0] : Capacity;
+  return ShortString<Capacity>(std::string_view(reinterpret_cast<const char*>(field + 1), length));
+}
+
+std::int16_t int16At(const std::uint8_t* field) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(field[0] | (field[1] << 8)));
+}
+
+std::int32_t int32At(const std::uint8_t* field) {
+  const std::uint32_t value = std::uint32_t{field[0]} | (std::uint32_t{field[1]} << 8) |
+                              (std::uint32_t{field[2]} << 16) | (std::uint32_t{field[3]} << 24);
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+FileBaseRecord decodeFileBaseRecord(FileBaseBytes bytes) {
+  const std::uint8_t* b = bytes.data();
+  FileBaseRecord base;
+  base.name = stringAt<40>(b + kBaseName);
+  base.fileName = stringAt<121>(b + kBaseFileName);
+  base.noRatio = (b[kBaseFlags] & kNoRatioBit) != 0;
+  base.accessCondition = stringAt<72>(b + kBaseAccessCondition);
+  return base;
+}
+
+FileEntryRecord decodeFileEntryRecord(FileEntryBytes bytes) {
+  const std::uint8_t* b = bytes.data();
+  FileEntryRecord entry;
+  entry.fileName = stringAt<12>(b + kEntryFileName);
+  entry.description = stringAt<60>(b + kEntryDescription);
+  entry.filePoints = int16At(b + kEntryPoints);
+  entry.blocks = int16At(b + kEntryBlocks);
+  entry.verboseIndex = int32At(b + kEntryVerboseIndex);
+  const std::uint8_t flags = b[kEntryFlags];
+  entry.notValidated = (flags & kNotValidatedBit) != 0;
+  entry.offline = (flags & kOfflineBit) != 0;
+  entry.resumeLater = (flags & kResumeLaterBit) != 0;
+  return entry;
+}
+
+VerboseRecord decodeVerboseRecord(VerboseBytes bytes) {
+  VerboseRecord record;
+  for (std::size_t i = 0; i < record.lines.size(); ++i) {
+    record.lines[i] = stringAt<50>(bytes.data() + i * kVerboseLineWidth);
+  }
+  return record;
+}
+
+std::int16_t decodeEntryCount(FileEntryBytes bytes) {
+  return int16At(bytes.data() + kHeaderEntryCount);
+}
+
+}  // namespace veldir

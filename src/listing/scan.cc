@@ -1,0 +1,86 @@
+#include "listing/scan.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/interrupt.h"
+#include "console/record_file.h"
+#include "console/run_end.h"
+#include "listing/base_list.h"
+#include "listing/call_sites.h"
+#include "listing/directory_file.h"
+#include "listing/file_entry.h"
+#include "listing/listing_format.h"
+#include "listing/progress_display.h"
+#include "listing/records.h"
+
+namespace veldir {
+
+namespace {
+
+/// Opens one of the scan's two board files, or ends the run with the report naming it as it
+/// was formed from dataPath.
+std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
+                                       std::string_view ownName, std::size_t recordSize) {
+  int error = 0;
+  auto file = RecordFile::openBoardFile(run.platform.files, formed, recordSize, error);
+  if (!file) {
+    std::string message = "Error opening \"";
+    message.append(run.status.dataPath.view());
+    message.append(ownName);
+    message.append("\"");
+    fatalError(message);
+  }
+  return file;
+}
+
+/// Writes one visible base: its place on the progress row, then, when its directory file opens
+/// and holds entries, its heading block and every entry.
+void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
+              ProgressDisplay& progress, std::int32_t& done) {
+  // Whether it opened is noted before anything is drawn.
+  auto directory = openDirectoryFile(run.platform.files, run.status.dataPath.view(), walk.base());
+  progress.showBase(walk.base(), walk.number());
+  if (!directory) return;
+  const std::int16_t count = readEntryCount(*directory);
+  if (count != 0) {
+    writeBaseHeading(how.list, walk.base(), how.byteSizes);
+    run.platform.console.setForeground(11);
+    for (std::int32_t k = 1; k <= count; ++k) {
+      checkInterrupt();
+      writeFileEntry(how, readEntry(*directory, k));
+      if (done < INT32_MAX) ++done;
+      progress.showDone(done);
+    }
+  }
+  checkFileOperation(directory->close(), sites::kListingClose);
+}
+
+}  // namespace
+
+void scanFileBases(Run& run) {
+  Console& console = run.platform.console;
+  auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize);
+  auto verbose = openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize);
+
+  console.setForeground(11);
+  console.write("Scanning directory lists ..... ");
+  ProgressDisplay progress(console, countListedFiles(run, *uploads));
+  progress.showTotalAndLabels();
+
+  const EntryWriting how{*run.listFile, *verbose, useByteSizes(run.status),
+                         run.showExtendedDescriptions};
+  std::int32_t done = 0;
+  BaseWalk walk(*uploads);
+  while (walk.next()) {
+    if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done);
+  }
+
+  checkFileOperation(uploads->close(), sites::kUploadsClose);
+  checkFileOperation(verbose->close(), sites::kVerboseClose);
+  checkFileOperation(run.listFile->close(), sites::kListFileClose);
+}
+
+}  // namespace veldir

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "listing/run.h"
+
+namespace veldir {
+
+/// The scan, stage 3 of a run: opens uploads.dat and verbose.dat (either one missing ends the
+/// run with a fatal report naming it), counts the entries of every visible base and shows the
+/// total, then walks the bases again and writes each visible base's heading and file lines to
+/// the list file while the progress display follows along, and closes every file, the list
+/// file included.
+void scanFileBases(Run& run);
+
+}  // namespace veldir
