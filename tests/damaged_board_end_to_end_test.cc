@@ -31,6 +31,8 @@ struct CountCase {
   int total;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << "count " << c.headerCount; }
+
 class HeaderCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(HeaderCount, IsHeldToTheEntriesPresent) {
@@ -44,7 +46,7 @@ TEST_P(HeaderCount, IsHeldToTheEntriesPresent) {
   EXPECT_NE(result.output.find("lists ..... " + std::to_string(GetParam().total) + " files total."),
             std::string::npos)
       << result.output;
-  EXPECT_EQ(folder.files("FILES.TXT"), folder.written());
+  EXPECT_EQ(folder.changedFiles("FILES.TXT"), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, HeaderCount,
@@ -73,16 +75,16 @@ base "Base" file="BASE"
   EXPECT_EQ(folder.readFile("FILES.TXT"),
             kHeading + kOne + " TWO.ZIP 0   0   second(v)\r\n THREE.ZIP 0   0   third(v)\r\n" +
                 four + "(v)\r\n");
-  EXPECT_EQ(folder.files("FILES.TXT"), folder.written());
+  EXPECT_EQ(folder.changedFiles("FILES.TXT"), std::vector<std::string>{});
 }
 
 TEST(ListFile, ThatNamesADirectoryFileIsRefusedAndNothingIsTruncated) {
   BoardFolder folder(R"(
 status path="data/"
-base "Base" file="Sub\Base"
+base "Base" file="Sub\\Base"
   entry "ONE.ZIP" "first"
 )");
-  for (const std::string name : {"data/Sub/Base.dir", "data/Sub/BASE.DIR", "status.dat"}) {
+  for (const std::string name : {"data/Sub/Base.dir", "status.dat", "data/Sub/BASE.DIR"}) {
     const auto result = runProcess(veldirBinary(), {name}, folder.path());
     if (name == "data/Sub/BASE.DIR") {
       // Typed names are used as typed: this one is a new file beside the board's.
@@ -91,7 +93,7 @@ base "Base" file="Sub\Base"
     }
     EXPECT_EQ(result.exitCode, 1) << name;
     EXPECT_EQ(result.output, "** Unable to open output file \"" + name + "\"\n") << name;
-    EXPECT_EQ(folder.files(), folder.written()) << name;
+    EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{}) << name;
   }
 }
 

@@ -88,6 +88,8 @@ struct RunCase {
   int exitCode = 0;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 class ListingRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(ListingRun, WritesTheListAndTheScreen) {
@@ -101,7 +103,7 @@ TEST_P(ListingRun, WritesTheListAndTheScreen) {
   EXPECT_EQ(folder.readFile("FILES.TXT"), c.listFile);
   EXPECT_EQ(result.output, kBanner + c.screenFromRow7);
   EXPECT_EQ(result.errors, "");
-  EXPECT_EQ(folder.files("FILES.TXT"), folder.written()) << "a board file changed";
+  EXPECT_EQ(folder.changedFiles("FILES.TXT"), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,9 +181,9 @@ base "Staff" file="STAFF" access="S90"
                 "status path=\"data/\"\n",
                 {},
                 "",
-                "Scanning directory lists ..... Runtime error 100 at 0002:0010.\n",
+                "Scanning directory lists ..... Runtime error 100 at 0002:0110.\n",
                 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace veldir

@@ -17,6 +17,8 @@ struct ColourCase {
   TextAttribute after;               // the attribute left
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.drawn; }
+
 class ColourTextTest : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(ColourTextTest, WritesTheTextInItsColours) {

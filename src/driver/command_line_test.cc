@@ -20,7 +20,7 @@ using testing::ScratchFolder;
 struct StartUp {
   explicit StartUp(CalendarDate date = {2024, 6, 15, 6}) : clock(date, {10, 30, 0, 0}) {}
 
-  Run& parse(const std::vector<std::string>& arguments) {
+  veldir::Run& parse(const std::vector<std::string>& arguments) {
     parseCommandLine(run, arguments);
     run.listFile->close();
     return run;
@@ -30,7 +30,7 @@ struct StartUp {
   Console console{output};
   FixedClock clock;
   PosixFileSystem files;
-  Run run{Platform{console, clock, files}};
+  veldir::Run run{Platform{console, clock, files}};
 };
 
 std::string arFlagText(const UserRecord& user) {
@@ -50,6 +50,10 @@ struct UserCase {
   bool extended;
 };
 
+void PrintTo(const UserCase& c, std::ostream* os) {
+  for (const auto& a : c.arguments) *os << a << " ";
+}
+
 class ReferenceUserTest : public ::testing::TestWithParam<UserCase> {};
 
 TEST_P(ReferenceUserTest, OptionsGiveTheReferenceUser) {
@@ -57,7 +61,7 @@ TEST_P(ReferenceUserTest, OptionsGiveTheReferenceUser) {
   StartUp startUp;
   std::vector<std::string> arguments = {"LIST.TXT"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const Run& run = startUp.parse(arguments);
+  const veldir::Run& run = startUp.parse(arguments);
   const UserRecord& user = run.referenceUser;
   EXPECT_EQ(user.sl, GetParam().sl);
   EXPECT_EQ(user.dsl, GetParam().dsl);
@@ -101,7 +105,7 @@ TEST(ReferenceUser, BirthDateForAgeIn1989) {
 TEST(ReferenceUser, KeepsTheAgeItWasGivenForTheAgeTest) {
   ScratchFolder folder;
   StartUp startUp;
-  const Run& run = startUp.parse({"LIST.TXT", "-o40"});
+  const veldir::Run& run = startUp.parse({"LIST.TXT", "-o40"});
   const AccessContext context{run.caller, startUp.clock};
   EXPECT_TRUE(evaluateAccess(run.referenceUser, 0, Text("A18"), context));
   EXPECT_TRUE(evaluateAccess(run.referenceUser, 0, Text("A40"), context));
@@ -111,7 +115,7 @@ TEST(ReferenceUser, KeepsTheAgeItWasGivenForTheAgeTest) {
 TEST(CommandLine, TheFirstArgumentIsAlwaysTheListFile) {
   ScratchFolder folder;
   StartUp startUp;
-  const Run& run = startUp.parse({"-v"});
+  const veldir::Run& run = startUp.parse({"-v"});
   EXPECT_TRUE(run.showExtendedDescriptions);
   EXPECT_TRUE(folder.exists("-v"));
 }
@@ -120,7 +124,7 @@ TEST(CommandLine, FormsTheDataFileNamesFromTheDataPath) {
   ScratchFolder folder;
   StartUp startUp;
   startUp.run.status.dataPath = LineText("C:\\BBS");
-  const Run& run = startUp.parse({"LIST.TXT"});
+  const veldir::Run& run = startUp.parse({"LIST.TXT"});
   EXPECT_EQ(run.uploadsName, "C:\\BBSuploads.dat");
   EXPECT_EQ(run.verboseName, "C:\\BBSverbose.dat");
   EXPECT_EQ(run.userListName, "C:\\BBSuser.lst");
@@ -132,6 +136,8 @@ struct PrefileCase {
   std::vector<std::string> arguments;
   std::string listFile;
 };
+
+void PrintTo(const PrefileCase& c, std::ostream* os) { *os << c.name; }
 
 class PrefileTest : public ::testing::TestWithParam<PrefileCase> {};
 
@@ -163,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrefileCase{"twoInOrder", {{"1.txt", "first\r\n"}, {"2.txt", "second"}},
                     {"2.txt", "-s10", "1.txt"}, "second\r\nfirst\r\n"},
         PrefileCase{"dashAlone", {{"-", "dash\r\n"}}, {"-"}, "dash\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(CommandLine, ListFileThatCannotBeCreatedIsFatal) {
   ScratchFolder folder;

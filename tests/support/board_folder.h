@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/scratch_directory.h"
 
@@ -19,6 +20,9 @@ class BoardFolder : public ScratchDirectory {
   std::map<std::string, std::string> files(const std::string& except = "") const;
   /// The files as they were when the board was written.
   const std::map<std::string, std::string>& written() const { return written_; }
+  /// The names of the board's files that are not as they were written (changed, gone, or new),
+  /// leaving out the named one: empty after a run that wrote nothing else.
+  std::vector<std::string> changedFiles(const std::string& except = "") const;
 
  private:
   std::map<std::string, std::string> written_;
