@@ -1,0 +1,94 @@
+// The program's start and its ways of ending, through the built binary.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/in_process_run.h"
+#include "support/program_process.h"
+#include "support/scratch_folder.h"
+
+namespace veldir {
+namespace {
+
+using testing::InProcessRun;
+using testing::runProcess;
+using veldir::ScratchDirectory;
+using testing::ScratchFolder;
+using testing::veldirBinary;
+
+struct StatusCase {
+  const char* name;
+  const char* fileName;  // nullptr: no status.dat
+  std::size_t size;
+  std::string output;
+  int exitCode;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+class StatusFile : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusFile, IsReadFirst) {
+  const StatusCase& c = GetParam();
+  ScratchDirectory folder;
+  if (c.fileName != nullptr) folder.writeFile(c.fileName, std::string(c.size, '\0'));
+  const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, folder.path());
+  EXPECT_EQ(result.exitCode, c.exitCode);
+  EXPECT_EQ(result.output, c.output);
+  EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusFile,
+    ::testing::Values(
+        StatusCase{"missing", nullptr, 0, "\nSTATUS.DAT: File not found.\n", 1},
+        StatusCase{"empty", "status.dat", 0, "Runtime error 100 at 0003:0010.\n", 100},
+        StatusCase{"oneByteShort", "status.dat", 5665, "Runtime error 100 at 0003:0010.\n", 100},
+        // A whole record with an empty data path: the scan looks for uploads.dat right here.
+        StatusCase{"upperCaseName", "STATUS.DAT", 5666,
+                   "Corvanel File Listing Utility for use with Corvanel v1.8a\n"
+                   "Written by Nils Ardo  --  07/26/1989\n"
+                   "Call The Wyvern BBS:    (555) 010-1989    2400 baud\n\n"
+                   "Outputting to \"FILES.TXT\"\n\n"
+                   "** Error opening \"uploads.dat\"\n",
+                   1}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(FatalReport, HoldsTheFirst252CharactersOfItsMessage) {
+  ScratchDirectory folder;
+  folder.writeFile("status.dat", std::string(5666, '\0'));
+  const std::string name = "nofolder/" + std::string(291, 'n');
+  const auto result = runProcess(veldirBinary(), {name}, folder.path());
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string line =
+      ("** Unable to open output file \"" + name).substr(0, 255);  // "** " and 252 characters
+  EXPECT_EQ(result.output, line.substr(0, 80) + "\n" + line.substr(80, 80) + "\n" +
+                               line.substr(160, 80) + "\n" + line.substr(240) + "\n");
+}
+
+TEST(NormalRun, EndsWithTheCursorOnRow22) {
+  ScratchFolder folder;
+  folder.write("status.dat", std::string(5666, '\0'));
+  folder.write("uploads.dat", std::string(237, '\0'));  // one base, no name, no condition
+  folder.write("verbose.dat", "");
+  InProcessRun run;
+  EXPECT_EQ(run.run({"FILES.TXT"}), 0);
+  EXPECT_EQ(run.screen().cursorRow(), 22);
+  EXPECT_EQ(run.screen().cursorColumn(), 1);
+}
+
+TEST(Output, ThatFailsIsNeverASuccess) {
+  ScratchFolder folder;
+  folder.write("status.dat", std::string(5666, '\0'));
+  folder.write("uploads.dat", std::string(237, '\0'));
+  folder.write("verbose.dat", "");
+  InProcessRun run;
+  run.screenBytes().failWith(32);  // the reader of standard output has gone
+  EXPECT_EQ(run.run({"FILES.TXT"}), 32);
+  EXPECT_EQ(run.errors(), "Runtime error 032 at 0001:0A3C.\n");
+}
+
+}  // namespace
+}  // namespace veldir
