@@ -1,6 +1,10 @@
 // The program's start and its ways of ending, through the built binary.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -88,6 +92,27 @@ TEST(Output, ThatFailsIsNeverASuccess) {
   run.screenBytes().failWith(32);  // the reader of standard output has gone
   EXPECT_EQ(run.run({"FILES.TXT"}), 32);
   EXPECT_EQ(run.errors(), "Runtime error 032 at 0001:0A3C.\n");
+}
+
+TEST(Interrupt, EndsABlockedRunWithCaretCAndKeepsWhatWasWritten) {
+  ScratchDirectory folder;
+  folder.writeFile("status.dat", std::string(5666, '\0'));
+  const std::string fifo = folder.path("slow.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto result = runProcess(veldirBinary(), {"FILES.TXT", "slow.txt"}, folder.path(), 60,
+                                 [&](pid_t child) {
+                                   // Opening blocks until veldir opens its end as a prefile.
+                                   const int writer = open(fifo.c_str(), O_WRONLY);
+                                   ASSERT_GE(writer, 0);
+                                   ASSERT_EQ(write(writer, "first line\r\nsecond", 19), 19);
+                                   usleep(200 * 1000);  // veldir now waits for more
+                                   kill(child, SIGINT);
+                                   usleep(200 * 1000);
+                                   close(writer);
+                                 });
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_EQ(result.output, "^C\n");
+  EXPECT_EQ(folder.readFile("FILES.TXT"), "first line\r\n");
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ double secondsNow() {
 }  // namespace
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, int timeoutSeconds) {
+                         const std::string& folder, int timeoutSeconds,
+                         const std::function<void(pid_t)>& whileRunning) {
   int out[2];
   int err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -56,6 +57,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   }
   close(out[1]);
   close(err[1]);
+  if (whileRunning) whileRunning(child);
   ProcessResult result;
   bool outOpen = true;
   bool errOpen = true;

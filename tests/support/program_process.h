@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +19,10 @@ struct ProcessResult {
 
 /// Runs program with the arguments in folder, standard input on /dev/null, standard output and
 /// standard error captured through pipes. Kills it after timeoutSeconds (reported as a signal).
+/// whileRunning, when given, is called with the child's process id once it has started.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, int timeoutSeconds = 60);
+                         const std::string& folder, int timeoutSeconds = 60,
+                         const std::function<void(pid_t)>& whileRunning = {});
 
 /// The veldir binary of this build (the test binaries that run it are told where it is).
 inline std::string veldirBinary() {
