@@ -34,6 +34,11 @@ struct AccessContext {
 bool evaluateAccess(const UserRecord& user, std::int16_t userNumber, const Text& condition,
                     const AccessContext& context, AccessObserver* observer = nullptr);
 
+/// One step of the evaluation, exposed for tests: rewrites the inside of one group, first each
+/// "|" (joining two truth characters, else deleted), then the four "and" passes, each repeated
+/// until its pattern is gone: "%%", "^^", "%^", "^%".
+Text reduceGroup(const Text& inside);
+
 /// The age the "A" test compares: the age the user was given, else the age from the birth date.
 std::int16_t userAge(const UserRecord& user, const Clock& clock);
 

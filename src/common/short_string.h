@@ -12,7 +12,8 @@ namespace veldir {
 /// A byte string of at most Capacity characters, the form of every text the board stores and of
 /// the texts the program works on. Storing or growing it past its capacity keeps the first
 /// Capacity characters: that cut is part of the behaviour, not an error.
-/// Positions taken by `at`, `insert`, `erase` and `find` count from 1, as the board's texts do.
+/// Positions taken by `at`, `insert`, `erase`, `substr` and `find` count from 1, as the board's
+/// texts do.
 template <std::size_t Capacity>
 class ShortString {
   static_assert(Capacity >= 1 && Capacity <= 255, "a length byte holds at most 255");
@@ -42,6 +43,11 @@ class ShortString {
                                                 : 0;
   }
 
+  /// Sets the byte at 1-based position; a position outside the text changes nothing.
+  void set(std::size_t position, char c) {
+    if (position >= 1 && position <= length_) chars_[position - 1] = c;
+  }
+
   /// Appends, keeping the first Capacity characters.
   void append(std::string_view text) {
     const std::size_t room = Capacity - length_;
@@ -52,23 +58,33 @@ class ShortString {
   void append(char c) { append(std::string_view(&c, 1)); }
 
   /// Inserts text before the 1-based position (length + 1 appends); the result is cut to
-  /// capacity. A position past length + 1 appends.
+  /// capacity. A position past length + 1 appends. Works in a local buffer, so text may be a
+  /// view of this string, and nothing is allocated.
   void insert(std::size_t position, std::string_view text) {
     if (position < 1) position = 1;
     if (position > length_ + std::size_t{1}) position = length_ + std::size_t{1};
-    std::string joined(view().substr(0, position - 1));
-    joined.append(text);
-    joined.append(view().substr(position - 1));
-    assign(joined);
+    std::array<char, Capacity> joined{};
+    std::size_t n = 0;
+    const auto put = [&joined, &n](std::string_view part) {
+      const std::size_t k = std::min(part.size(), Capacity - n);
+      std::copy_n(part.data(), k, joined.data() + n);
+      n += k;
+    };
+    put(view().substr(0, position - 1));
+    put(text);
+    put(view().substr(position - 1));
+    chars_ = joined;
+    length_ = static_cast<std::uint8_t>(n);
   }
+  void insert(std::size_t position, char c) { insert(position, std::string_view(&c, 1)); }
 
   /// Deletes count characters from the 1-based position, or up to the end when fewer remain.
   void erase(std::size_t position, std::size_t count) {
     if (position < 1 || position > length_ || count == 0) return;
     const std::size_t start = position - 1;
     const std::size_t n = std::min<std::size_t>(count, length_ - start);
-    std::copy(chars_.begin() + static_cast<std::ptrdiff_t>(start + n),
-              chars_.begin() + length_, chars_.begin() + static_cast<std::ptrdiff_t>(start));
+    std::copy(chars_.begin() + static_cast<std::ptrdiff_t>(start + n), chars_.begin() + length_,
+              chars_.begin() + static_cast<std::ptrdiff_t>(start));
     length_ = static_cast<std::uint8_t>(length_ - n);
   }
 
@@ -78,11 +94,23 @@ class ShortString {
     return p == std::string_view::npos ? 0 : p + 1;
   }
 
+  /// The count characters from the 1-based position, fewer where the text ends first; empty
+  /// when the position is past the end. A position of 0 counts as 1.
+  ShortString substr(std::size_t position, std::size_t count) const {
+    if (position < 1) position = 1;
+    ShortString part;
+    if (position <= length_) part.assign(view().substr(position - 1, count));
+    return part;
+  }
+
+  /// Keeps the first length characters (no change when the text is not longer).
   void truncate(std::size_t length) {
     if (length < length_) length_ = static_cast<std::uint8_t>(length);
   }
 
-  friend bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
+  friend bool operator==(const ShortString& a, const ShortString& b) {
+    return a.view() == b.view();
+  }
 
  private:
   std::uint8_t length_ = 0;

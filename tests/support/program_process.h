@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veldir::testing {
+
+/// What a run of a program as a separate process left: its exit code (or the signal that ended
+/// it), and what it wrote to standard output and standard error.
+struct ProcessResult {
+  int exitCode = -1;
+  int signal = 0;
+  std::string output;
+  std::string errors;
+};
+
+/// Runs program with the arguments in folder, standard input on /dev/null, standard output and
+/// standard error captured through pipes. Kills it after timeoutSeconds (reported as a signal).
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& folder, int timeoutSeconds = 60);
+
+/// The veldir binary of this build (the test binaries that run it are told where it is).
+inline std::string veldirBinary() {
+#ifdef VELDIR_BINARY
+  return VELDIR_BINARY;
+#else
+  return "veldir";
+#endif
+}
+
+}  // namespace veldir::testing
