@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "console/interrupt.h"
 #include "console/run_end.h"
 #include "console/screen_output.h"
+#include "support/failing_file_system.h"
 #include "support/scratch_folder.h"
 
 namespace veldir {
@@ -49,9 +51,13 @@ class PercentRecorder : public NoOutput {
 class InterruptOnDirectory : public PosixFileSystem {
  public:
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
-    if (path.ends_with(".dir")) requestInterrupt();
+    if (path.ends_with(".dir")) {
+      ++directoriesOpened;
+      requestInterrupt();
+    }
     return PosixFileSystem::openRecordFile(path, error);
   }
+  int directoriesOpened = 0;
 };
 
 /// A board in a scratch folder (the current directory) and a run set up as start-up and the
@@ -62,10 +68,10 @@ class ScanTest : public ::testing::Test {
   ~ScanTest() override { clearInterrupt(); }
 
   /// Writes the board and makes a run on it with the given console.
-  Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
+  veldir::Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
     writeBoard(board, folder_.path());
-    Run run(Platform{console, clock_, *files_});
-    run.status.dataPath = board.dataPath;
+    veldir::Run run(Platform{console, clock_, *files_});
+    run.status.dataPath.assign(board.dataPath);
     run.status.sizeColumnFlag = board.sizeColumnFlag != 0;
     run.status.pointsColumnFlag = board.pointsColumnFlag != 0;
     run.uploadsName = board.dataPath + "uploads.dat";
@@ -80,7 +86,7 @@ class ScanTest : public ::testing::Test {
   }
 
   void scan(const BoardSpec& board, bool showExtended = true) {
-    Run run = makeRun(board, console_, showExtended);
+    veldir::Run run = makeRun(board, console_, showExtended);
     console_.moveCursor(1, 7);
     console_.setForeground(11);
     scanFileBases(run);
@@ -96,7 +102,8 @@ class ScanTest : public ::testing::Test {
   NoOutput noOutput_;
   Console console_{noOutput_};
   FixedClock clock_;
-  std::unique_ptr<FileSystem> files_ = std::make_unique<PosixFileSystem>();
+  PosixFileSystem posix_;
+  FileSystem* files_ = &posix_;
 };
 
 /// Bases of every kind the scan meets, in the byte form.
@@ -138,7 +145,9 @@ BoardSpec mixedBoard() {
 }
 
 TEST_F(ScanTest, ListsEveryVisibleBaseWithEntries) {
-  scan(mixedBoard());
+  veldir::Run run = makeRun(mixedBoard(), console_);
+  scanFileBases(run);
+  // Read while the run still holds the writer: the scan has closed the list file itself.
   EXPECT_EQ(listFile(),
             "Prefile\r\n"
             "\r\n\r\nGeneral\r\n-------\r\n" +
@@ -217,7 +226,8 @@ TEST_F(ScanTest, PercentageIsDrawnOnlyWhenItChanges) {
   board.bases[0].entries.resize(200, EntrySpec{.fileName = "X"});
   PercentRecorder percents;
   Console recorded(percents);
-  Run run = makeRun(board, recorded);
+  veldir::Run run = makeRun(board, recorded);
+  recorded.moveCursor(1, 7);
   scanFileBases(run);
   // With a total of 200: 0% at the first entry, 1% at the second, 100% at the last.
   std::vector<std::string> expected;
@@ -273,10 +283,35 @@ TEST_F(ScanTest, UnreadableRecordsEndTheRunWithCode100) {
   }
 }
 
+TEST_F(ScanTest, EverySizeQueryCloseAndListWriteIsChecked) {
+  for (FileOperation kind : {FileOperation::kSize, FileOperation::kClose, FileOperation::kWrite}) {
+    FailingFileSystem counting(posix_);
+    files_ = &counting;
+    scan(mixedBoard());
+    const std::int64_t operations = counting.count(kind);
+    EXPECT_GT(operations, 0);
+    for (std::int64_t nth = 1; nth <= operations; ++nth) {
+      FailingFileSystem failing(posix_);
+      failing.failAt(kind, nth, EIO);
+      files_ = &failing;
+      try {
+        scan(mixedBoard());
+        ADD_FAILURE() << "operation " << nth << " of kind " << static_cast<int>(kind);
+      } catch (const RuntimeFailure& failure) {
+        EXPECT_EQ(failure.code, EIO);
+        EXPECT_EQ(failure.site.segment, 0x0002);
+      }
+    }
+  }
+  files_ = &posix_;
+}
+
 TEST_F(ScanTest, CountingPassLooksAtTheInterruptAtEveryBase) {
-  files_ = std::make_unique<InterruptOnDirectory>();
+  InterruptOnDirectory interrupting;
+  files_ = &interrupting;
   EXPECT_THROW(scan(mixedBoard()), Interrupted);
-  // Stopped in the counting pass: the total was never drawn.
+  // Stopped at the base after the first one counted: the total was never drawn.
+  EXPECT_EQ(interrupting.directoriesOpened, 1);
   EXPECT_EQ(screenRow(7), row("Scanning directory lists ..... "));
 }
 
