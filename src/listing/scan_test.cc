@@ -1,0 +1,319 @@
+#include "listing/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board_builder.h"
+#include "console/interrupt.h"
+#include "console/run_end.h"
+#include "console/screen_output.h"
+#include "support/failing_file_system.h"
+#include "support/scratch_folder.h"
+
+namespace veldir {
+namespace {
+
+const std::string kIndent = "                          :";
+const std::string kByteColumns =
+    " Filename.Ext  Bytes  Description\r\n"
+    " -------- --- ------- -------------------------------------------------------\r\n";
+const std::string kPointsColumns =
+    " Filename.Ext Len Pts Description\r\n"
+    " -------- --- --- --- -------------------------------------------------------\r\n";
+const std::string kDirectoryLabel = "Directory \xC4\xC4\xC4\xC4\xC4> ";
+const std::string kFileNumberLabel = "File number \xC4\xC4\xC4> ";
+const std::string kPercentLabel = "Percent done \xC4\xC4> ";
+
+/// A text padded with blanks to a whole screen row.
+std::string row(std::string text) {
+  text.resize(kScreenColumns, ' ');
+  return text;
+}
+
+/// Remembers every text drawn on the percentage row.
+class PercentRecorder : public NoOutput {
+ public:
+  int wrote(const Screen& screen, std::string_view bytes, TextAttribute) override {
+    if (screen.cursorRow() == 11 && !bytes.empty() && bytes.back() == '%') {
+      drawn.emplace_back(bytes);
+    }
+    return 0;
+  }
+  std::vector<std::string> drawn;
+};
+
+/// Passes everything to the machine's files, and sets the interrupt flag when a directory file
+/// is opened.
+class InterruptOnDirectory : public PosixFileSystem {
+ public:
+  std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
+    if (path.ends_with(".dir")) {
+      ++directoriesOpened;
+      requestInterrupt();
+    }
+    return PosixFileSystem::openRecordFile(path, error);
+  }
+  int directoriesOpened = 0;
+};
+
+/// A board in a scratch folder (the current directory) and a run set up as start-up and the
+/// banner leave it: the list file open with a prefile line in it, the cursor at row 7 in
+/// colour 11.
+class ScanTest : public ::testing::Test {
+ protected:
+  ~ScanTest() override { clearInterrupt(); }
+
+  /// Writes the board and makes a run on it with the given console.
+  veldir::Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
+    writeBoard(board, folder_.path());
+    veldir::Run run(Platform{console, clock_, *files_});
+    run.status.dataPath.assign(board.dataPath);
+    run.status.sizeColumnFlag = board.sizeColumnFlag != 0;
+    run.status.pointsColumnFlag = board.pointsColumnFlag != 0;
+    run.uploadsName = board.dataPath + "uploads.dat";
+    run.verboseName = board.dataPath + "verbose.dat";
+    run.referenceUser.sl = 50;
+    run.referenceUser.dsl = 50;
+    run.showExtendedDescriptions = showExtended;
+    int error = 0;
+    run.listFile = std::make_unique<TextWriter>(files_->createTextFile("FILES.TXT", error));
+    EXPECT_EQ(run.listFile->writeLine("Prefile"), 0);
+    return run;
+  }
+
+  void scan(const BoardSpec& board, bool showExtended = true) {
+    veldir::Run run = makeRun(board, console_, showExtended);
+    console_.moveCursor(1, 7);
+    console_.setForeground(11);
+    scanFileBases(run);
+  }
+
+  std::string listFile() const { return folder_.read("FILES.TXT"); }
+  std::string screenRow(int r) const { return console_.screen().rowBytes(r); }
+  TextAttribute colourAt(int column, int r) const {
+    return console_.screen().cell(column, r).attribute;
+  }
+
+  testing::ScratchFolder folder_;
+  NoOutput noOutput_;
+  Console console_{noOutput_};
+  FixedClock clock_;
+  PosixFileSystem posix_;
+  FileSystem* files_ = &posix_;
+};
+
+/// Bases of every kind the scan meets, in the byte form.
+BoardSpec mixedBoard() {
+  BoardSpec board{.dataPath = "DATA\\", .sizeColumnFlag = 1};
+  board.bases = {
+      BaseSpec{.name = "\x03"
+                       "1General",
+               .fileName = "GENERAL",
+               .entries = {{.fileName = "VELDIR10.ZIP",
+                            .description = "File lister",
+                            .blocks = 100,
+                            .verboseIndex = 0},
+                           {.fileName = "OLD.ARC",
+                            .description = "Old stuff",
+                            .filePoints = 3,
+                            .blocks = 7,
+                            .flags = EntrySpec::kOffline}}},
+      // Not visible: its directory file, too short for a header, is never opened.
+      BaseSpec{.name = "Sysop", .fileName = "SYSOP", .accessCondition = "%", .entries = {{}}},
+      BaseSpec{.name = "Missing directory file", .fileName = "MISSING", .writeDirectory = false},
+      BaseSpec{.name = "Empty", .fileName = "EMPTY", .headerCount = 0, .entries = {{}}},
+      BaseSpec{.name = "Damaged", .fileName = "DAMAGED", .headerCount = -5, .entries = {{}}},
+      BaseSpec{.name = "Uploads",
+               .fileName = "UPLOADS",
+               .flags = BaseSpec::kNoRatio,
+               .accessCondition = "s30",
+               .headerCount = 100,
+               .entries = {{.fileName = "NEW.ZIP",
+                            .description = "New",
+                            .filePoints = 5,
+                            .blocks = 100,
+                            .verboseIndex = 99},
+                           {.fileName = "BIG.ZIP", .description = "Big", .blocks = 32767}}},
+  };
+  board.verbose = {VerboseSpec{.lines = {"Fast file lister", "", "not shown", ""}}};
+  board.damage = {TruncateDamage{.file = "DATA/SYSOP.dir", .size = 10}};
+  return board;
+}
+
+TEST_F(ScanTest, ListsEveryVisibleBaseWithEntries) {
+  veldir::Run run = makeRun(mixedBoard(), console_);
+  scanFileBases(run);
+  // Read while the run still holds the writer: the scan has closed the list file itself.
+  EXPECT_EQ(listFile(),
+            "Prefile\r\n"
+            "\r\n\r\nGeneral\r\n-------\r\n" +
+                kByteColumns + " VELDIR10.ZIP 12800   File lister\r\n" + kIndent +
+                "Fast file lister\r\n"
+                " OLD.ARC Offline Old stuff\r\n"
+                "\r\n\r\nUploads <No-Ratio>\r\n-------\r\n" +
+                kByteColumns +
+                " NEW.ZIP 12  5   New\r\n"
+                " BIG.ZIP 4194176 Big\r\n");
+}
+
+TEST_F(ScanTest, ShowsTotalLabelsAndProgress) {
+  scan(mixedBoard());
+  EXPECT_EQ(screenRow(7), row("Scanning directory lists ..... 4 files total."));
+  EXPECT_EQ(screenRow(8), row(""));
+  // The long name of the base before is cleared away.
+  EXPECT_EQ(screenRow(9), row(kDirectoryLabel + "Uploads #5"));
+  EXPECT_EQ(screenRow(10), row(kFileNumberLabel + "4"));
+  EXPECT_EQ(screenRow(11), row(kPercentLabel + "100%"));
+  EXPECT_EQ(screenRow(12), row(""));
+  EXPECT_EQ(colourAt(1, 7), 11);
+  for (int r = 9; r <= 11; ++r)
+    EXPECT_EQ(colourAt(1, r), 9) << r;
+  EXPECT_EQ(colourAt(18, 9), 14);
+  EXPECT_EQ(colourAt(18, 10), 11);
+  EXPECT_EQ(colourAt(18, 11), 11);
+}
+
+TEST_F(ScanTest, LengthAndPointsFormWithoutExtendedDescriptions) {
+  BoardSpec board = mixedBoard();
+  board.sizeColumnFlag = 1;
+  board.pointsColumnFlag = 1;
+  scan(board, false);
+  EXPECT_EQ(listFile(),
+            "Prefile\r\n"
+            "\r\n\r\nGeneral\r\n-------\r\n" +
+                kPointsColumns +
+                " VELDIR10.ZIP 12  0   File lister(v)\r\n"
+                " OLD.ARC Offline Old stuff\r\n"
+                "\r\n\r\nUploads <No-Ratio>\r\n-------\r\n" +
+                kPointsColumns +
+                " NEW.ZIP 12  5   New(v)\r\n"
+                " BIG.ZIP 409 0   Big\r\n");
+}
+
+TEST_F(ScanTest, NoVisibleBaseWritesNothing) {
+  BoardSpec board{.dataPath = "DATA/"};
+  board.bases = {BaseSpec{.name = "Hidden", .fileName = "A", .accessCondition = "s51"},
+                 BaseSpec{.name = "Hidden too", .fileName = "B", .accessCondition = "%"}};
+  scan(board);
+  EXPECT_EQ(listFile(), "Prefile\r\n");
+  EXPECT_EQ(screenRow(7), row("Scanning directory lists ..... 0 files total."));
+  EXPECT_EQ(screenRow(9), row(kDirectoryLabel));
+  EXPECT_EQ(screenRow(10), row(kFileNumberLabel));
+  EXPECT_EQ(screenRow(11), row(kPercentLabel));
+}
+
+TEST_F(ScanTest, BaseNumberIsTheRecordNumber) {
+  BoardSpec board{.dataPath = "DATA/"};
+  for (int i = 0; i < 12; ++i) {
+    board.bases.push_back(BaseSpec{
+        .name = "Hidden", .fileName = "H", .accessCondition = "%", .writeDirectory = false});
+  }
+  board.bases.push_back(BaseSpec{.name = "\x03"
+                                         "3Twelve",
+                                 .fileName = "T",
+                                 .entries = {{}}});
+  scan(board);
+  EXPECT_EQ(screenRow(9), row(kDirectoryLabel + "Twelve #12"));
+}
+
+TEST_F(ScanTest, PercentageIsDrawnOnlyWhenItChanges) {
+  BoardSpec board{.dataPath = "DATA/"};
+  board.bases = {BaseSpec{.name = "Many", .fileName = "MANY"}};
+  board.bases[0].entries.resize(200, EntrySpec{.fileName = "X"});
+  PercentRecorder percents;
+  Console recorded(percents);
+  veldir::Run run = makeRun(board, recorded);
+  recorded.moveCursor(1, 7);
+  scanFileBases(run);
+  // With a total of 200: 0% at the first entry, 1% at the second, 100% at the last.
+  std::vector<std::string> expected;
+  for (int p = 0; p <= 100; ++p)
+    expected.push_back(std::to_string(p) + "%");
+  EXPECT_EQ(percents.drawn, expected);
+  EXPECT_EQ(recorded.screen().rowBytes(10).substr(0, 20), kFileNumberLabel + "200");
+}
+
+TEST_F(ScanTest, MissingFilesEndTheRunWithTheirFormedNames) {
+  const struct {
+    std::vector<std::string> removed;
+    std::string message;
+  } cases[] = {
+      {{"DATA/uploads.dat"}, "Error opening \"DATA\\uploads.dat\""},
+      {{"DATA/verbose.dat"}, "Error opening \"DATA\\verbose.dat\""},
+      {{"DATA/verbose.dat", "DATA/uploads.dat"}, "Error opening \"DATA\\uploads.dat\""},
+  };
+  for (const auto& c : cases) {
+    BoardSpec board = mixedBoard();
+    for (const std::string& file : c.removed)
+      board.damage.push_back(RemoveDamage{.file = file});
+    try {
+      scan(board);
+      ADD_FAILURE() << "no fatal error for " << c.message;
+    } catch (const FatalError& fatal) {
+      EXPECT_EQ(fatal.message, c.message);
+    }
+    EXPECT_EQ(listFile(), "Prefile\r\n") << c.message;
+    EXPECT_EQ(screenRow(7), row("")) << c.message;
+  }
+}
+
+TEST_F(ScanTest, UnreadableRecordsEndTheRunWithCode100) {
+  const struct {
+    const char* what;
+    Damage damage;
+  } cases[] = {
+      {"empty uploads.dat", TruncateDamage{.file = "DATA/uploads.dat", .size = 0}},
+      {"directory file without a whole header",
+       TruncateDamage{.file = "DATA/GENERAL.dir", .size = 145}},
+  };
+  for (const auto& c : cases) {
+    BoardSpec board = mixedBoard();
+    board.damage.push_back(c.damage);
+    try {
+      scan(board);
+      ADD_FAILURE() << c.what;
+    } catch (const RuntimeFailure& failure) {
+      EXPECT_EQ(failure.code, 100) << c.what;
+      EXPECT_EQ(failure.site.segment, 0x0002) << c.what;
+    }
+  }
+}
+
+TEST_F(ScanTest, EverySizeQueryCloseAndListWriteIsChecked) {
+  for (FileOperation kind : {FileOperation::kSize, FileOperation::kClose, FileOperation::kWrite}) {
+    FailingFileSystem counting(posix_);
+    files_ = &counting;
+    scan(mixedBoard());
+    const std::int64_t operations = counting.count(kind);
+    EXPECT_GT(operations, 0);
+    for (std::int64_t nth = 1; nth <= operations; ++nth) {
+      FailingFileSystem failing(posix_);
+      failing.failAt(kind, nth, EIO);
+      files_ = &failing;
+      try {
+        scan(mixedBoard());
+        ADD_FAILURE() << "operation " << nth << " of kind " << static_cast<int>(kind);
+      } catch (const RuntimeFailure& failure) {
+        EXPECT_EQ(failure.code, EIO);
+        EXPECT_EQ(failure.site.segment, 0x0002);
+      }
+    }
+  }
+  files_ = &posix_;
+}
+
+TEST_F(ScanTest, CountingPassLooksAtTheInterruptAtEveryBase) {
+  InterruptOnDirectory interrupting;
+  files_ = &interrupting;
+  EXPECT_THROW(scan(mixedBoard()), Interrupted);
+  // Stopped at the base after the first one counted: the total was never drawn.
+  EXPECT_EQ(interrupting.directoriesOpened, 1);
+  EXPECT_EQ(screenRow(7), row("Scanning directory lists ..... "));
+}
+
+}  // namespace
+}  // namespace veldir
