@@ -181,7 +181,7 @@ base "Staff" file="STAFF" access="S90"
                 "status path=\"data/\"\n",
                 {},
                 "",
-                "Scanning directory lists ..... Runtime error 100 at 0002:0110.\n",
+                "Scanning directory lists ..... Runtime error 100 at 0002:0010.\n",
                 100}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
