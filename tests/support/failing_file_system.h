@@ -31,6 +31,8 @@ class FailingFileSystem : public FileSystem {
   std::int64_t count(FileOperation kind) const;
   /// True once the chosen operation has failed.
   bool failed() const { return failed_; }
+  /// The name the failed operation's file was opened under (or the name of a failed open).
+  const std::string& failedPath() const { return failedPath_; }
 
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
@@ -43,14 +45,14 @@ class FailingFileSystem : public FileSystem {
     return inner_.listDirectory(path);
   }
 
-  /// Counts an operation of kind (the files it opened call it); returns the code it is to fail
-  /// with, or 0 to pass it through.
-  int next(FileOperation kind);
+  /// Counts an operation of kind (the files it opened call it) on the file opened under path;
+  /// returns the code it is to fail with, or 0 to pass it through.
+  int next(FileOperation kind, const std::string& path = "");
 
  private:
   /// Counts an open and fails it, or makes it with make and wraps the file it gives.
   template <typename Open>
-  std::unique_ptr<File> open(int& error, Open&& make);
+  std::unique_ptr<File> open(const std::string& path, int& error, Open&& make);
 
   FileSystem& inner_;
   std::array<std::int64_t, 7> counts_{};
@@ -58,6 +60,7 @@ class FailingFileSystem : public FileSystem {
   std::int64_t failNth_ = 0;
   int failCode_ = 0;
   bool failed_ = false;
+  std::string failedPath_;
 };
 
 }  // namespace veldir
