@@ -11,19 +11,21 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/board_folder.h"
 #include "support/process_setup.h"
+#include "support/run_outcome.h"
 
 namespace veldir {
 namespace {
 
 using testing::BoardFolder;
+using testing::lastLine;
 using testing::ProcessSetup;
 using testing::StandardOutput;
+using testing::withoutSites;
 
 // A visible base with an extended description and a hidden one.
 const std::string kBoard = R"(
@@ -120,20 +122,6 @@ std::function<void(const BoardFolder&)> onlyMode(const std::string& name, mode_t
     if (!fs::exists(folder.path(name))) folder.writeFile(name, "a line\r\n");
     ASSERT_EQ(chmod(folder.path(name).c_str(), mode), 0);
   };
-}
-
-/// The site of a runtime failure report replaced by XXXX:XXXX: the cases name the failure's
-/// code; the unit tests pin down which call reports it.
-std::string withoutSites(const std::string& text) {
-  static const std::regex site("at [0-9A-F]{4}:[0-9A-F]{4}\\.");
-  return std::regex_replace(text, site, "at XXXX:XXXX.");
-}
-
-std::string lastLine(const std::string& transcript) {
-  std::string text = transcript;
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  const std::size_t start = text.rfind('\n');
-  return start == std::string::npos ? text : text.substr(start + 1);
 }
 
 const std::vector<std::string> kList = {"FILES.TXT"};
