@@ -61,6 +61,7 @@ std::int64_t FailingFileSystem::count(FileOperation kind) const {
 int FailingFileSystem::next(FileOperation kind, const std::string& path) {
   const std::int64_t ofKind = ++counts_[slot(kind)];
   const std::int64_t ofAny = ++counts_[slot(FileOperation::kAny)];
+  operations_.push_back({kind, path});
   const std::int64_t reached = failKind_ == FileOperation::kAny ? ofAny : ofKind;
   if (failed_ || failCode_ == 0 || (failKind_ != kind && failKind_ != FileOperation::kAny) ||
       reached != failNth_) {

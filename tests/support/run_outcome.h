@@ -41,36 +41,47 @@ inline std::string threeDigits(int code) {
   return std::string(3 - digits.size(), '0') + digits;
 }
 
+/// How many times part occurs in text.
+inline std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 /// True when the run ended in one of the allowed ways and its transcript agrees with its exit
-/// code: 0 after the progress display, with a percentage from 0 to 100; 1 after a "** " report
-/// or the status file's message; 255 after "^C"; any other code after the runtime failure
-/// report of that code.
+/// code: 0 with the progress display, a percentage from 0 to 100 and no report; 1 with a "** "
+/// report or the status file's message; 255 with "^C"; any other code with exactly one runtime
+/// failure report, of that code. (A report stands where the cursor was, not always last.)
 inline ::testing::AssertionResult endsAsItsCodeSays(int exitCode, const std::string& transcript,
                                                     const std::set<int>& allowed) {
   if (allowed.count(exitCode) == 0) {
     return ::testing::AssertionFailure() << "exit code " << exitCode << ":\n" << transcript;
   }
-  const std::string last = withoutSites(lastLine(transcript));
-  const std::optional<long> percent = percentShown(transcript);
+  const std::string text = withoutSites(transcript);
+  const std::optional<long> percent = percentShown(text);
   if (percent && (*percent < 0 || *percent > 100)) {
     return ::testing::AssertionFailure() << "percentage " << *percent << ":\n" << transcript;
   }
+  const std::size_t failureReports = occurrences(text, "Runtime error ");
+  // A "** " report may run over several rows (a message naming a long path).
+  const bool fatalReport = text.starts_with("** ") || text.find("\n** ") != std::string::npos ||
+                           text.find("\nSTATUS.DAT: File not found.\n") != std::string::npos;
   bool agrees = false;
   if (exitCode == 0) {
-    agrees = last.starts_with("Percent done");
+    agrees =
+        failureReports == 0 && !fatalReport && text.find("\nPercent done") != std::string::npos;
   } else if (exitCode == 1) {
-    // A "** " report may run over several rows (a message naming a long path).
-    agrees = transcript.starts_with("** ") || transcript.find("\n** ") != std::string::npos ||
-             last == "STATUS.DAT: File not found.";
+    agrees = failureReports == 0 && fatalReport;
   } else if (exitCode == 255) {
-    agrees = last.ends_with("^C");
+    agrees = failureReports == 0 && text.find("^C\n") != std::string::npos;
   } else {
-    agrees = last.ends_with("Runtime error " + threeDigits(exitCode) + " at XXXX:XXXX.");
+    agrees = failureReports == 1 && !fatalReport &&
+             occurrences(text, "Runtime error " + threeDigits(exitCode) + " at XXXX:XXXX.\n") == 1;
   }
   if (!agrees) {
-    return ::testing::AssertionFailure()
-           << "exit code " << exitCode << " after \"" << last << "\":\n"
-           << transcript;
+    return ::testing::AssertionFailure() << "exit code " << exitCode << " with:\n" << transcript;
   }
   return ::testing::AssertionSuccess();
 }
