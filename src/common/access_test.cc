@@ -148,6 +148,9 @@ TEST(EvaluateAccessTest, FlagsSexAndLevels) {
   user.dsl = 0;
   EXPECT_FALSE(holds("VS99", user));
   EXPECT_TRUE(holds("!V ", user));
+  user.sl = 1;
+  EXPECT_TRUE(holds("VS99", user));
+  user.sl = 0;
   user.dsl = 1;
   EXPECT_TRUE(holds("VS99", user));
 }

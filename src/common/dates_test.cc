@@ -81,10 +81,14 @@ TEST(AgeFromBirthDateTest, TwoDigitYearsWithoutCentury) {
     int expected;
   };
   const Case cases[] = {
-      {2024, 6, 15, "06/15/04", 20}, {2024, 6, 15, "12/31/04", 20},  // no birthday correction while
-                                                                     // both day numbers are 0
-      {2024, 6, 15, "06/15/-6", 30}, {2024, 6, 15, "06/15/90", -66}, {1995, 6, 15, "06/16/75", 19},
-      {1995, 6, 15, "06/15/75", 20}, {1995, 6, 15, "01/01/75", 20},
+      {2024, 6, 15, "06/15/04", 20},
+      {2024, 6, 15, "12/31/04", 20},  // no birthday correction while
+                                      // both day numbers are 0
+      {2024, 6, 15, "06/15/-6", 30},
+      {2024, 6, 15, "06/15/90", -66},
+      {1995, 6, 15, "06/16/75", 19},
+      {1995, 6, 15, "06/15/75", 20},
+      {1995, 6, 15, "01/01/75", 20},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ageFromBirthDate(c.birthDate, clockOn(c.year, c.month, c.day)), c.expected)

@@ -118,8 +118,9 @@ std::int16_t visibleLength(const Text& text) {
 Text fitToWidth(const Text& text, std::int16_t width) {
   Text fitted = text;
   // Pad on the right, but never past the capacity: a width the text cannot reach stays unmet.
-  while (visibleLength(fitted) < width && fitted.length() < Text::kCapacity)
+  while (visibleLength(fitted) < width && fitted.length() < Text::kCapacity) {
     fitted.append(' ');
+  }
   if (visibleLength(fitted) > width) {
     // Cutting the second byte of a colour code makes the code byte count again, so the visible
     // length moves by one either way at each step; it reaches width or the text runs out.

@@ -112,6 +112,8 @@ TEST(FitToWidthTest, PadsOrCuts) {
       {"^1ab", 0, "^1"},
       {"ab", 0, ""},
       {"^1a", 3, "^1a  "},
+      // A blank after a trailing "^" completes a code: the first one lowers the visible length.
+      {"a^", 3, "a^   "},
       // Cutting the "1" makes "^" count again before the cut goes on.
       {"ab^1", 1, "a"},
       {"hello", -1, ""},

@@ -171,6 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
         PrefileCase{"dashAlone", {{"-", "dash\r\n"}}, {"-"}, "dash\r\n"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+TEST(CommandLine, OpensEveryNameInFull) {
+  ScratchFolder folder;
+  std::string deep;
+  for (int i = 0; i < 30; ++i) deep += "folder" + std::to_string(i) + "/";
+  folder.write(deep + "pre.txt", "from deep down\r\n");
+  const std::string listName = deep + "LIST.TXT";
+  ASSERT_GT(listName.size(), 255u);
+  StartUp startUp;
+  startUp.parse({listName, deep + "pre.txt"});
+  EXPECT_EQ(folder.read(listName), "from deep down\r\n");
+  EXPECT_FALSE(folder.exists(listName.substr(0, 255)));
+}
+
 TEST(CommandLine, ListFileThatCannotBeCreatedIsFatal) {
   ScratchFolder folder;
   folder.write("adir/x", "");

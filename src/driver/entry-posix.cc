@@ -12,6 +12,8 @@
 #include "console/console.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
+#include "console/terminal.h"
+#include "console/terminal_output.h"
 #include "console/transcript_output.h"
 #include "driver/entry.h"
 #include "driver/program.h"
@@ -48,16 +50,29 @@ int runFromCommandLine(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);  // a reader that has gone gives EPIPE, reported as a failure
   installInterruptHandler();
 
-  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   FdSink standardOutput(1);
   FdSink standardError(2);
-  ClosedSink closedOutput;
-  ByteSink& screenBytes = outputClosed ? static_cast<ByteSink&>(closedOutput) : standardOutput;
-  TranscriptOutput transcript(screenBytes);
-  Console console(transcript);
   SystemClock clock;
   PosixFileSystem files;
-  return runProgram(arguments, Platform{console, clock, files}, standardError);
+  auto run = [&](ScreenOutput& output) {
+    Console console(output);
+    return runProgram(arguments, Platform{console, clock, files}, standardError);
+  };
+  if (outputClosed) {
+    ClosedSink closedOutput;
+    TranscriptOutput transcript(closedOutput);
+    return run(transcript);
+  }
+  if (isTerminal(1)) {
+    // The screen drawn live; SIGTERM and SIGHUP put the terminal back before they end the run.
+    PosixTerminal terminal(1);
+    TerminalOutput live(standardOutput, terminal);
+    installTerminalSignalHandlers();
+    return run(live);
+  }
+  TranscriptOutput transcript(standardOutput);
+  return run(transcript);
 }
 
 }  // namespace veldir

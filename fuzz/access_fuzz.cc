@@ -1,0 +1,130 @@
+// Feeds arbitrary bytes to the number reader, the width fitter and the access evaluator, and
+// aborts when something that must hold for every input does not.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "common/access.h"
+#include "common/caller_state.h"
+#include "common/text.h"
+#include "common/time_of_day.h"
+#include "console/clock.h"
+
+namespace veldir {
+namespace {
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "property broken: %s\n", what);
+  std::abort();
+}
+
+/// A plain reading of a text of one to nine decimal digits, to hold the number reader against.
+bool plainDigits(std::string_view text, std::int32_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+void checkTextToInt(const Text& text) {
+  const std::int16_t value = textToInt(text);
+  std::int32_t plain = 0;
+  if (plainDigits(text.view(), plain)) {
+    require(value == static_cast<std::int16_t>(static_cast<std::uint16_t>(plain & 0xFFFF)),
+            "textToInt of plain digits");
+  }
+}
+
+void checkFitToWidth(const Text& text, std::int16_t width) {
+  const Text fitted = fitToWidth(text, width);
+  const std::int16_t visible = visibleLength(fitted);
+  if (width < 0) {
+    require(fitted.empty(), "a negative width gives the empty text");
+    return;
+  }
+  require(visible == width || (fitted.length() == Text::kCapacity && visible < width),
+          "fitToWidth reaches the width unless the capacity stops the padding");
+  const std::size_t common = fitted.length() < text.length() ? fitted.length() : text.length();
+  require(fitted.view().substr(0, common) == text.view().substr(0, common),
+          "fitToWidth keeps the text's start");
+  for (std::size_t i = text.length() + 1; i <= fitted.length(); ++i) {
+    require(fitted.at(i) == ' ', "fitToWidth pads with blanks");
+  }
+}
+
+/// Checks each step as the evaluator reports it.
+class CheckingObserver : public AccessObserver {
+ public:
+  void testReplaced(std::string_view, bool, const Text& after) override {
+    require(after.length() <= length_, "replacing a test never lengthens the text");
+    length_ = after.length();
+  }
+  void stepDone(std::string_view step, const Text& after) override {
+    if (step == "group") {
+      require(after.length() < length_, "every group pass shortens the text");
+    }
+    length_ = after.length();
+  }
+  void verdict(const Text& finalText, bool holds) override {
+    require(verdicts_++ == 0, "one verdict");
+    require(finalText.find("(") == 0, "no group is left");
+    require(holds == (finalText.find("%") == 0), "the verdict is the absence of a %");
+    holds_ = holds;
+  }
+  bool holds() const { return holds_; }
+  int verdicts() const { return verdicts_; }
+
+ private:
+  std::size_t length_ = Text::kCapacity + 1;
+  bool holds_ = false;
+  int verdicts_ = 0;
+};
+
+void checkAccess(const Text& condition) {
+  static const FixedClock clock({2024, 6, 15, 6}, {13, 45, 30, 25});
+  static const CallerState caller = [] {
+    CallerState state;
+    state.startStamp = clockStampNow(clock);
+    return state;
+  }();
+  static const UserRecord user = [] {
+    UserRecord u;
+    u.birthDate = "06/15/04";
+    u.sex = 'M';
+    u.sl = 50;
+    u.dsl = 50;
+    u.points = 100;
+    u.addArFlag('A');
+    u.addArFlag('Z');
+    u.letterFlags[0] = 0x15;
+    return u;
+  }();
+  CheckingObserver observer;
+  const bool observed = evaluateAccess(user, 0, condition, {caller, clock}, &observer);
+  require(observer.verdicts() == 1 && observer.holds() == observed, "the verdict is the result");
+  require(evaluateAccess(user, 0, condition, {caller, clock}) == observed,
+          "the observer changes nothing");
+}
+
+}  // namespace
+}  // namespace veldir
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const veldir::Text text(bytes);
+  veldir::checkTextToInt(text);
+  // The first two bytes also give a width, anywhere in the signed 16-bit range.
+  const auto width = size >= 2 ? static_cast<std::int16_t>(data[0] | (data[1] << 8))
+                               : static_cast<std::int16_t>(size);
+  veldir::checkFitToWidth(text, width);
+  veldir::checkFitToWidth(text, static_cast<std::int16_t>(width % 200));
+  veldir::checkAccess(text);
+  return 0;
+}

@@ -1,0 +1,189 @@
+#include "console/terminal_output.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/test_terminal.h"
+
+namespace veldir {
+namespace {
+
+/// A terminal whose size and clock the test sets, recording what is done to its modes.
+class FakeTerminal : public Terminal {
+ public:
+  TerminalSize size() override { return size_; }
+  std::int64_t nowMilliseconds() override { return now_; }
+  void quietEcho() override { events.push_back("quiet"); }
+  void restoreModes() override { events.push_back("restore"); }
+  void setSignalRestoreBytes(std::string_view bytes) override { signalBytes = bytes; }
+
+  TerminalSize size_;
+  std::int64_t now_ = 1000;
+  std::vector<std::string> events;
+  std::string signalBytes;
+};
+
+/// A console on a terminal output writing into a string.
+struct Rig {
+  StringSink sink;
+  FakeTerminal terminal;
+  TerminalOutput output{sink, terminal};
+  Console console{output};
+};
+
+const std::string kYellow = "\x1b[0;93;40m";
+const std::string kRed = "\x1b[0;31;40m";
+const std::string kReset = "\x1b[0m";
+
+struct StreamCase {
+  const char* name;
+  std::function<void(Console&)> run;
+  std::string expected;
+};
+
+const StreamCase kStreamCases[] = {
+    {"nothing written, nothing sent", [](Console&) {}, ""},
+    {"text in the start-up attribute, line end", [](Console& c) { c.writeLine("Usage:"); },
+     kYellow + "Usage:\r\n" + kReset},
+    {"attribute sequences only where the colour changes",
+     [](Console& c) {
+       c.write("a");
+       c.setForeground(4);
+       c.setForeground(4);
+       c.write("b");
+       c.write("c");
+     },
+     kYellow + "a" + kRed + "bc" + kReset},
+    {"control bytes go out as glyphs",
+     [](Console& c) { c.write(std::string("\x1b[2J\x07\x00\x9b", 7)); },
+     kYellow + "←[2J• ¢" + kReset},
+    {"a line feed keeps the column", [](Console& c) { c.write("abc\nd"); },
+     kYellow + "abc\r\n\x1b[3Cd" + kReset},
+    {"the wrap after column 80 is a line end", [](Console& c) { c.write(std::string(81, 'x')); },
+     kYellow + std::string(80, 'x') + "\r\nx" + kReset},
+    {"moves go forward",
+     [](Console& c) {
+       c.write("ab");
+       c.moveCursor(10, 1);
+       c.moveCursor(4, 3);
+       c.moveCursor(1, 2);
+     },
+     kYellow + "ab\r\x1b[9C\r\n\r\n\x1b[3C\r" + kReset},
+    {"clear to end of line erases in the current colour",
+     [](Console& c) {
+       c.write("abc");
+       c.moveCursor(2, 1);
+       c.setBackground(1);
+       c.clearToEndOfLine();
+     },
+     kYellow + "abc\r\x1b[1C\x1b[0;93;44m\x1b[K" + kReset},
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StreamCaseTest : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamCaseTest, SendsExpectedBytes) {
+  Rig rig;
+  GetParam().run(rig.console);
+  EXPECT_EQ(rig.console.finish(), 0);
+  EXPECT_EQ(rig.sink.text(), GetParam().expected);
+  EXPECT_EQ(rig.terminal.events, (std::vector<std::string>{"quiet", "restore"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stream, StreamCaseTest, testing::ValuesIn(kStreamCases));
+
+/// The bytes sent after the first clear of the terminal, which must start the screen phase.
+std::string screenPhase(const std::string& sent, std::size_t from) {
+  const std::string clear = "\x1b[0m\x1b[H\x1b[2J";
+  EXPECT_EQ(sent.compare(from, clear.size(), clear), 0) << "no clear at the switch";
+  return sent.substr(from);
+}
+
+TEST(TerminalOutputTest, ScreenPhaseShowsTheModel) {
+  Rig rig;
+  rig.console.writeLine("before");
+  const std::size_t streamed = rig.sink.text().size();
+  rig.console.setBackground(1);
+  rig.console.clearScreen();
+  for (int i = 0; i < 30; ++i) {
+    rig.terminal.now_ += 50;
+    rig.console.setForeground(i);
+    rig.console.writeLine("line " + std::to_string(i) + std::string("\xc4\x01", 2));
+  }
+  rig.console.moveCursor(1, 22);
+  ASSERT_EQ(rig.console.finish(), 0);
+
+  std::string screen = screenPhase(rig.sink.text(), streamed);
+  ASSERT_TRUE(screen.ends_with(kReset));
+  screen.resize(screen.size() - kReset.size());
+  TestTerminal terminal({80, 25}, nullptr);
+  EXPECT_EQ(terminal.replay(screen), "");
+  EXPECT_EQ(terminal.differenceFrom(rig.console.screen()), "");
+  EXPECT_EQ(rig.terminal.signalBytes, "\x18\x1b[0m\x1b[22;1H");
+}
+
+TEST(TerminalOutputTest, FramesAreThrottledAndTheLastOneAlwaysDrawn) {
+  Rig rig;
+  rig.console.clearScreen();
+  const std::size_t first = rig.sink.text().size();
+  EXPECT_GT(first, 0u);
+  rig.console.write("fast");
+  rig.terminal.now_ += TerminalOutput::kFrameMilliseconds - 1;
+  rig.console.write("er");
+  EXPECT_EQ(rig.sink.text().size(), first) << "a frame within the interval";
+  rig.terminal.now_ += 1;
+  rig.console.write("!");
+  const std::size_t second = rig.sink.text().size();
+  EXPECT_GT(second, first);
+  rig.console.write("?");
+  EXPECT_EQ(rig.sink.text().size(), second);
+  rig.console.finish();
+
+  TestTerminal terminal({80, 25}, nullptr);
+  std::string all = rig.sink.text();
+  all.resize(all.size() - kReset.size());
+  EXPECT_EQ(terminal.replay(all), "");
+  EXPECT_EQ(terminal.differenceFrom(rig.console.screen()), "");
+}
+
+TEST(TerminalOutputTest, SmallerTerminalShowsWhatFitsAndResizeRedraws) {
+  Rig rig;
+  rig.terminal.size_ = {40, 10};
+  rig.console.clearScreen();
+  rig.console.moveCursor(1, 12);
+  rig.console.write(std::string(80, 'w'));
+  rig.terminal.now_ += 100;
+  rig.console.moveCursor(35, 3);
+  const std::size_t before = rig.sink.text().size();
+  rig.terminal.size_ = {60, 20};
+  rig.terminal.now_ += 100;
+  rig.console.write("after resize");
+  rig.console.finish();
+
+  std::string resized = screenPhase(rig.sink.text(), before);
+  resized.resize(resized.size() - kReset.size());
+  TestTerminal terminal({60, 20}, nullptr);
+  EXPECT_EQ(terminal.replay(resized), "");
+  EXPECT_EQ(terminal.differenceFrom(rig.console.screen()), "");
+}
+
+TEST(TerminalOutputTest, FailedWriteEndsTheRunAndFinishStillRestores) {
+  Rig rig;
+  rig.console.clearScreen();
+  rig.sink.failWith(5);
+  rig.terminal.now_ += 100;
+  EXPECT_THROW(rig.console.write("x"), RuntimeFailure);
+  EXPECT_TRUE(rig.console.outputFailed());
+  EXPECT_EQ(rig.console.finish(), 5);
+  EXPECT_EQ(rig.terminal.events, (std::vector<std::string>{"quiet", "restore"}));
+}
+
+}  // namespace
+}  // namespace veldir
