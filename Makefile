@@ -7,6 +7,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= ON
 PREFIX     ?= /usr/local
 FUZZ_SECONDS ?= 180
+FUZZ_SMOKE_SECONDS ?= 7
 
 CMAKE_CONFIGURE = cmake -G Ninja -DVELDIR_WERROR=$(WERROR)
 
@@ -21,8 +22,8 @@ $(BUILD)/build.ninja:
 $(ASAN_BUILD)/build.ninja:
 	$(CMAKE_CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELDIR_SANITIZE=ON
 
-# Both builds, both suites.
-test: unit-test asan-test
+# Both builds, both suites, and a short run of every fuzz target.
+test: unit-test asan-test fuzz-smoke
 
 unit-test: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -41,10 +42,17 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	bash bench/run.sh $(BENCH_BUILD)
 
-fuzz:
+$(FUZZ_BUILD)/build.ninja:
 	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELDIR_TESTS=OFF -DVELDIR_FUZZ=ON
+
+fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Every fuzz target for FUZZ_SMOKE_SECONDS: a finding fails `make test`.
+fuzz-smoke: $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)

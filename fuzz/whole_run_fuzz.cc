@@ -1,0 +1,174 @@
+// Runs the whole program in-process on a board made of the input (board_input.h: the command
+// line, status.dat, uploads.dat, verbose.dat, a prefile and four directory files), written into
+// a scratch folder made the current directory for the run, with a fixed clock and the screen as a
+// transcript in memory. Every run must end in a defined way that its transcript agrees with,
+// leave every data file as it was written, and write the list file as whole lines.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board_input.h"
+#include "console/byte_sink.h"
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/file_system.h"
+#include "console/transcript_output.h"
+#include "driver/program.h"
+#include "fuzz_check.h"
+#include "listing/records.h"
+
+namespace veldir {
+namespace {
+
+using fuzzing::require;
+
+/// The scratch folder the board is written into, made once per fuzzing process and removed at
+/// its end.
+class ScratchBoardFolder {
+ public:
+  ScratchBoardFolder() {
+    char pattern[] = "/tmp/veldir-whole-run-XXXXXX";
+    require(mkdtemp(pattern) != nullptr, "a scratch folder");
+    path_ = pattern;
+    std::filesystem::create_directory(path_ + "/data");
+  }
+  ~ScratchBoardFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+/// The folder made the current directory for one run (the program opens status.dat from
+/// there); the fuzzer's own current directory, where its corpus lies, comes back after.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~InFolder() { std::filesystem::current_path(previous_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+std::optional<std::string> readFile(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const char* name, const std::string& bytes) {
+  std::FILE* out = std::fopen(name, "wb");
+  require(out != nullptr, "a board file can be written");
+  require(std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size(), "a board file written");
+  require(std::fclose(out) == 0, "a board file closed");
+}
+
+/// The percentage the transcript's progress row shows, or -1 when it shows none.
+long percentShown(const std::string& transcript) {
+  static const std::string kLabel = "\nPercent done \u2500\u2500> ";
+  const std::size_t at = transcript.find(kLabel);
+  if (at == std::string::npos) return -1;
+  long value = 0;
+  std::size_t i = at + kLabel.size();
+  if (i >= transcript.size() || transcript[i] < '0' || transcript[i] > '9') return -1;
+  for (; i < transcript.size() && transcript[i] >= '0' && transcript[i] <= '9'; ++i) {
+    value = value * 10 + (transcript[i] - '0');
+    require(value <= 100, "a percentage of at most 100");
+  }
+  require(i < transcript.size() && transcript[i] == '%', "a percentage ends in %");
+  return value;
+}
+
+bool hasLineControl(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+/// True when nothing the run may show on the screen holds a carriage return or a line feed:
+/// the data path (in a fatal report) and the base names (on the progress row). Those bytes act
+/// on the screen as they do for any text, and may then move a report or the progress display
+/// over one another.
+bool showsOnlyPlainText(const fuzzing::BoardInput& board) {
+  if (const auto& status = board.files[0]; status && !status->empty()) {
+    const auto length = static_cast<unsigned char>((*status)[0]);
+    if (hasLineControl(std::string_view(*status).substr(1, length))) return false;
+  }
+  if (const auto& uploads = board.files[1]) {
+    for (std::size_t at = 0; at + kFileBaseRecordSize <= uploads->size();
+         at += kFileBaseRecordSize) {
+      const auto* record = reinterpret_cast<const std::uint8_t*>(uploads->data() + at);
+      const FileBaseRecord base = decodeFileBaseRecord(FileBaseBytes(record, kFileBaseRecordSize));
+      if (hasLineControl(base.name.view())) return false;
+    }
+  }
+  return true;
+}
+
+void checkEnding(int exitCode, const std::string& transcript, bool plainText) {
+  require(exitCode == 0 || exitCode == 1 || exitCode == 100, "exit code 0, 1 or 100");
+  if (!plainText) return;
+  const bool fatal = transcript.starts_with("** ") ||
+                     transcript.find("\n** ") != std::string::npos ||
+                     transcript.find("STATUS.DAT: File not found.\n") != std::string::npos;
+  if (exitCode == 0) {
+    require(transcript.find("\nPercent done") != std::string::npos, "a normal end shows progress");
+    percentShown(transcript);
+  } else if (exitCode == 1) {
+    require(fatal, "exit code 1 follows a \"** \" report or the status file's message");
+  } else {
+    require(transcript.find("Runtime error 100 at ") != std::string::npos,
+            "exit code 100 follows its runtime failure report");
+  }
+}
+
+}  // namespace
+}  // namespace veldir
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace veldir;
+  static ScratchBoardFolder folder;
+  const InFolder here(folder.path());
+  const fuzzing::BoardInput board =
+      fuzzing::parseBoardInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
+    const std::string name(fuzzing::kBoardFiles[i]);
+    std::remove(name.c_str());
+    if (board.files[i]) writeFile(name.c_str(), *board.files[i]);
+  }
+  std::remove("FILES.TXT");
+
+  StringSink screenBytes;
+  TranscriptOutput transcript(screenBytes);
+  Console console(transcript);
+  const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+  PosixFileSystem files;
+  StringSink errors;
+  const int exitCode = runProgram(board.arguments, Platform{console, clock, files}, errors);
+
+  checkEnding(exitCode, screenBytes.text(), showsOnlyPlainText(board));
+  require(errors.text().empty(), "nothing goes to standard error while the screen works");
+  for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
+    const std::string name(fuzzing::kBoardFiles[i]);
+    require(readFile(name.c_str()) == board.files[i], "no data file is written");
+  }
+  if (const auto list = readFile("FILES.TXT"); list && !list->empty()) {
+    require(list->ends_with("\r\n"), "the list file holds whole lines");
+  }
+  return 0;
+}
