@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 #include "listing/listing_format.h"
@@ -12,12 +13,12 @@ namespace veldir {
 namespace {
 
 constexpr std::size_t kWidth = 80;
-/// Base rows: "  label            value".
+/// Base rows: the label from column 3, the value from column 20.
 constexpr std::size_t kBaseIndent = 2;
 constexpr std::size_t kBaseLabelWidth = 17;
-/// Trace rows: "    label                  text".
+/// Trace rows: the step from column 5, the text after it from column 31.
 constexpr std::size_t kStepIndent = 4;
-constexpr std::size_t kStepLabelWidth = 24;
+constexpr std::size_t kStepLabelWidth = 26;
 
 /// Board bytes between double quotes (still raw: glyphs are made per line).
 std::string quoted(std::string_view bytes) {
@@ -33,34 +34,55 @@ void appendLine(std::string& out, std::string_view raw) {
   out += '\n';
 }
 
-/// Appends a labelled row: the value beside the label when both fit in 80 columns, else on a
-/// line of its own, indented a little further (less when the value would not fit then).
-void appendRow(std::string& out, std::size_t indent, std::size_t labelWidth, std::string_view label,
-               std::string_view value) {
-  std::string line(indent, ' ');
-  line.append(label);
-  const std::size_t column = indent + std::max(labelWidth, label.size() + 1);
-  if (column + value.size() <= kWidth) {
-    line.resize(column, ' ');
-    line.append(value);
-    appendLine(out, line);
-    return;
-  }
-  appendLine(out, line);
-  const std::size_t room = value.size() < kWidth ? kWidth - value.size() : 0;
-  appendLine(out, std::string(std::min(indent + 2, room), ' ').append(value));
+/// Where a continuation line holding piece starts: a little further in than the row, less
+/// when the piece would not fit in 80 columns then.
+std::size_t continuationIndent(std::size_t indent, std::string_view piece) {
+  const std::size_t room = piece.size() < kWidth ? kWidth - piece.size() : 0;
+  return std::min(indent + 2, room);
 }
 
-std::string stepLabel(const TraceStep& step) {
+/// Appends a labelled row. The label is made of pieces joined by blanks. When the label and
+/// the value fit in 80 columns, the value stands beside the label at the row's column; else
+/// the label's pieces fill lines as far as they fit, and the value gets a line of its own.
+void appendRow(std::string& out, std::size_t indent, std::size_t labelWidth,
+               const std::vector<std::string>& label, std::string_view value) {
+  std::string joined;
+  for (const std::string& piece : label)
+    joined.append(joined.empty() ? "" : " ").append(piece);
+  const std::size_t column = indent + std::max(labelWidth, joined.size() + 1);
+  if (column + value.size() <= kWidth) {
+    std::string line(indent, ' ');
+    line.append(joined).resize(column, ' ');
+    appendLine(out, line.append(value));
+    return;
+  }
+  std::string line(indent, ' ');
+  bool first = true;
+  for (const std::string& piece : label) {
+    if (first) {
+      line.append(piece);
+    } else if (line.size() + 1 + piece.size() <= kWidth) {
+      line.append(" ").append(piece);
+    } else {
+      appendLine(out, line);
+      line.assign(continuationIndent(indent, piece), ' ').append(piece);
+    }
+    first = false;
+  }
+  appendLine(out, line);
+  appendLine(out, std::string(continuationIndent(indent, value), ' ').append(value));
+}
+
+std::vector<std::string> stepLabel(const TraceStep& step) {
   switch (step.kind) {
     case TraceStep::Kind::kTest:
-      return "test " + quoted(step.what) + (step.value ? " true" : " false");
+      return {"test", quoted(step.what), step.value ? "true" : "false"};
     case TraceStep::Kind::kGroup:
-      return "group " + quoted(step.what) + " -> " + quoted(step.reduced);
+      return {"group", quoted(step.what), "->", quoted(step.reduced)};
     case TraceStep::Kind::kStep:
       break;
   }
-  return step.what;
+  return {step.what};
 }
 
 std::string entriesText(std::int16_t entries) {
@@ -79,19 +101,19 @@ std::string listedText(const BaseExplanation& base) {
     case DirectoryState::kFailed:
       break;
   }
-  std::string text = "veldir ends with runtime error " + std::to_string(base.failure);
-  if (base.failure == 100) text += " (the file is too short for its header)";
+  std::string text = "veldir ends: runtime error " + std::to_string(base.failure);
+  if (base.failure == 100) text += " (too short for its header)";
   return text;
 }
 
 }  // namespace
 
 std::string textReferenceUser(const ReferenceSummary& user) {
-  std::string raw = "Reference user: SL " + std::to_string(user.sl) + ", DSL " +
-                    std::to_string(user.dsl) + ", age " + std::to_string(user.age) + ", sex " +
-                    user.sex + ", AR flags " + (user.arFlags.empty() ? "none" : user.arFlags);
   std::string out;
-  appendLine(out, raw);
+  appendLine(out, "Reference user: SL " + std::to_string(user.sl) + ", DSL " +
+                      std::to_string(user.dsl) + ", age " + std::to_string(user.age) + ", sex " +
+                      user.sex);
+  appendLine(out, "AR flags: " + (user.arFlags.empty() ? std::string("none") : user.arFlags));
   out += '\n';
   return out;
 }
@@ -100,15 +122,15 @@ std::string textBase(const BaseExplanation& base) {
   std::string out;
   appendLine(out, "Base " + std::to_string(base.number) + ": " +
                       stripColourCodes(base.base.name.view()).str());
-  appendRow(out, kBaseIndent, kBaseLabelWidth, "access condition",
+  appendRow(out, kBaseIndent, kBaseLabelWidth, {"access condition"},
             quoted(base.base.accessCondition.view()));
   for (const TraceStep& step : base.trace.steps()) {
     appendRow(out, kStepIndent, kStepLabelWidth, stepLabel(step), quoted(step.after));
   }
-  appendRow(out, kBaseIndent, kBaseLabelWidth, "verdict",
+  appendRow(out, kBaseIndent, kBaseLabelWidth, {"verdict"},
             base.visible ? "visible: no \"%\" is left" : "hidden: a \"%\" is left");
-  appendRow(out, kBaseIndent, kBaseLabelWidth, "directory file", quoted(base.directoryName));
-  appendRow(out, kBaseIndent, kBaseLabelWidth, "listed", listedText(base));
+  appendRow(out, kBaseIndent, kBaseLabelWidth, {"directory file"}, quoted(base.directoryName));
+  appendRow(out, kBaseIndent, kBaseLabelWidth, {"listed"}, listedText(base));
   out += '\n';
   return out;
 }
