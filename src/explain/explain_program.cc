@@ -22,14 +22,15 @@
 
 namespace veldir {
 
-const char* const kExplainUsage =
+namespace {
+
+/// Written when an argument is not an option.
+constexpr std::string_view kUsage =
     "usage: veldir-explain [-options] [--json]\n"
     "  Shows why veldir lists or hides each file base. Run it where veldir runs\n"
     "  (status.dat in the current directory), with veldir's options:\n"
     "    -a<flags>  AR flags    -d<n>  DSL    -o<n>  age    -s<n>  SL\n"
     "  --json writes the report as JSON.\n";
-
-namespace {
 
 constexpr std::string_view kJsonSwitch = "--json";
 
@@ -145,7 +146,8 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
     } else if (isOption(argument)) {
       options.push_back(argument);
     } else {
-      errors.write("veldir-explain: not an option: " + typed(argument) + "\n" + kExplainUsage);
+      errors.write("veldir-explain: not an option: " + typed(argument) + "\n" +
+                   std::string(kUsage));
       return 1;
     }
   }

@@ -19,7 +19,4 @@ namespace veldir {
 int runExplain(const std::vector<std::string>& arguments, FileSystem& files, const Clock& clock,
                ByteSink& output, ByteSink& errors);
 
-/// The usage message, written when an argument is not an option.
-extern const char* const kExplainUsage;
-
 }  // namespace veldir
