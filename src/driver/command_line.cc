@@ -70,6 +70,9 @@ void parseCommandLine(Run& run, const std::vector<std::string>& arguments) {
       copyPrefile(run, argument);
     }
   }
+  // The prefiles' lines go out now, so that a list file that cannot be written is reported here
+  // and not hidden behind whatever ends the scan.
+  checkFileOperation(run.listFile->flush(), driver_sites::kListFileFlush);
 }
 
 void copyPrefile(Run& run, const std::string& name) {

@@ -66,7 +66,9 @@ std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const E
 
 }  // namespace
 
-void placeFinalCursor(Console& console) { console.moveCursor(1, 22); }
+void placeFinalCursor(Console& console) {
+  console.moveCursor(1, 22);
+}
 
 int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
   Ending ending;
@@ -80,8 +82,12 @@ int runProgram(const std::vector<std::string>& arguments, Platform platform, Byt
   if (auto failure = report(console, errors, ending)) {
     errors.write(runtimeFailureText(failure->code, failure->site) + "\n");
   }
+  // The transcript goes out at the end: a standard output that fails only then has not shown
+  // the report either, so it goes to errors ahead of the failure that hid it.
+  const bool reportOnErrors = console.outputFailed();
   const int finished = console.finish();
   if (finished != 0) {
+    if (ending.screenLine && !reportOnErrors) errors.write(*ending.screenLine + "\n");
     errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
     if (exitCode == 0) exitCode = finished;
   }

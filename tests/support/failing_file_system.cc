@@ -13,27 +13,27 @@ std::size_t slot(FileOperation kind) {
 /// A file of FailingFileSystem: each operation is counted there, and fails when it says so.
 class FailingFile : public File {
  public:
-  FailingFile(std::unique_ptr<File> inner, FailingFileSystem& files)
-      : inner_(std::move(inner)), files_(files) {}
+  FailingFile(std::unique_ptr<File> inner, FailingFileSystem& files, std::string path)
+      : inner_(std::move(inner)), files_(files), path_(std::move(path)) {}
 
   std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
-    const int code = files_.next(FileOperation::kReadAt);
+    const int code = files_.next(FileOperation::kReadAt, path_);
     return code != 0 ? -code : inner_->readAt(offset, buffer, size);
   }
   std::int64_t read(void* buffer, std::size_t size) override {
-    const int code = files_.next(FileOperation::kRead);
+    const int code = files_.next(FileOperation::kRead, path_);
     return code != 0 ? -code : inner_->read(buffer, size);
   }
   int write(const void* data, std::size_t size) override {
-    const int code = files_.next(FileOperation::kWrite);
+    const int code = files_.next(FileOperation::kWrite, path_);
     return code != 0 ? code : inner_->write(data, size);
   }
   std::int64_t size() override {
-    const int code = files_.next(FileOperation::kSize);
+    const int code = files_.next(FileOperation::kSize, path_);
     return code != 0 ? -code : inner_->size();
   }
   int close() override {
-    const int code = files_.next(FileOperation::kClose);
+    const int code = files_.next(FileOperation::kClose, path_);
     const int closed = inner_->close();
     return code != 0 ? code : closed;
   }
@@ -41,6 +41,7 @@ class FailingFile : public File {
  private:
   std::unique_ptr<File> inner_;
   FailingFileSystem& files_;
+  std::string path_;
 };
 
 }  // namespace
@@ -50,45 +51,48 @@ void FailingFileSystem::failAt(FileOperation kind, std::int64_t nth, int code) {
   failNth_ = nth;
   failCode_ = code;
   failed_ = false;
+  failedPath_.clear();
 }
 
 std::int64_t FailingFileSystem::count(FileOperation kind) const {
   return counts_[slot(kind)];
 }
 
-int FailingFileSystem::next(FileOperation kind) {
+int FailingFileSystem::next(FileOperation kind, const std::string& path) {
   const std::int64_t ofKind = ++counts_[slot(kind)];
   const std::int64_t ofAny = ++counts_[slot(FileOperation::kAny)];
+  operations_.push_back({kind, path});
   const std::int64_t reached = failKind_ == FileOperation::kAny ? ofAny : ofKind;
   if (failed_ || failCode_ == 0 || (failKind_ != kind && failKind_ != FileOperation::kAny) ||
       reached != failNth_) {
     return 0;
   }
   failed_ = true;
+  failedPath_ = path;
   return failCode_;
 }
 
 template <typename Open>
-std::unique_ptr<File> FailingFileSystem::open(int& error, Open&& make) {
-  if (const int code = next(FileOperation::kOpen); code != 0) {
+std::unique_ptr<File> FailingFileSystem::open(const std::string& path, int& error, Open&& make) {
+  if (const int code = next(FileOperation::kOpen, path); code != 0) {
     error = code;
     return nullptr;
   }
   std::unique_ptr<File> file = make();
   if (!file) return nullptr;
-  return std::make_unique<FailingFile>(std::move(file), *this);
+  return std::make_unique<FailingFile>(std::move(file), *this, path);
 }
 
 std::unique_ptr<File> FailingFileSystem::openRecordFile(const std::string& path, int& error) {
-  return open(error, [&] { return inner_.openRecordFile(path, error); });
+  return open(path, error, [&] { return inner_.openRecordFile(path, error); });
 }
 
 std::unique_ptr<File> FailingFileSystem::openTextFile(const std::string& path, int& error) {
-  return open(error, [&] { return inner_.openTextFile(path, error); });
+  return open(path, error, [&] { return inner_.openTextFile(path, error); });
 }
 
 std::unique_ptr<File> FailingFileSystem::createTextFile(const std::string& path, int& error) {
-  return open(error, [&] { return inner_.createTextFile(path, error); });
+  return open(path, error, [&] { return inner_.createTextFile(path, error); });
 }
 
 }  // namespace veldir

@@ -15,6 +15,12 @@ namespace veldir {
 /// The kinds of operation FailingFileSystem counts. kAny stands for all of them together.
 enum class FileOperation { kOpen, kReadAt, kRead, kWrite, kSize, kClose, kAny };
 
+/// One operation FailingFileSystem counted: its kind and the name its file was opened under.
+struct CountedOperation {
+  FileOperation kind = FileOperation::kAny;
+  std::string path;
+};
+
 /// A file system that passes every call to another one, counts the opens (of any of the three
 /// kinds) and the operations on the files it opened, and can make the nth operation of one kind,
 /// or of any kind, fail with a chosen code. A failed operation does not reach the file system
@@ -31,6 +37,10 @@ class FailingFileSystem : public FileSystem {
   std::int64_t count(FileOperation kind) const;
   /// True once the chosen operation has failed.
   bool failed() const { return failed_; }
+  /// The name the failed operation's file was opened under (or the name of a failed open).
+  const std::string& failedPath() const { return failedPath_; }
+  /// Every operation counted so far, in order: the kAny count of operations()[i] is i + 1.
+  const std::vector<CountedOperation>& operations() const { return operations_; }
 
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
@@ -43,14 +53,14 @@ class FailingFileSystem : public FileSystem {
     return inner_.listDirectory(path);
   }
 
-  /// Counts an operation of kind (the files it opened call it); returns the code it is to fail
-  /// with, or 0 to pass it through.
-  int next(FileOperation kind);
+  /// Counts an operation of kind (the files it opened call it) on the file opened under path;
+  /// returns the code it is to fail with, or 0 to pass it through.
+  int next(FileOperation kind, const std::string& path = "");
 
  private:
   /// Counts an open and fails it, or makes it with make and wraps the file it gives.
   template <typename Open>
-  std::unique_ptr<File> open(int& error, Open&& make);
+  std::unique_ptr<File> open(const std::string& path, int& error, Open&& make);
 
   FileSystem& inner_;
   std::array<std::int64_t, 7> counts_{};
@@ -58,6 +68,8 @@ class FailingFileSystem : public FileSystem {
   std::int64_t failNth_ = 0;
   int failCode_ = 0;
   bool failed_ = false;
+  std::string failedPath_;
+  std::vector<CountedOperation> operations_;
 };
 
 }  // namespace veldir

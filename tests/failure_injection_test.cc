@@ -1,0 +1,221 @@
+// Failure injection: whole runs in-process on a small board, with the nth file operation of the
+// run (each open, read, write, size query and close in turn) made to fail with an I/O error.
+// Where the program checks the operation itself it does what it says for that file (an open
+// that fails, an extended-description record that cannot be read); every other failure ends the
+// run with the runtime failure report of the error's code. No run crashes or leaks, and none
+// writes a data file.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board_builder.h"
+#include "support/board_folder.h"
+#include "support/failing_file_system.h"
+#include "support/in_process_run.h"
+#include "support/run_outcome.h"
+#include "support/scratch_directory.h"
+#include "support/working_directory.h"
+
+namespace veldir {
+namespace {
+
+using testing::BoardFolder;
+using testing::endsAsItsCodeSays;
+
+const std::string kBoard = R"(
+status path="data/"
+base "General" file="GENERAL"
+  entry "ONE.ZIP" "first" blocks=8
+  extended "Line one" "Line two"
+  entry "TWO.ZIP" "second" blocks=16
+  extended "Only line"
+base "Hidden" file="HIDDEN" access="S90"
+  entry "SECRET.ZIP" "never" blocks=1
+base "Games" file="GAMES"
+  entry "CHESS.ZIP" "chess" blocks=40
+  extended "a" "b"
+)";
+
+const std::vector<std::string> kArguments = {"FILES.TXT", "notes.txt"};
+const std::string kPrefile = "Prefile line one\r\nline two\r\n";
+
+/// How a run ended.
+struct Outcome {
+  int exitCode = -1;
+  std::string transcript;
+  std::string listFile;
+  std::optional<CountedOperation> failed;
+};
+
+/// The board in a scratch folder, with a prefile.
+class InjectedBoard {
+ public:
+  InjectedBoard() : folder_(kBoard) {
+    folder_.writeFile("notes.txt", kPrefile);
+    before_ = folder_.files("FILES.TXT");
+  }
+
+  /// Runs veldir in-process with the nth operation failing (none for 0). The list file is
+  /// removed first, or, with oldList, holds that text, so the run starts the same each time.
+  Outcome run(std::int64_t nth, const std::optional<std::string>& oldList,
+              std::vector<CountedOperation>* operations = nullptr) {
+    std::filesystem::remove(folder_.path("FILES.TXT"));
+    if (oldList) folder_.writeFile("FILES.TXT", *oldList);
+    Outcome outcome;
+    {
+      testing::WorkingDirectory here(folder_.path());
+      PosixFileSystem posix;
+      FailingFileSystem files(posix);
+      if (nth > 0) files.failAt(FileOperation::kAny, nth, EIO);
+      testing::InProcessRun run;
+      outcome.exitCode = run.run(kArguments, files);
+      outcome.transcript = run.transcript();
+      EXPECT_EQ(run.errors(), "");
+      if (files.failed()) outcome.failed = files.operations().at(static_cast<std::size_t>(nth - 1));
+      if (operations) *operations = files.operations();
+    }
+    outcome.listFile = folder_.readFile("FILES.TXT");
+    EXPECT_EQ(folder_.files("FILES.TXT"), before_) << "a data file was written";
+    return outcome;
+  }
+
+  /// The list the board gives with one base's heading and entries left out.
+  std::string listWithout(const std::string& fileName) {
+    BoardSpec spec = parseBoardDescription(kBoard);
+    for (BaseSpec& base : spec.bases) {
+      if (base.fileName == fileName) base.headerCount = 0;
+    }
+    ScratchDirectory other;
+    writeBoard(spec, other.path());
+    other.writeFile("notes.txt", kPrefile);
+    testing::WorkingDirectory here(other.path());
+    testing::InProcessRun run;
+    EXPECT_EQ(run.run(kArguments), 0);
+    return other.readFile("FILES.TXT");
+  }
+
+ private:
+  BoardFolder folder_;
+  std::map<std::string, std::string> before_;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    found.push_back(line);
+  return found;
+}
+
+/// True when list is clean with some extended-description lines left out, and nothing else.
+bool lacksOnlyExtendedLines(const std::string& list, const std::string& clean) {
+  const std::vector<std::string> got = lines(list);
+  const std::vector<std::string> all = lines(clean);
+  std::size_t g = 0;
+  for (const std::string& line : all) {
+    if (g < got.size() && got[g] == line) {
+      ++g;
+    } else if (!line.starts_with("                          :")) {
+      return false;
+    }
+  }
+  return g == got.size() && got.size() < all.size();
+}
+
+bool isDirectoryFile(const std::string& path) {
+  return path.ends_with(".dir");
+}
+
+/// Checks a run whose operation failed against what the program does for that operation.
+void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& board,
+                   bool beforeListFile) {
+  ASSERT_TRUE(got.failed) << "the chosen operation was never made";
+  const CountedOperation& op = *got.failed;
+  SCOPED_TRACE(::testing::Message()
+               << "operation " << static_cast<int>(op.kind) << " on " << op.path);
+  EXPECT_TRUE(endsAsItsCodeSays(got.exitCode, got.transcript, {0, 1, EIO}));
+  if (beforeListFile && op.path.ends_with("uploads.dat")) {
+    // Start-up reads uploads.dat quietly to know the directory files: a failure there only
+    // ends that search.
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_EQ(got.listFile, clean);
+    return;
+  }
+  const std::string last = testing::lastLine(got.transcript);
+  if (op.kind == FileOperation::kOpen) {
+    if (op.path == "status.dat") {
+      EXPECT_EQ(got.exitCode, 1);
+      EXPECT_EQ(last, "STATUS.DAT: File not found.");
+    } else if (op.path == "FILES.TXT") {
+      EXPECT_EQ(got.exitCode, 1);
+      EXPECT_EQ(last, "** Unable to open output file \"FILES.TXT\"");
+    } else if (op.path == "notes.txt") {
+      EXPECT_EQ(got.exitCode, 0);
+      EXPECT_EQ(kPrefile + got.listFile, clean);
+    } else if (op.path.ends_with("uploads.dat") || op.path.ends_with("verbose.dat")) {
+      EXPECT_EQ(got.exitCode, 1);
+      EXPECT_EQ(last, "** Error opening \"" + op.path + "\"");
+    } else if (isDirectoryFile(op.path)) {
+      // The counting pass then adds nothing for the base, or the listing pass leaves it out.
+      const std::string base = std::filesystem::path(op.path).stem().string();
+      EXPECT_EQ(got.exitCode, 0);
+      EXPECT_TRUE(got.listFile == clean || got.listFile == board.listWithout(base)) << got.listFile;
+    } else {
+      ADD_FAILURE() << "an open of an unexpected file";
+    }
+    return;
+  }
+  if (op.kind == FileOperation::kReadAt && op.path.ends_with("verbose.dat")) {
+    EXPECT_EQ(got.exitCode, 0);
+    EXPECT_TRUE(lacksOnlyExtendedLines(got.listFile, clean)) << got.listFile;
+    return;
+  }
+  EXPECT_EQ(got.exitCode, EIO);
+}
+
+/// Runs the board once cleanly, then once for every operation of that run, failing it.
+void injectEveryFailure(const std::optional<std::string>& oldList) {
+  InjectedBoard board;
+  std::vector<CountedOperation> operations;
+  const Outcome clean = board.run(0, oldList, &operations);
+  ASSERT_EQ(clean.exitCode, 0) << clean.transcript;
+  ASSERT_TRUE(clean.listFile.starts_with(kPrefile + "\r\n\r\nGeneral\r\n"));
+  std::size_t created = operations.size();
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    if (operations[i].kind == FileOperation::kOpen && operations[i].path == "FILES.TXT") {
+      created = i;
+      break;
+    }
+  }
+  ASSERT_LT(created, operations.size());
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    SCOPED_TRACE("operation " + std::to_string(i + 1) + " of " + std::to_string(operations.size()));
+    const Outcome got = board.run(static_cast<std::int64_t>(i + 1), oldList);
+    ASSERT_TRUE(got.failed);
+    EXPECT_EQ(got.failed->kind, operations[i].kind);
+    EXPECT_EQ(got.failed->path, operations[i].path);
+    expectHandled(got, clean.listFile, board, i < created);
+  }
+  // One past the last operation: nothing fails and the run is the clean one.
+  const Outcome after = board.run(static_cast<std::int64_t>(operations.size() + 1), oldList);
+  EXPECT_FALSE(after.failed);
+  EXPECT_EQ(after.listFile, clean.listFile);
+}
+
+TEST(FailureInjection, EveryOperationOfARunFailsInTurn) {
+  injectEveryFailure(std::nullopt);
+}
+
+TEST(FailureInjection, EveryOperationFailsInTurnWhenTheListFileIsThereFromBefore) {
+  injectEveryFailure("an old list\r\n");
+}
+
+}  // namespace
+}  // namespace veldir

@@ -1,0 +1,113 @@
+#include "support/process_setup.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace veldir::testing {
+
+namespace {
+
+double secondsNow() {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// In the child: puts standard output in place; false when that fails.
+bool setUpOutput(StandardOutput output, int pipeEnd) {
+  switch (output) {
+    case StandardOutput::kPipe:
+    case StandardOutput::kReaderGone:
+      return dup2(pipeEnd, 1) == 1;
+    case StandardOutput::kClosed:
+      return close(1) == 0 || errno == EBADF;
+    case StandardOutput::kFullDevice: {
+      const int full = open("/dev/full", O_WRONLY);
+      return full >= 0 && dup2(full, 1) == 1;
+    }
+  }
+  return false;
+}
+
+/// Reads what is there from fd into text; clears open at the end of the stream.
+void drain(int fd, std::string& text, bool& open) {
+  char chunk[65536];
+  const ssize_t n = read(fd, chunk, sizeof chunk);
+  if (n > 0) {
+    text.append(chunk, static_cast<std::size_t>(n));
+  } else if (n == 0 || errno != EINTR) {
+    open = false;
+  }
+}
+
+}  // namespace
+
+ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& program,
+                             const std::vector<std::string>& arguments, const std::string& folder) {
+  int out[2];
+  int err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (setup.output == StandardOutput::kReaderGone) close(out[0]);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    dup2(in, 0);
+    dup2(err[1], 2);
+    if (!setUpOutput(setup.output, out[1])) _exit(125);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    if (setup.user &&
+        (setgroups(0, nullptr) != 0 || setgid(*setup.user) != 0 || setuid(*setup.user) != 0)) {
+      _exit(124);
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  const bool readOutput = setup.output == StandardOutput::kPipe;
+  if (!readOutput && setup.output != StandardOutput::kReaderGone) close(out[0]);
+  ProcessResult result;
+  bool outOpen = readOutput;
+  bool errOpen = true;
+  const double deadline = secondsNow() + setup.timeoutSeconds;
+  bool killed = false;
+  while (outOpen || errOpen) {
+    struct pollfd fds[2] = {{outOpen ? out[0] : -1, POLLIN, 0}, {err[0], POLLIN, 0}};
+    if (poll(fds, 2, 100) > 0) {
+      if (outOpen && (fds[0].revents & (POLLIN | POLLHUP)) != 0)
+        drain(out[0], result.output, outOpen);
+      if (errOpen && (fds[1].revents & (POLLIN | POLLHUP)) != 0)
+        drain(err[0], result.errors, errOpen);
+    }
+    if (!killed && secondsNow() > deadline) {
+      kill(child, SIGKILL);
+      killed = true;
+    }
+  }
+  if (readOutput) close(out[0]);
+  close(err[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace veldir::testing

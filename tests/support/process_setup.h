@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/program_process.h"
+
+namespace veldir::testing {
+
+/// Where a program's standard output goes in runProcessWith.
+enum class StandardOutput {
+  kPipe,        // a pipe the test reads (as runProcess does)
+  kClosed,      // descriptor 1 closed
+  kFullDevice,  // /dev/full: every write fails with ENOSPC
+  kReaderGone,  // a pipe whose read end is closed before the program starts
+};
+
+/// How runProcessWith starts the program.
+struct ProcessSetup {
+  StandardOutput output = StandardOutput::kPipe;
+  /// Runs the program under this user and group id (when the test runs as root), so that
+  /// file permissions apply to it.
+  std::optional<uid_t> user{};
+  int timeoutSeconds = 60;
+};
+
+/// Runs program with the arguments in folder as runProcess does (standard input on /dev/null,
+/// standard error captured, killed after the timeout), with standard output set up as asked.
+/// result.output holds what reached a kPipe output and is empty otherwise.
+ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& program,
+                             const std::vector<std::string>& arguments, const std::string& folder);
+
+/// The user id of "nobody", under which runs that need file permissions to apply go when the
+/// tests run as root.
+inline constexpr uid_t kNobody = 65534;
+
+}  // namespace veldir::testing
