@@ -31,28 +31,33 @@ fi
 veldir=$prefix/bin/veldir
 [[ -x $veldir ]] || fail "bin/veldir is not installed"
 
-page=
-for candidate in "$prefix/share/man/man1/veldir.1.gz" "$prefix/share/man/man1/veldir.1"; do
-  [[ -f $candidate ]] && page=$candidate
-done
-if [[ -z $page ]]; then
-  fail "share/man/man1/veldir.1(.gz) is not installed"
-else
-  # The installed page is the page in the source tree, whole.
-  if [[ $page == *.gz ]]; then
-    gzip -dc "$page" | cmp -s - "$source_dir/docs/veldir.1" || fail "$page is not docs/veldir.1"
-  else
-    cmp -s "$page" "$source_dir/docs/veldir.1" || fail "$page is not docs/veldir.1"
-  fi
-fi
+explain=$prefix/bin/veldir-explain
+[[ -x $explain ]] || fail "bin/veldir-explain is not installed"
 
-# The page formats without a single warning.
-if ! command -v groff >/dev/null; then
-  fail "groff is not installed"
-else
-  warnings=$(groff -ww -z -man "$source_dir/docs/veldir.1" 2>&1)
-  [[ -z $warnings ]] || fail "groff warns about docs/veldir.1:"$'\n'"$warnings"
-fi
+for name in veldir veldir-explain; do
+  page=
+  for candidate in "$prefix/share/man/man1/$name.1.gz" "$prefix/share/man/man1/$name.1"; do
+    [[ -f $candidate ]] && page=$candidate
+  done
+  if [[ -z $page ]]; then
+    fail "share/man/man1/$name.1(.gz) is not installed"
+  else
+    # The installed page is the page in the source tree, whole.
+    if [[ $page == *.gz ]]; then
+      gzip -dc "$page" | cmp -s - "$source_dir/docs/$name.1" || fail "$page is not docs/$name.1"
+    else
+      cmp -s "$page" "$source_dir/docs/$name.1" || fail "$page is not docs/$name.1"
+    fi
+  fi
+
+  # The page formats without a single warning.
+  if ! command -v groff >/dev/null; then
+    fail "groff is not installed"
+  else
+    warnings=$(groff -ww -z -man "$source_dir/docs/$name.1" 2>&1)
+    [[ -z $warnings ]] || fail "groff warns about docs/$name.1:"$'\n'"$warnings"
+  fi
+done
 
 # Without status.dat the program says so and stops before it looks at its arguments: nothing is
 # created, whatever the command line names.
@@ -80,6 +85,15 @@ if [[ -n $board_tool && -x $board_tool && -f $demo_board ]]; then
   (cd "$board" && "$veldir" files.txt >"$scratch/screen" 2>&1) || status=$?
   [[ $status -eq 0 ]] || fail "run on the sample board: exit status $status"$'\n'"$(cat "$scratch/screen")"
   [[ -s $board/files.txt ]] || fail "run on the sample board: files.txt is missing or empty"
+  # veldir-explain agrees with veldir on the total, and leaves the folder as it found it.
+  listed=$(sed -n 's/.*\.\.\.\.\. \([0-9]*\) files total\./\1/p' "$scratch/screen")
+  before=$(ls -A "$board")
+  status=0
+  (cd "$board" && "$explain" >"$scratch/explained" 2>&1) || status=$?
+  [[ $status -eq 0 ]] || fail "veldir-explain on the sample board: exit status $status"
+  grep -q "^Totals: .* $listed entries listed\$" "$scratch/explained" ||
+    fail "veldir-explain does not total $listed entries: $(tail -1 "$scratch/explained")"
+  [[ $(ls -A "$board") == "$before" ]] || fail "veldir-explain left files behind"
 else
   echo "note: no board builder or tools/demo_board.txt yet, so no full run"
 fi

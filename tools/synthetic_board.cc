@@ -95,10 +95,15 @@ VerboseSpec makeVerbose(Random& random) {
 
 BaseSpec makeBase(Random& random, int number, bool hidden) {
   BaseSpec base;
-  base.name = "\x03" + std::string(1, static_cast<char>('1' + random.below(9)));
+  // Built a character at a time: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" +
+  // std::string and on assigning a literal.
+  base.name.assign(1, '\x03');
+  base.name += static_cast<char>('1' + random.below(9));
   base.name += random.pick(kTopics);
-  base.name += " " + zeroPadded(number, 5);
-  base.fileName = "S" + zeroPadded(number, 7);
+  base.name += ' ';
+  base.name += zeroPadded(number, 5);
+  base.fileName.assign(1, 'S');
+  base.fileName += zeroPadded(number, 7);
   base.accessCondition = hidden ? random.pick(kHiddenConditions) : random.pick(kVisibleConditions);
   if (random.below(10) == 0) base.flags = BaseSpec::kNoRatio;
   return base;

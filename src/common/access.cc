@@ -1,6 +1,7 @@
 #include "common/access.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "common/access_letters.h"
@@ -95,9 +96,12 @@ void reduceGroups(Text& text, AccessObserver* observer) {
       ++q;
     }
     const Text inside = q > p + 1 ? reduceGroup(text.substr(p + 1, q - p - 1)) : Text();
+    // The group as it stood is copied only for an observer.
+    std::optional<Text> group;
+    if (observer) group = q >= p ? text.substr(p, q - p + 1) : Text();
     if (q >= p) text.erase(p, q - p + 1);
     text.insert(p, inside.view());
-    if (observer) observer->stepDone("group", text);
+    if (observer) observer->groupReduced(*group, inside, text);
   }
 }
 

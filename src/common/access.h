@@ -18,6 +18,14 @@ class AccessObserver {
   virtual void testReplaced(std::string_view test, bool value, const Text& after) = 0;
   /// A named step rewrote the text ("parenthesised", "deleted &", "collapsed ^^", "group").
   virtual void stepDone(std::string_view step, const Text& after) = 0;
+  /// A group was reduced: the characters taken out (its parentheses and inside, as they stood),
+  /// what was put in their place, and the whole text after. Unless overridden, reported as the
+  /// step "group".
+  virtual void groupReduced(const Text& group, const Text& reduced, const Text& after) {
+    static_cast<void>(group);
+    static_cast<void>(reduced);
+    stepDone("group", after);
+  }
   /// The final text and the verdict.
   virtual void verdict(const Text& finalText, bool holds) = 0;
 };

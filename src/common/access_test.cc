@@ -320,5 +320,38 @@ TEST(AccessObserverTest, VerdictAgreesWithTheResult) {
   }
 }
 
+/// Records the groups as the evaluator reduces them.
+class GroupObserver : public RecordingObserver {
+ public:
+  void groupReduced(const Text& group, const Text& reduced, const Text& after) override {
+    groups.push_back(group.str() + " -> " + reduced.str() + " : " + after.str());
+  }
+  std::vector<std::string> groups;
+};
+
+TEST(AccessObserverTest, NamesEachGroupAndWhatItBecame) {
+  const FixedClock clock = referenceClock();
+  const CallerState caller = callerStartedOn(clock);
+  struct GroupTrace {
+    const char* condition;
+    std::vector<std::string> groups;
+  };
+  const GroupTrace cases[] = {
+      {"(S99S50S99)|S50", {"(%^%) -> %% : (%%|^)", "(%%|^) -> % : %"}},
+      {"(S50", {"(^) -> ^ : (^", "(^ -> ^ : ^"}},
+      {"", {"() ->  : "}},
+      // A surplus ")" before the "(": the second pass passes no "(" and keeps the start.
+      {"S50))(", {"(^) -> ^ : ^)()", "^) ->  : ()", "() ->  : "}},
+  };
+  for (const GroupTrace& c : cases) {
+    GroupObserver observer;
+    evaluateAccess(referenceUser(), 0, c.condition, {caller, clock}, &observer);
+    EXPECT_EQ(observer.groups, c.groups) << c.condition;
+    // Reported once, as groups, not also as the step "group".
+    for (const std::string& step : observer.steps)
+      EXPECT_NE(step.rfind("group", 0), 0u) << step;
+  }
+}
+
 }  // namespace
 }  // namespace veldir

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veldir {
@@ -87,12 +88,32 @@ std::optional<std::string> findEntry(FileSystem& files, Folder& folder,
   return *best;
 }
 
+/// "/" for a name that starts with a separator, else "" (the current directory).
+std::string rootOf(const std::string& formed) {
+  return !formed.empty() && isSeparator(formed.front()) ? "/" : "";
+}
+
+/// resolved followed by the components from `from` on, as formed, and "/" where the formed name
+/// ends with a separator.
+std::string withRest(std::string resolved, const std::vector<std::string>& components,
+                     std::size_t from, const std::string& formed) {
+  for (std::size_t i = from; i < components.size(); ++i)
+    resolved = join(resolved, components[i]);
+  if (!components.empty() && isSeparator(formed.back())) resolved += '/';
+  return resolved;
+}
+
 }  // namespace
 
 std::optional<std::string> resolveBoardPath(FileSystem& files, const std::string& formed) {
   if (formed.find('\0') != std::string::npos) return std::nullopt;
   const std::vector<std::string> components = splitComponents(formed);
-  std::string resolved = !formed.empty() && isSeparator(formed.front()) ? "/" : "";
+  // The common case costs one lookup: when the whole name exists as it stands, so does every
+  // folder on its way, each component matches itself, and the walk would give it back unchanged.
+  if (std::string exact = withRest(rootOf(formed), components, 0, formed); files.exists(exact)) {
+    return exact;
+  }
+  std::string resolved = rootOf(formed);
   std::size_t next = 0;
   for (; next < components.size(); ++next) {
     const std::string& component = components[next];
@@ -107,11 +128,7 @@ std::optional<std::string> resolveBoardPath(FileSystem& files, const std::string
     resolved = join(resolved, *found);
   }
   // What matched nothing is kept as formed, so that opening the name fails as for a missing file.
-  for (; next < components.size(); ++next) {
-    resolved = join(resolved, components[next]);
-  }
-  if (!components.empty() && isSeparator(formed.back())) resolved += '/';
-  return resolved;
+  return withRest(std::move(resolved), components, next, formed);
 }
 
 }  // namespace veldir

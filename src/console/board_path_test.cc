@@ -87,7 +87,10 @@ TEST_F(BoardPathTest, NameHoldingByteZeroOpensNothing) {
 
 TEST_F(BoardPathTest, ListsAFolderOnlyWhereTheExactNameIsMissing) {
   EXPECT_EQ(resolveBoardPath(files, "BBS/Data/uploads.dat"), "BBS/Data/uploads.dat");
-  EXPECT_EQ(files.lookups, 3);
+  EXPECT_EQ(files.lookups, 1);  // the whole name at once
+  EXPECT_EQ(files.listings, 0);
+  EXPECT_EQ(resolveBoardPath(files, "BBS\\Data//uploads.dat"), "BBS/Data/uploads.dat");
+  EXPECT_EQ(files.lookups, 2);
   EXPECT_EQ(files.listings, 0);
   EXPECT_EQ(resolveBoardPath(files, "BBS/data/GENERALFILES.DIR"), "BBS/Data/GENERALF.DIR");
   EXPECT_EQ(files.listings, 2);  // "data" in BBS, then the file in Data once for both tries

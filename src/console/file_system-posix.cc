@@ -65,6 +65,9 @@ class PosixFile : public File {
       if (n == 0) return kShortWrite;
       bytes += n;
       size -= static_cast<std::size_t>(n);
+      // A write to a pipe that a signal cut short returns what it wrote; the user's
+      // interrupt must end the run here as it does when nothing was written.
+      if (size > 0) checkInterrupt();
     }
     return kFileOk;
   }

@@ -1,13 +1,19 @@
 #include "console/file_system.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "console/file_result.h"
+#include "console/interrupt.h"
+#include "console/run_end.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -115,6 +121,29 @@ TEST_F(PosixFileSystemTest, WriteToFullDiskIsShortWrite) {
   std::unique_ptr<File> full = files.createTextFile("/dev/full", error);
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(full->write("line\r\n", 6), kShortWrite);
+}
+
+TEST_F(PosixFileSystemTest, InterruptEndsAWriteThatASignalCutShort) {
+  // A pipe nobody reads: the write fills it and blocks until SIGINT cuts it short.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  int error = 0;
+  auto file = files.createTextFile("/dev/fd/" + std::to_string(ends[1]), error);
+  ASSERT_NE(file, nullptr);
+  installInterruptHandler();
+  clearInterrupt();
+  const pthread_t writer = pthread_self();
+  std::thread signaller([writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pthread_kill(writer, SIGINT);
+  });
+  BlockingGuard guard;
+  const std::string bytes(1 << 20, 'x');  // far more than a pipe holds
+  EXPECT_THROW(file->write(bytes.data(), bytes.size()), Interrupted);
+  signaller.join();
+  clearInterrupt();
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST(WriteFailureCodeTest, LackOfSpaceIsShortWriteElseTheErrorNumber) {

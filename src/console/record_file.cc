@@ -1,5 +1,6 @@
 #include "console/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -23,9 +24,10 @@ std::size_t bufferBytes(std::size_t recordSize) {
 }  // namespace
 
 RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordSize)
-    : file_(std::move(file)), recordSize_(recordSize == 0 ? 1 : recordSize) {
-  buffer_.resize(bufferBytes(recordSize_));
-}
+    : file_(std::move(file)),
+      recordSize_(recordSize == 0 ? 1 : recordSize),
+      bufferBytes_(bufferBytes(recordSize_)),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes_)) {}
 
 RecordFile::~RecordFile() = default;
 
@@ -46,8 +48,19 @@ int RecordFile::recordCount(std::int64_t& count) {
   if (!file_) return EBADF;
   const std::int64_t size = file_->size();
   if (size < 0) return static_cast<int>(-size);
+  lastSize_ = size;
   count = size / static_cast<std::int64_t>(recordSize_);
   return kFileOk;
+}
+
+std::size_t RecordFile::fillBytes(std::int64_t n) const {
+  if (!filledBefore_) return recordSize_;
+  const auto offset = static_cast<std::uint64_t>(n) * recordSize_;
+  const auto known = static_cast<std::uint64_t>(lastSize_);
+  // Past the size last measured (or none measured yet) the file may have grown: read a full
+  // buffer, whatever it holds.
+  if (lastSize_ < 0 || known < offset + recordSize_) return bufferBytes_;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(bufferBytes_, known - offset));
 }
 
 int RecordFile::readRecord(std::int64_t n, std::uint8_t* out) {
@@ -58,14 +71,15 @@ int RecordFile::readRecord(std::int64_t n, std::uint8_t* out) {
     // Fill the buffer from record n on: the files are read front to back.
     bufferRecords_ = 0;
     const std::int64_t got =
-        file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.data(), buffer_.size());
+        file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.get(), fillBytes(n));
     if (got < 0) return static_cast<int>(-got);
+    filledBefore_ = true;
     bufferFirst_ = n;
     bufferRecords_ = got / size;
     if (bufferRecords_ == 0) return kShortRead;
   }
   const auto at = static_cast<std::size_t>(n - bufferFirst_) * recordSize_;
-  std::memcpy(out, buffer_.data() + at, recordSize_);
+  std::memcpy(out, buffer_.get() + at, recordSize_);
   return kFileOk;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "console/file_system.h"
 
@@ -13,6 +12,10 @@ namespace veldir {
 /// A file of fixed-size records read by record number, numbered from 0. Reads go through a
 /// buffer that lives from the open to the close (large preads, not one call per record); the
 /// record count is taken from the file's size afresh at every call.
+/// The first read after the open fetches only the record asked for, so that a file read for its
+/// header alone (a directory file in the counting pass) costs one small read; later ones fill the
+/// buffer, but no further than the end of the file as last measured, so that no read is spent
+/// only to find the end.
 class RecordFile {
  public:
   RecordFile(std::unique_ptr<File> file, std::size_t recordSize);
@@ -36,11 +39,18 @@ class RecordFile {
   int close();
 
  private:
+  /// How many bytes to read to fill the buffer from record n on.
+  std::size_t fillBytes(std::int64_t n) const;
+
   std::unique_ptr<File> file_;
   std::size_t recordSize_;
-  std::vector<std::uint8_t> buffer_;
-  std::int64_t bufferFirst_ = 0;   // record number of the buffer's first record
-  std::int64_t bufferRecords_ = 0; // whole records held
+  std::size_t bufferBytes_;
+  // Not zeroed: only what a read put there is ever looked at.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::int64_t bufferFirst_ = 0;    // record number of the buffer's first record
+  std::int64_t bufferRecords_ = 0;  // whole records held
+  bool filledBefore_ = false;       // whether a read has been made since the open
+  std::int64_t lastSize_ = -1;      // the size the last size query gave, -1 before the first
 };
 
 }  // namespace veldir

@@ -89,8 +89,76 @@ TEST_F(RecordFileTest, ReadsThroughALargeBuffer) {
   for (int k = 0; k < 1000; ++k) {
     ASSERT_EQ(read(*file, k), all.substr(static_cast<std::size_t>(k) * 146, 146)) << k;
   }
-  // 146000 bytes in buffers of at least 64 KiB.
-  EXPECT_EQ(counted.count(FileOperation::kReadAt), 3);
+  // Record 0 alone, then 146000 bytes in buffers of at least 64 KiB.
+  EXPECT_EQ(counted.count(FileOperation::kReadAt), 4);
+}
+
+/// A file in memory that notes the size of every read asked of it.
+class SizeNotingFile : public File {
+ public:
+  SizeNotingFile(std::string bytes, std::vector<std::size_t>& sizes)
+      : bytes_(std::move(bytes)), sizes_(sizes) {}
+  std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    sizes_.push_back(size);
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(size, bytes_.size() - offset);
+    std::copy_n(bytes_.data() + offset, n, static_cast<char*>(buffer));
+    return static_cast<std::int64_t>(n);
+  }
+  std::int64_t read(void*, std::size_t) override { return -EBADF; }
+  int write(const void*, std::size_t) override { return EBADF; }
+  std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  int close() override { return 0; }
+  std::string bytes_;
+
+ private:
+  std::vector<std::size_t>& sizes_;
+};
+
+/// The sizes of the reads a file of 20 records of 146 bytes is asked for when record 0 is read,
+/// then, when readOn is set, records 1 to the last in order: after the record count is asked
+/// (when measure is set), and after the file grew to grownTo records (when that is not 0).
+std::vector<std::size_t> fillSizes(bool readOn, bool measure, int grownTo) {
+  std::vector<std::size_t> sizes;
+  auto owned = std::make_unique<SizeNotingFile>(records(20, 146), sizes);
+  SizeNotingFile& file = *owned;
+  RecordFile records20(std::move(owned), 146);
+  std::vector<std::uint8_t> out(146);
+  EXPECT_EQ(records20.readRecord(0, out.data()), 0);
+  if (!readOn) return sizes;
+  std::int64_t count = 0;
+  if (measure) {
+    EXPECT_EQ(records20.recordCount(count), 0);
+  }
+  if (grownTo != 0) file.bytes_ = records(grownTo, 146);
+  const int last = grownTo != 0 ? grownTo : 20;
+  for (int k = 1; k < last; ++k) {
+    EXPECT_EQ(records20.readRecord(k, out.data()), 0) << "record " << k;
+    EXPECT_EQ(std::string(out.begin(), out.end()),
+              records(k + 1, 146).substr(static_cast<std::size_t>(k) * 146))
+        << "record " << k;
+  }
+  return sizes;
+}
+
+TEST(RecordFileFill, FirstReadTakesOneRecordAndNoReadGoesPastTheMeasuredEnd) {
+  constexpr std::size_t kFull = 65554;  // the buffer for records of 146 bytes: 449 of them
+  struct Case {
+    const char* name;
+    bool readOn;
+    bool measure;
+    int grownTo;
+    std::vector<std::size_t> expected;
+  };
+  const Case cases[] = {
+      {"the header alone", false, false, 0, {146}},
+      {"measured", true, true, 0, {146, 19 * 146}},
+      {"not measured", true, false, 0, {146, kFull}},
+      {"grown past the measured end", true, true, 30, {146, 19 * 146, kFull}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fillSizes(c.readOn, c.measure, c.grownTo), c.expected) << c.name;
+  }
 }
 
 TEST_F(RecordFileTest, CountFollowsTheSizeWhenTheFileChanges) {

@@ -10,6 +10,12 @@ constexpr std::uint8_t kBlank = 32;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kLineFeed = 10;
 
+/// Carriage return and line feed act on the cursor; every other byte is a glyph.
+bool movesCursor(char c) {
+  const auto byte = static_cast<std::uint8_t>(c);
+  return byte == kCarriageReturn || byte == kLineFeed;
+}
+
 /// A colour as the byte the display would be given: any int is taken modulo 256.
 unsigned colourByte(int colour) {
   return static_cast<unsigned>(colour) & 0xFFu;
@@ -53,16 +59,26 @@ void Screen::setBackground(int colour) {
 }
 
 void Screen::write(std::string_view bytes) {
-  for (const char c : bytes) {
-    const auto byte = static_cast<std::uint8_t>(c);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
     if (byte == kCarriageReturn) {
       column_ = 1;
+      ++i;
     } else if (byte == kLineFeed) {
       lineFeed();
+      ++i;
     } else {
-      rows_[static_cast<std::size_t>(row_ - 1)][static_cast<std::size_t>(column_ - 1)] =
-          Cell{byte, attribute_};
-      if (++column_ > kScreenColumns) {
+      // A run of glyphs up to the end of the row, drawn through locals: a store to a cell (bytes)
+      // could otherwise alias the cursor, which the compiler would then load again every time.
+      ScreenRow& r = rows_[static_cast<std::size_t>(row_ - 1)];
+      const TextAttribute attribute = attribute_;
+      auto column = static_cast<std::size_t>(column_ - 1);
+      do {
+        r[column++] = Cell{static_cast<std::uint8_t>(bytes[i++]), attribute};
+      } while (i < bytes.size() && column < r.size() && !movesCursor(bytes[i]));
+      column_ = static_cast<int>(column) + 1;
+      if (column_ > kScreenColumns) {
         column_ = 1;
         lineFeed();
       }

@@ -31,6 +31,8 @@ class Terminal {
 ///   PosixTerminal terminal(1);
 ///   FdSink out(1);
 ///   TerminalOutput output(out, terminal);   // quiets the echo
+///   ThreadAlarm alarm([&output] { output.drawHeldFrame(); });
+///   output.useAlarm(alarm);                 // frames held back still show
 ///   installTerminalSignalHandlers();
 ///   Console console(output);  ...  console.finish();   // on every way out: final frame,
 ///                                                      // attributes reset, modes restored

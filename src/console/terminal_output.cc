@@ -1,5 +1,8 @@
 #include "console/terminal_output.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace veldir {
 
 namespace {
@@ -18,25 +21,46 @@ TerminalOutput::TerminalOutput(ByteSink& sink, Terminal& terminal)
 }
 
 int TerminalOutput::wrote(const Screen& screen, std::string_view bytes, TextAttribute attribute) {
-  if (drawing_) return frame(screen, false);
+  std::lock_guard lock(mutex_);
+  if (drawing_) {
+    // Text runs from the cursor row down to where it leaves the cursor, unless it scrolled.
+    const int first = scrolled_ ? 1 : std::min(heldCursorRow_, screen.cursorRow());
+    const int last = scrolled_ ? kScreenRows : std::max(heldCursorRow_, screen.cursorRow());
+    return frame(screen, first, last, false);
+  }
+  scrolled_ = false;
   stream_.wrote(out_, screen, bytes, attribute);
   return send();
 }
 
+int TerminalOutput::scrolledOff(const ScreenRow&) {
+  scrolled_ = true;
+  return 0;
+}
+
 int TerminalOutput::changed(const Screen& screen) {
-  if (drawing_) return frame(screen, false);
+  std::lock_guard lock(mutex_);
+  if (drawing_) {
+    // A clear of the screen changes every row; a clear to the end of the line, the cursor's.
+    const bool cleared = screen.clearCount() != heldClears_;
+    const int row = screen.cursorRow();
+    return frame(screen, cleared ? 1 : row, cleared ? kScreenRows : row, false);
+  }
   if (screen.clearCount() == 0) {
     stream_.changed(out_, screen);
     return send();
   }
   drawing_ = true;
-  return frame(screen, true);
+  return frame(screen, 1, kScreenRows, true);
 }
 
 int TerminalOutput::finish(const Screen& screen) {
-  int result = 0;
+  if (alarm_ != nullptr) alarm_->stop();  // before the lock: a ring may be waiting for it
+  std::lock_guard lock(mutex_);
+  int result = std::exchange(alarmFailure_, 0);
   if (drawing_) {
-    result = frame(screen, true);
+    const int drawn = draw(Frame::of(screen), terminal_.nowMilliseconds());
+    if (result == 0) result = drawn;
     out_.append("\x1b[0m");
   } else {
     stream_.finish(out_);
@@ -46,15 +70,67 @@ int TerminalOutput::finish(const Screen& screen) {
   return result != 0 ? result : reset;
 }
 
-int TerminalOutput::frame(const Screen& screen, bool force) {
+void TerminalOutput::drawHeldFrame() {
+  std::lock_guard lock(mutex_);
+  alarmSet_ = false;
+  if (!holding_) return;
   const std::int64_t now = terminal_.nowMilliseconds();
-  if (!force && shown_ && now - lastFrame_ < kFrameMilliseconds) return 0;
+  const std::int64_t wait = lastFrame_ + kFrameMilliseconds - now;
+  if (wait > 0 && alarm_ != nullptr) {
+    alarm_->set(wait);
+    alarmSet_ = true;
+    return;
+  }
+  holding_ = false;
+  const int result = draw(held_, now);
+  if (alarmFailure_ == 0) alarmFailure_ = result;
+}
+
+int TerminalOutput::frame(const Screen& screen, int firstRow, int lastRow, bool force) {
+  int result = std::exchange(alarmFailure_, 0);
+  if (!force && holding_ && alarmSet_) {
+    // The alarm draws the held frame when its time comes: no need even to read the clock,
+    // which would cost more than the rest of a held operation.
+    hold(screen, firstRow, lastRow);
+  } else {
+    const std::int64_t now = terminal_.nowMilliseconds();
+    if (force || !shown_ || now - lastFrame_ >= kFrameMilliseconds) {
+      holding_ = false;
+      const int drawn = draw(Frame::of(screen), now);
+      if (result == 0) result = drawn;
+    } else {
+      hold(screen, firstRow, lastRow);
+      if (alarm_ != nullptr) {
+        alarm_->set(lastFrame_ + kFrameMilliseconds - now);
+        alarmSet_ = true;
+      }
+    }
+  }
+  heldCursorRow_ = screen.cursorRow();
+  heldClears_ = screen.clearCount();
+  scrolled_ = false;
+  return result;
+}
+
+void TerminalOutput::hold(const Screen& screen, int firstRow, int lastRow) {
+  // The frame shown is the screen as it stood before this operation: every one since it was
+  // drawn has been held, and has copied what it changed.
+  if (!holding_) held_ = *shown_;
+  holding_ = true;
+  for (int r = firstRow; r <= lastRow; ++r)
+    held_.rows[static_cast<std::size_t>(r - 1)] = screen.row(r);
+  held_.cursorColumn = screen.cursorColumn();
+  held_.cursorRow = screen.cursorRow();
+  held_.attribute = screen.attribute();
+}
+
+int TerminalOutput::draw(const Frame& next, std::int64_t now) {
   const TerminalSize size = terminal_.size();
   if (shown_ && size == shownSize_) {
-    out_ = renderFrame(&*shown_, screen, size);
+    out_ = renderFrame(&*shown_, next, size);
   } else {
     out_ = kClearTerminal;
-    out_.append(renderFrame(nullptr, screen, size));
+    out_.append(renderFrame(nullptr, next, size));
   }
   lastFrame_ = now;
   const int result = send();
@@ -62,10 +138,10 @@ int TerminalOutput::frame(const Screen& screen, bool force) {
     shown_.reset();  // what reached the terminal is not known
     return result;
   }
-  shown_ = screen;
+  shown_ = next;
   shownSize_ = size;
   std::string restore(kSignalReset);
-  const CursorPosition cursor = clippedCursor(screen, size);
+  const CursorPosition cursor = clippedCursor(next, size);
   appendCursorPosition(restore, cursor.column, cursor.row);
   terminal_.setSignalRestoreBytes(restore);
   return 0;

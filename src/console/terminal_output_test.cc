@@ -16,13 +16,17 @@ namespace {
 class FakeTerminal : public Terminal {
  public:
   TerminalSize size() override { return size_; }
-  std::int64_t nowMilliseconds() override { return now_; }
+  std::int64_t nowMilliseconds() override {
+    ++clockReads;
+    return now_;
+  }
   void quietEcho() override { events.push_back("quiet"); }
   void restoreModes() override { events.push_back("restore"); }
   void setSignalRestoreBytes(std::string_view bytes) override { signalBytes = bytes; }
 
   TerminalSize size_;
   std::int64_t now_ = 1000;
+  int clockReads = 0;
   std::vector<std::string> events;
   std::string signalBytes;
 };
@@ -183,6 +187,155 @@ TEST(TerminalOutputTest, FailedWriteEndsTheRunAndFinishStillRestores) {
   EXPECT_TRUE(rig.console.outputFailed());
   EXPECT_EQ(rig.console.finish(), 5);
   EXPECT_EQ(rig.terminal.events, (std::vector<std::string>{"quiet", "restore"}));
+}
+
+/// An alarm the test rings by hand: it records the times it is set for, and its stop.
+class FakeAlarm : public FrameAlarm {
+ public:
+  explicit FakeAlarm(std::vector<std::string>& events) : events_(events) {}
+  void set(std::int64_t milliseconds) override { sets.push_back(milliseconds); }
+  void stop() override { events_.push_back("stop"); }
+
+  std::vector<std::int64_t> sets;
+
+ private:
+  std::vector<std::string>& events_;
+};
+
+/// A rig whose output holds frames back for an alarm; a first frame is on the terminal.
+struct AlarmRig : Rig {
+  AlarmRig() {
+    output.useAlarm(alarm);
+    console.clearScreen();
+    console.writeLine("first frame");  // held back: the clear was just drawn
+    console.moveCursor(1, 20);
+    console.write("row 20");
+    console.moveCursor(1, 2);
+    terminal.now_ += 100;
+    output.drawHeldFrame();
+    alarm.sets.clear();
+    shown = sink.text().size();
+  }
+  /// The whole output replayed on a terminal: "" when it shows the console's screen.
+  std::string difference() {
+    TestTerminal replayed({80, 25}, nullptr);
+    const std::string fault = replayed.replay(sink.text());
+    return fault.empty() ? replayed.differenceFrom(console.screen()) : fault;
+  }
+
+  FakeAlarm alarm{terminal.events};
+  std::size_t shown = 0;
+};
+
+struct HeldCase {
+  const char* name;
+  std::function<void(Console&)> run;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const HeldCase kHeldCases[] = {
+    {"text on one row", [](Console& c) { c.write("Scanning directory lists ..... "); }},
+    {"line ends over rows", [](Console& c) { c.write("a\r\nb\nc"); }},
+    {"a wrap past column 80", [](Console& c) { c.write(std::string(100, 'w')); }},
+    {"a scroll",
+     [](Console& c) {
+       c.moveCursor(1, 25);
+       c.write("bottom\r\nscrolled");
+     }},
+    {"a clear to the end of a line",
+     [](Console& c) {
+       c.moveCursor(4, 1);
+       c.setBackground(1);
+       c.clearToEndOfLine();
+     }},
+    {"a clear of the screen",
+     [](Console& c) {
+       c.clearScreen();
+       c.write("y");
+     }},
+    {"moves and colours only",
+     [](Console& c) {
+       c.setForeground(12);
+       c.moveCursor(40, 12);
+     }},
+    {"values at fixed places",
+     [](Console& c) {
+       c.moveCursor(18, 10);
+       c.write("123");
+       c.moveCursor(18, 11);
+       c.write("45%");
+       c.moveCursor(18, 10);
+       c.write("124");
+     }},
+};
+
+class HeldFrameTest : public testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldFrameTest, IsDrawnWhenTheAlarmRings) {
+  AlarmRig rig;
+  rig.terminal.now_ += 5;
+  GetParam().run(rig.console);
+  EXPECT_EQ(rig.sink.text().size(), rig.shown) << "held back, not drawn";
+  EXPECT_EQ(rig.alarm.sets, std::vector<std::int64_t>{TerminalOutput::kFrameMilliseconds - 5});
+  rig.terminal.now_ += TerminalOutput::kFrameMilliseconds;
+  rig.output.drawHeldFrame();
+  EXPECT_EQ(rig.difference(), "");
+  const std::size_t drawn = rig.sink.text().size();
+  rig.output.drawHeldFrame();  // rung again with nothing held: nothing more
+  EXPECT_EQ(rig.sink.text().size(), drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, HeldFrameTest, testing::ValuesIn(kHeldCases));
+
+TEST(TerminalOutputTest, AlarmRingingEarlyIsSetAgain) {
+  AlarmRig rig;
+  rig.console.write("held");
+  rig.terminal.now_ += 10;
+  rig.output.drawHeldFrame();
+  EXPECT_EQ(rig.sink.text().size(), rig.shown);
+  EXPECT_EQ(rig.alarm.sets, (std::vector<std::int64_t>{TerminalOutput::kFrameMilliseconds,
+                                                       TerminalOutput::kFrameMilliseconds - 10}));
+}
+
+TEST(TerminalOutputTest, WhileTheAlarmIsSetOperationsAreOnlyHeld) {
+  AlarmRig rig;
+  rig.console.write("held");
+  const int reads = rig.terminal.clockReads;
+  rig.terminal.now_ += 1000;  // long past the frame's time: still the alarm's to draw
+  for (int i = 0; i < 100; ++i) {
+    rig.console.moveCursor(18, 10);
+    rig.console.write(std::to_string(i));
+  }
+  EXPECT_EQ(rig.terminal.clockReads, reads) << "the clock read for a held operation";
+  EXPECT_EQ(rig.sink.text().size(), rig.shown);
+  EXPECT_EQ(rig.alarm.sets.size(), 1u);
+  rig.output.drawHeldFrame();
+  EXPECT_EQ(rig.difference(), "");
+}
+
+TEST(TerminalOutputTest, FailedHeldFrameEndsTheRunAtTheNextCall) {
+  AlarmRig rig;
+  rig.console.write("held");
+  rig.sink.failWith(5);
+  rig.terminal.now_ += TerminalOutput::kFrameMilliseconds;
+  rig.output.drawHeldFrame();
+  EXPECT_THROW(rig.console.moveCursor(1, 2), RuntimeFailure);
+  EXPECT_TRUE(rig.console.outputFailed());
+}
+
+TEST(TerminalOutputTest, FinishStopsTheAlarmFirst) {
+  AlarmRig rig;
+  rig.console.write("held");
+  EXPECT_EQ(rig.console.finish(), 0);
+  EXPECT_EQ(rig.terminal.events, (std::vector<std::string>{"quiet", "stop", "restore"}));
+  std::string all = rig.sink.text();
+  all.resize(all.size() - kReset.size());
+  TestTerminal terminal({80, 25}, nullptr);
+  EXPECT_EQ(terminal.replay(all), "");
+  EXPECT_EQ(terminal.differenceFrom(rig.console.screen()), "");
 }
 
 }  // namespace

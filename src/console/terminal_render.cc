@@ -49,11 +49,31 @@ void appendCursorPosition(std::string& out, int column, int row) {
   out.push_back('H');
 }
 
+Frame Frame::of(const Screen& screen) {
+  Frame frame;
+  for (int r = 1; r <= kScreenRows; ++r)
+    frame.rows[static_cast<std::size_t>(r - 1)] = screen.row(r);
+  frame.cursorColumn = screen.cursorColumn();
+  frame.cursorRow = screen.cursorRow();
+  frame.attribute = screen.attribute();
+  return frame;
+}
+
+CursorPosition clippedCursor(const Frame& frame, TerminalSize size) {
+  return {std::min(frame.cursorColumn, size.columns), std::min(frame.cursorRow, size.rows)};
+}
+
 CursorPosition clippedCursor(const Screen& screen, TerminalSize size) {
   return {std::min(screen.cursorColumn(), size.columns), std::min(screen.cursorRow(), size.rows)};
 }
 
 std::string renderFrame(const Screen* last, const Screen& next, TerminalSize size) {
+  if (last == nullptr) return renderFrame(nullptr, Frame::of(next), size);
+  const Frame lastFrame = Frame::of(*last);
+  return renderFrame(&lastFrame, Frame::of(next), size);
+}
+
+std::string renderFrame(const Frame* last, const Frame& next, TerminalSize size) {
   std::string out;
   if (size.columns < 1 || size.rows < 1) return out;
   const int columns = std::min(size.columns, kScreenColumns);
@@ -62,7 +82,7 @@ std::string renderFrame(const Screen* last, const Screen& next, TerminalSize siz
   // What the terminal is known to be doing; column 0 is an unknown cursor (also after the
   // terminal's last column is written, where terminals differ in what they do next).
   bool penKnown = last != nullptr;
-  TextAttribute pen = last != nullptr ? last->attribute() : 0;
+  TextAttribute pen = last != nullptr ? last->attribute : 0;
   CursorPosition cursor{0, 0};
   if (last != nullptr) cursor = clippedCursor(*last, size);
 
@@ -79,7 +99,7 @@ std::string renderFrame(const Screen* last, const Screen& next, TerminalSize siz
     }
   }
 
-  if (!penKnown || pen != next.attribute()) appendAttribute(out, next.attribute());
+  if (!penKnown || pen != next.attribute) appendAttribute(out, next.attribute);
   const CursorPosition target = clippedCursor(next, size);
   if (cursor != target) appendCursorPosition(out, target.column, target.row);
   return out;

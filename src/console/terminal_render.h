@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "console/screen.h"
@@ -11,6 +12,22 @@ struct TerminalSize {
   int columns = kScreenColumns;
   int rows = kScreenRows;
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+/// What a terminal is to show of a screen, as plain data: its cells, its current attribute (the
+/// pen) and its cursor. A frame can be kept and updated row by row apart from the screen.
+struct Frame {
+  std::array<ScreenRow, kScreenRows> rows;
+  int cursorColumn = 1;
+  int cursorRow = 1;
+  TextAttribute attribute = kStartupAttribute;
+
+  /// The frame that shows screen as it is now.
+  static Frame of(const Screen& screen);
+  const Cell& cell(int column, int row) const {
+    return rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  }
+  friend bool operator==(const Frame&, const Frame&) = default;
 };
 
 /// Appends the ECMA-48 select-graphic-rendition sequence that sets the whole pen to attribute,
@@ -27,7 +44,8 @@ struct CursorPosition {
   friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
 };
 
-/// Where the terminal's cursor stands for screen: the model's cursor, kept inside size.
+/// Where the terminal's cursor stands for a frame: the model's cursor, kept inside size.
+CursorPosition clippedCursor(const Frame& frame, TerminalSize size);
 CursorPosition clippedCursor(const Screen& screen, TerminalSize size);
 
 /// The bytes that turn a terminal showing last into one showing next: only the cells that look
@@ -36,6 +54,8 @@ CursorPosition clippedCursor(const Screen& screen, TerminalSize size);
 /// terminal's content, pen and cursor are unknown: every cell is drawn. Only the part of the
 /// screen that fits in size is drawn, and nothing is ever written past the terminal's last
 /// column, so the terminal never wraps. Pure: no I/O.
+std::string renderFrame(const Frame* last, const Frame& next, TerminalSize size);
+/// The same for frames taken of screens.
 std::string renderFrame(const Screen* last, const Screen& next, TerminalSize size);
 
 }  // namespace veldir

@@ -40,7 +40,16 @@ int TextWriter::flush() {
   if (failed()) return failure_;
   if (buffer_.empty()) return kFileOk;
   if (!file_) return EBADF;
-  const int result = file_->write(buffer_.data(), buffer_.size());
+  int result = kFileOk;
+  try {
+    result = file_->write(buffer_.data(), buffer_.size());
+  } catch (...) {
+    // The run ends while the buffer was going out (the user's interrupt): part of it may be
+    // written, so writing it again would repeat those bytes. Nothing more goes to the file.
+    buffer_.clear();
+    failure_ = EINTR;
+    throw;
+  }
   buffer_.clear();
   failure_ = result;
   return result;

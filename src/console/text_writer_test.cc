@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/file_result.h"
+#include "console/run_end.h"
 #include "support/memory_file.h"
 
 namespace veldir {
@@ -80,6 +81,35 @@ TEST_F(TextWriterTest, LineThatFillsTheBufferReportsTheFailure) {
   EXPECT_EQ(result, ENOSPC);
   EXPECT_EQ(lines, 65536 / 102 + 1);
   EXPECT_EQ(writer.close(), ENOSPC);
+}
+
+/// A file whose first write ends the run, as the user's interrupt does in the middle of a
+/// write; it counts the writes that reach it.
+class InterruptedFile : public File {
+ public:
+  explicit InterruptedFile(int& writes) : writes_(writes) {}
+  std::int64_t readAt(std::uint64_t, void*, std::size_t) override { return 0; }
+  std::int64_t read(void*, std::size_t) override { return 0; }
+  int write(const void*, std::size_t) override {
+    if (++writes_ == 1) throw Interrupted{};
+    return kFileOk;
+  }
+  std::int64_t size() override { return 0; }
+  int close() override { return kFileOk; }
+
+ private:
+  int& writes_;
+};
+
+TEST(TextWriterInterrupt, ABufferCutShortIsNeverWrittenAgain) {
+  int writes = 0;
+  {
+    TextWriter writer(std::make_unique<InterruptedFile>(writes));
+    ASSERT_EQ(writer.writeLine("pending"), 0);
+    EXPECT_THROW(writer.flush(), Interrupted);
+    EXPECT_TRUE(writer.failed());
+  }  // the destructor, as the run unwinds
+  EXPECT_EQ(writes, 1);
 }
 
 }  // namespace

@@ -22,13 +22,6 @@ std::vector<std::string> prefileNames(const std::vector<std::string>& arguments)
   return names;
 }
 
-void formDataFileNames(Run& run) {
-  const std::string dataPath = run.status.dataPath.str();
-  run.userListName = dataPath + "user.lst";
-  run.uploadsName = dataPath + "uploads.dat";
-  run.verboseName = dataPath + "verbose.dat";
-}
-
 [[noreturn]] void cannotCreateListFile(const Run& run) {
   fatalError(std::string("Unable to open output file \"")
                  .append(LineText(run.listFileName).view())
@@ -49,6 +42,19 @@ bool isOption(const std::string& argument) {
   return argument.size() >= 2 && (argument[0] == '-' || argument[0] == '/');
 }
 
+void applyOptionArgument(Run& run, const std::string& argument) {
+  // An argument is held as 255 characters where it is read as text.
+  const LineText held(argument);
+  applyOption(run, held.view()[1], held.view().substr(2));
+}
+
+void formDataFileNames(Run& run) {
+  const std::string dataPath = run.status.dataPath.str();
+  run.userListName = dataPath + "user.lst";
+  run.uploadsName = dataPath + "uploads.dat";
+  run.verboseName = dataPath + "verbose.dat";
+}
+
 void parseCommandLine(Run& run, const std::vector<std::string>& arguments) {
   if (arguments.empty()) showUsage(run.platform.console);
   run.listFileName = arguments[0];
@@ -59,9 +65,7 @@ void parseCommandLine(Run& run, const std::vector<std::string>& arguments) {
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (isOption(argument)) {
-      // An argument is held as 255 characters where it is read as text.
-      const LineText held(argument);
-      applyOption(run, held.view()[1], held.view().substr(2));
+      applyOptionArgument(run, argument);
     } else {
       copyPrefile(run, argument);
     }

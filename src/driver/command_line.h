@@ -11,6 +11,13 @@ namespace veldir {
 /// "-" or "/". Every other argument names a prefile.
 bool isOption(const std::string& argument);
 
+/// Applies an option argument as the command line does: held as 255 characters, its second
+/// character the letter and the rest the value (see applyOption).
+void applyOptionArgument(Run& run, const std::string& argument);
+
+/// Forms the names of user.lst, uploads.dat and verbose.dat: dataPath followed by each.
+void formDataFileNames(Run& run);
+
 /// Start-up after the status record: shows the usage screen and ends the run when there is no
 /// argument; creates the list file under the first argument; forms the data file names; builds
 /// the reference user; then applies each later argument in order, an option or a prefile copied

@@ -13,6 +13,7 @@
 #include "console/file_system.h"
 #include "console/interrupt.h"
 #include "console/terminal.h"
+#include "console/terminal_alarm.h"
 #include "console/terminal_output.h"
 #include "console/transcript_output.h"
 #include "driver/entry.h"
@@ -66,8 +67,11 @@ int runFromCommandLine(int argc, char** argv) {
   }
   if (isTerminal(1)) {
     // The screen drawn live; SIGTERM and SIGHUP put the terminal back before they end the run.
+    // The alarm shows a frame that came too soon after the last one, should no other follow.
     PosixTerminal terminal(1);
     TerminalOutput live(standardOutput, terminal);
+    ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
+    live.useAlarm(alarm);
     installTerminalSignalHandlers();
     return run(live);
   }

@@ -15,25 +15,39 @@ constexpr std::size_t kPointsColumnFlagOffset = 2708;
 
 StatusRecord decodeStatusRecord(const std::uint8_t* record) {
   StatusRecord status;
-  status.dataPath.assign(
-      std::string_view(reinterpret_cast<const char*>(record + 1), record[0]));
+  status.dataPath.assign(std::string_view(reinterpret_cast<const char*>(record + 1), record[0]));
   status.sizeColumnFlag = record[kSizeColumnFlagOffset] != 0;
   status.pointsColumnFlag = record[kPointsColumnFlagOffset] != 0;
   return status;
 }
 
-void readStatusRecord(Run& run) {
+std::optional<StatusFileFailure> loadStatusRecord(FileSystem& files, StatusRecord& status) {
+  using Step = StatusFileFailure::Step;
   int error = 0;
-  auto file = RecordFile::openBoardFile(run.platform.files, "status.dat", kStatusRecordSize, error);
-  if (!file) {
-    run.platform.console.lineEnd();
-    run.platform.console.writeLine("STATUS.DAT: File not found.");
-    endRun(1);
-  }
+  auto file = RecordFile::openBoardFile(files, "status.dat", kStatusRecordSize, error);
+  if (!file) return StatusFileFailure{Step::kOpen, error};
   std::array<std::uint8_t, kStatusRecordSize> record{};
-  checkFileOperation(file->readRecord(0, record.data()), driver_sites::kStatusRead);
-  checkFileOperation(file->close(), driver_sites::kStatusClose);
-  run.status = decodeStatusRecord(record.data());
+  if (const int code = file->readRecord(0, record.data()); code != 0) {
+    return StatusFileFailure{Step::kRead, code};
+  }
+  if (const int code = file->close(); code != 0) return StatusFileFailure{Step::kClose, code};
+  status = decodeStatusRecord(record.data());
+  return std::nullopt;
+}
+
+void readStatusRecord(Run& run) {
+  const auto failure = loadStatusRecord(run.platform.files, run.status);
+  if (!failure) return;
+  switch (failure->step) {
+    case StatusFileFailure::Step::kOpen:
+      run.platform.console.lineEnd();
+      run.platform.console.writeLine("STATUS.DAT: File not found.");
+      endRun(1);
+    case StatusFileFailure::Step::kRead:
+      failOperation(failure->code, driver_sites::kStatusRead);
+    case StatusFileFailure::Step::kClose:
+      failOperation(failure->code, driver_sites::kStatusClose);
+  }
 }
 
 }  // namespace veldir

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "console/file_system.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -13,6 +15,19 @@ inline constexpr std::size_t kStatusRecordSize = 5666;
 /// Takes the fields veldir uses from the bytes of a status record: the data directory (its
 /// length byte and that many characters) and the two column switches at 2707 and 2708.
 StatusRecord decodeStatusRecord(const std::uint8_t* record);
+
+/// Why status.dat gave no record: the step that failed and its failure code.
+struct StatusFileFailure {
+  enum class Step { kOpen, kRead, kClose };
+  Step step = Step::kOpen;
+  /// 100 for a file shorter than one record, else the failure code of the step.
+  int code = 0;
+};
+
+/// Reads the first record of status.dat in the current directory into status, without ending
+/// anything: returns what failed, or nothing when status holds the record. For tools that
+/// report a failure their own way; veldir itself goes through readStatusRecord.
+std::optional<StatusFileFailure> loadStatusRecord(FileSystem& files, StatusRecord& status);
 
 /// Reads the first record of status.dat in the current directory into run.status. When the
 /// file cannot be opened (missing, not a regular file, may not be written) it writes an empty

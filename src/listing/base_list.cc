@@ -23,9 +23,9 @@ bool BaseWalk::next() {
   return true;
 }
 
-bool isBaseVisible(const Run& run, const FileBaseRecord& base) {
+bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* observer) {
   return evaluateAccess(run.referenceUser, 0, Text(base.accessCondition),
-                        AccessContext{run.caller, run.platform.clock});
+                        AccessContext{run.caller, run.platform.clock}, observer);
 }
 
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads) {

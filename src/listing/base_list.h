@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/access.h"
 #include "console/record_file.h"
 #include "listing/records.h"
 #include "listing/run.h"
@@ -31,8 +32,8 @@ class BaseWalk {
 };
 
 /// True when the run's reference user, as user number 0, may enter the base: the verdict of
-/// its access condition, unchanged.
-bool isBaseVisible(const Run& run, const FileBaseRecord& base);
+/// its access condition, unchanged. An observer, when given, watches the evaluation.
+bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* observer = nullptr);
 
 /// The entries of all visible bases, by the same count rule the listing pass uses. Counted in
 /// 32 bits, so the total is the true number (held at the largest 32-bit value should a board

@@ -23,15 +23,25 @@ std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_vie
                                    error);
 }
 
-std::int16_t readEntryCount(RecordFile& directory) {
+EntryCountResult tryReadEntryCount(RecordFile& directory) {
   std::array<std::uint8_t, kFileEntryRecordSize> header{};
-  checkFileOperation(directory.readRecord(0, header.data()), sites::kHeaderRead);
+  if (const int code = directory.readRecord(0, header.data()); code != 0) {
+    return {0, code, sites::kHeaderRead};
+  }
   std::int16_t count = decodeEntryCount(header);
   std::int64_t records = 0;
-  checkFileOperation(directory.recordCount(records), sites::kDirectoryCount);
+  if (const int code = directory.recordCount(records); code != 0) {
+    return {0, code, sites::kDirectoryCount};
+  }
   if (count >= records) count = static_cast<std::int16_t>(records - 1);
   if (count < 0) count = 0;
-  return count;
+  return {count, 0, {}};
+}
+
+std::int16_t readEntryCount(RecordFile& directory) {
+  const EntryCountResult result = tryReadEntryCount(directory);
+  checkFileOperation(result.failure, result.site);
+  return result.count;
 }
 
 FileEntryRecord readEntry(RecordFile& directory, std::int32_t k) {

@@ -7,6 +7,7 @@
 
 #include "console/file_system.h"
 #include "console/record_file.h"
+#include "console/run_end.h"
 #include "listing/records.h"
 
 namespace veldir {
@@ -27,6 +28,17 @@ std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_vie
 /// header, and 0 when the header holds a negative count. Reading the header is checked: a file
 /// too short to hold it ends the run.
 std::int16_t readEntryCount(RecordFile& directory);
+
+/// What readEntryCount finds, without ending anything: the count, or the failure code (100 for a
+/// file too short to hold its header) and the call site of the step that failed.
+struct EntryCountResult {
+  std::int16_t count = 0;
+  int failure = 0;
+  CallSite site;
+};
+
+/// readEntryCount's rule for tools that report a failure their own way.
+EntryCountResult tryReadEntryCount(RecordFile& directory);
 
 /// Reads entry k (from 1), checked.
 FileEntryRecord readEntry(RecordFile& directory, std::int32_t k);

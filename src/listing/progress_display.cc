@@ -27,6 +27,12 @@ constexpr int kLabelColour = 9;
 constexpr int kValueColour = 11;
 constexpr int kBaseColour = 14;
 
+/// value as decimal text with no fill, written at the start of digits; what intToText gives.
+std::string_view decimal(char (&digits)[16], std::int32_t value) {
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return {digits, static_cast<std::size_t>(end - digits)};
+}
+
 }  // namespace
 
 std::int32_t percentDone(std::int32_t done, std::int32_t total) {
@@ -62,15 +68,17 @@ void ProgressDisplay::showBase(const FileBaseRecord& base, std::int64_t number) 
 }
 
 void ProgressDisplay::showDone(std::int32_t done) {
+  // Once per entry: the digits go straight from a small buffer, no Text is built.
+  char digits[16];
   console_.moveCursor(kValueColumn, kDoneRow);
-  console_.write(intToText(done).view());
+  console_.write(decimal(digits, done));
   const std::int32_t percent = percentDone(done, total_);
   if (lastPercent_ == percent) return;
   lastPercent_ = percent;
-  Text text = intToText(percent);
-  text.append('%');
+  const std::string_view number = decimal(digits, percent);
+  digits[number.size()] = '%';
   console_.moveCursor(kValueColumn, kPercentRow);
-  console_.write(text.view());
+  console_.write(std::string_view(digits, number.size() + 1));
 }
 
 }  // namespace veldir

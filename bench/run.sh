@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# The benchmark: veldir against the I/O floor of the same board, on a medium and a large
+# synthetic board that the board builder writes into a scratch folder (removed at the end).
+#
+# The floor is a command of standard tools that reads uploads.dat, each directory file that
+# veldir lists (the visible bases) and verbose.dat once each, whole, to /dev/null, and writes as
+# many bytes as veldir's list file into the board's folder (dd in blocks of 1 MiB: head -c, in
+# blocks of 8 KiB, is up to three times slower here and would flatter veldir). veldir does more
+# than that: it also reads status.dat, opens each visible base's directory file twice (the
+# counting pass and the listing pass), and, since the list file is there from the run before,
+# checks every file that uploads.dat names against it before it replaces it.
+#
+# Both commands are timed warm (each is run a few times first, so that the page cache holds the
+# board) and interleaved: several rounds, each timing both, the median taken over all rounds.
+# veldir's standard output goes through a pipe (| cat >/dev/null), as from cron.
+#
+# Usage: bench/run.sh BUILD_DIR   (`make bench` builds build-bench and passes it)
+#        VELDIR_BENCH_PLAIN=1 bench/run.sh BUILD_DIR   (as without hyperfine and strace)
+set -euo pipefail
+
+build=$(cd "${1:-build-bench}" && pwd)
+veldir="$build/veldir"
+board_tool="$build/veldir-board"
+peak_tool="$build/veldir-bench-peak"
+for tool in "$veldir" "$board_tool"; do
+  [[ -x "$tool" ]] || { echo "bench: $tool is not built" >&2; exit 1; }
+done
+
+# The boards: name, bases, entries, timing rounds, runs of each command per round. Half the
+# entries have four extended lines, a fifth of the bases are hidden from the reference caller.
+boards=(
+  "medium 2000 32000 11 3"
+  "large 10000 1000000 9 1"
+)
+seed=7
+verbose_share=0.5
+hidden_share=0.2
+
+# What the boards' list files and transcripts must hold, byte for byte: sha256 sums of what the
+# program wrote before any change made for speed. A change that alters the output fails here.
+declare -A expected_list=(
+  [medium]=934a799871b7263a75fec4ea0ae5008e66920906ce05e5ef09453545c11a6dfe
+  [large]=2bb7f955e12bd58d4e2efb2dad1096fcff407707e62c47121c038a470db1ac66
+)
+declare -A expected_screen=(
+  [medium]=40c99bba89f494e1921c8f9dbaaa81e1addf82615d67e989dd684bbbb24af7d4
+  [large]=73b1b571925c4160edbace144c4fd2b40584ff5956597b20e32216e84eb5741c
+)
+
+# hyperfine, strace and GNU time, where they can be had; each is optional.
+install_missing() {
+  local wanted=()
+  command -v hyperfine >/dev/null || wanted+=(hyperfine)
+  command -v strace >/dev/null || wanted+=(strace)
+  [[ -x /usr/bin/time ]] || wanted+=(time)
+  ((${#wanted[@]})) || return 0
+  if [[ $(id -u) -eq 0 ]] && command -v apt-get >/dev/null; then
+    echo "bench: installing ${wanted[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${wanted[@]}" >/dev/null 2>&1 || true
+  fi
+}
+install_missing
+have_hyperfine=$(command -v hyperfine >/dev/null && echo 1 || echo 0)
+have_strace=$(command -v strace >/dev/null && echo 1 || echo 0)
+# VELDIR_BENCH_PLAIN=1 runs as on a machine without hyperfine and strace.
+if [[ ${VELDIR_BENCH_PLAIN:-0} == 1 ]]; then
+  have_hyperfine=0
+  have_strace=0
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/veldir-bench.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# The median of the numbers in a file, one a line.
+median() {
+  sort -g "$1" | awk '{ v[NR] = $1 } END {
+    if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Appends the run times of hyperfine's JSON export to times.0, times.1, ... (one per command).
+collect_times() {
+  local json="$1" prefix="$2"
+  awk -v prefix="$prefix" '
+    /"command":/ { n++ }
+    /"times": \[/ { inside = 1; next }
+    inside && /\]/ { inside = 0; next }
+    inside { gsub(/[ ,]/, ""); print >> (prefix "." (n - 1)) }
+  ' "$json"
+}
+
+# Times ./veldir.sh and ./floor.sh in the current folder, interleaved; leaves the run times in
+# times.0 (veldir) and times.1 (floor), in seconds.
+time_both() {
+  local rounds="$1" runs="$2"
+  rm -f times.0 times.1
+  for ((round = 0; round < rounds; round++)); do
+    if ((have_hyperfine)); then
+      hyperfine --style none --runs "$runs" --export-json round.json \
+        --command-name veldir '. ./veldir.sh' --command-name floor '. ./floor.sh' >/dev/null 2>&1
+      collect_times round.json times
+    else
+      # No hyperfine: a plain loop; both commands pay the same subshell.
+      local n script run start end
+      for n in 0 1; do
+        script=$( ((n == 0)) && echo veldir.sh || echo floor.sh)
+        for ((run = 0; run < runs; run++)); do
+          start=$(date +%s%N)
+          # shellcheck disable=SC1090  # written by this script
+          (. "./$script")
+          end=$(date +%s%N)
+          awk -v ns=$((end - start)) 'BEGIN { printf "%.9f\n", ns / 1e9 }' >>"times.$n"
+        done
+      done
+    fi
+  done
+}
+
+# The peak resident memory of one run of veldir, in KiB.
+peak_memory() {
+  if [[ -x /usr/bin/time ]]; then
+    /usr/bin/time -f %M -o peak.txt "$veldir" FILES.TXT | cat >/dev/null
+  elif [[ -x "$peak_tool" ]]; then
+    "$peak_tool" peak.txt "$veldir" FILES.TXT | cat >/dev/null
+  else
+    echo "?" >peak.txt
+  fi
+  tail -n 1 peak.txt
+}
+
+# The system calls of one run of veldir: the total, then "name count" lines, most called first.
+count_syscalls() {
+  strace -c -f -o strace.txt "$veldir" FILES.TXT | cat >/dev/null
+  awk '$NF == "total" { print $4 }' strace.txt
+  awk '/^-/ { section++; next } section == 1 { print $NF, $4 }' strace.txt | sort -k2,2nr
+}
+
+# The directory files that veldir opens, in the order it first opens them: from a traced run
+# where strace is there, else from the list file's headings (the builder names the base of
+# heading "Topic 01234" S0001234).
+visible_directory_files() {
+  if ((have_strace)); then
+    strace -f -e trace=openat -o opens.txt "$veldir" FILES.TXT | cat >/dev/null
+    grep -o '"[^"]*\.dir"' opens.txt | tr -d '"' | awk '!seen[$0]++'
+  else
+    tr -d '\r' <FILES.TXT | awk '{ line = $0; sub(/ <No-Ratio>$/, "", line) }
+      prev == "" && before == "" && line ~ / [0-9]+$/ {
+        printf "data/S%07d.dir\n", substr(line, match(line, /[0-9]+$/)) }
+      { before = prev; prev = $0 }'
+  fi
+}
+
+# Writes floor.sh: the floor of the board in the current folder for a list file of $1 bytes.
+write_floor() {
+  local list_bytes="$1"
+  printf 'cat --'
+  printf ' %q' data/uploads.dat "${directories[@]}" data/verbose.dat
+  printf ' >/dev/null\n'
+  printf 'dd if=/dev/zero of=FLOOR.TXT bs=1M count=%d iflag=count_bytes status=none\n' "$list_bytes"
+}
+
+output_differs=0
+declare -A median_veldir median_floor peak calls bases_of entries_of
+echo "veldir benchmark: warm page cache, standard output through a pipe," \
+  "medians of interleaved runs"
+echo "timer: $( ((have_hyperfine)) && echo hyperfine || echo 'date +%s%N loop')"
+for spec in "${boards[@]}"; do
+  read -r name bases entries rounds runs <<<"$spec"
+  bases_of[$name]=$bases
+  entries_of[$name]=$entries
+  folder="$scratch/$name"
+  mkdir -p "$folder"
+  summary=$("$board_tool" --synthetic "$bases" "$entries" "$folder" --seed "$seed" \
+    --verbose-share "$verbose_share" --hidden-share "$hidden_share")
+  listed=$(sed -E 's/.*entries [0-9]+ \(visible ([0-9]+)\).*/\1/' <<<"$summary")
+  cd "$folder"
+
+  "$veldir" FILES.TXT | cat >screen.txt
+  list_bytes=$(stat -c %s FILES.TXT)
+  output_ok=yes
+  [[ $(sha256sum <FILES.TXT | cut -d' ' -f1) == "${expected_list[$name]}" ]] || output_ok=NO
+  [[ $(sha256sum <screen.txt | cut -d' ' -f1) == "${expected_screen[$name]}" ]] || output_ok=NO
+  [[ $output_ok == yes ]] || output_differs=1
+
+  mapfile -t directories < <(visible_directory_files)
+  write_floor "$list_bytes" >floor.sh
+  printf '%q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
+  read_bytes=$(cat data/uploads.dat "${directories[@]}" data/verbose.dat | wc -c)
+
+  # shellcheck disable=SC1091  # written just above
+  for _ in 1 2 3; do
+    (. ./veldir.sh)
+    (. ./floor.sh)
+  done
+  time_both "$rounds" "$runs"
+  median_veldir[$name]=$(median times.0)
+  median_floor[$name]=$(median times.1)
+  samples=$(wc -l <times.0)
+  peak[$name]=$(peak_memory)
+
+  echo
+  echo "$name board: $summary"
+  echo "  list file ${list_bytes} bytes; list file and screen as before the speed work: $output_ok"
+  echo "  floor: cat of uploads.dat, ${#directories[@]} directory files and verbose.dat" \
+    "(${read_bytes} bytes); dd of ${list_bytes} bytes from /dev/zero into the board's folder"
+  awk -v v="${median_veldir[$name]}" -v f="${median_floor[$name]}" -v n="$samples" \
+    -v listed="$listed" 'BEGIN {
+      printf "  veldir median %8.2f ms   floor median %8.2f ms   (%d runs each)\n",
+        v * 1e3, f * 1e3, n
+      printf "  ratio %.2f   entries/s %.0f (%d listed)\n", v / f, listed / v, listed }'
+  echo "  peak resident memory ${peak[$name]} KiB"
+  if ((have_strace)); then
+    mapfile -t counted < <(count_syscalls)
+    calls[$name]=${counted[0]}
+    echo "  system calls ${counted[0]}: $(printf '%s, ' "${counted[@]:1:7}" | sed 's/, $//')"
+    awk -v c="${counted[0]}" -v b="$bases" -v e="$entries" 'BEGIN {
+      printf "  system calls per base %.2f, per entry %.4f (%d bases, %d entries)\n",
+        c / b, c / e, b, e }'
+  else
+    echo "  system calls: strace is not installed"
+  fi
+  cd "$scratch"
+done
+
+echo
+echo "goals:"
+for name in medium large; do
+  awk -v n="$name" -v v="${median_veldir[$name]}" -v f="${median_floor[$name]}" 'BEGIN {
+    printf "  %-6s veldir / floor %.2f (at most 2.00): %s\n", n, v / f,
+      v / f <= 2 ? "met" : "MISSED" }'
+done
+if [[ ${peak[medium]} =~ ^[0-9]+$ && ${peak[large]} =~ ^[0-9]+$ ]]; then
+  growth=$((peak[large] - peak[medium]))
+  echo "  peak memory, large less medium: ${growth} KiB (at most 1024):" \
+    "$( ((growth <= 1024)) && echo met || echo MISSED)"
+fi
+if ((have_strace)); then
+  awk -v cm="${calls[medium]}" -v cl="${calls[large]}" -v bm="${bases_of[medium]}" \
+    -v bl="${bases_of[large]}" -v em="${entries_of[medium]}" -v el="${entries_of[large]}" 'BEGIN {
+    printf "  system calls grow %.2fx for %.2fx the bases and %.2fx the entries\n",
+      cl / cm, bl / bm, el / em }'
+fi
+if ((output_differs)); then
+  echo "bench: a list file or screen differs from what the program wrote before" >&2
+  exit 1
+fi

@@ -1,0 +1,45 @@
+#include "explain/base_explanation.h"
+
+#include "listing/directory_file.h"
+
+namespace veldir {
+
+namespace {
+
+/// Opens, counts and closes a visible base's directory file, noting what veldir would meet.
+void countDirectory(const Run& run, BaseExplanation& explained) {
+  auto file = openDirectoryFile(run.platform.files, run.status.dataPath.view(), explained.base);
+  if (!file) {
+    explained.directory = DirectoryState::kCannotOpen;
+    return;
+  }
+  const EntryCountResult count = tryReadEntryCount(*file);
+  const int failure = count.failure != 0 ? count.failure : file->close();
+  if (failure != 0) {
+    explained.directory = DirectoryState::kFailed;
+    explained.failure = failure;
+    return;
+  }
+  explained.directory = DirectoryState::kOpened;
+  explained.entries = count.count;
+}
+
+}  // namespace
+
+BaseExplanation explainBase(const Run& run, const BaseWalk& walk) {
+  BaseExplanation explained;
+  explained.number = walk.number();
+  explained.base = walk.base();
+  explained.directoryName = directoryFileName(run.status.dataPath.view(), walk.base());
+  explained.visible = isBaseVisible(run, walk.base(), &explained.trace);
+  if (explained.visible) countDirectory(run, explained);
+  return explained;
+}
+
+void ExplainTotals::add(const BaseExplanation& base) {
+  ++bases;
+  if (base.visible) ++visible;
+  if (base.directory == DirectoryState::kOpened) entries += base.entries;
+}
+
+}  // namespace veldir

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "explain/access_trace.h"
+#include "listing/base_list.h"
+#include "listing/records.h"
+#include "listing/run.h"
+
+namespace veldir {
+
+/// What becomes of a base's directory file in veldir's counting pass.
+enum class DirectoryState {
+  kNotOpened,   ///< the base is hidden: its file is never opened
+  kCannotOpen,  ///< visible, but the file does not open: the base lists nothing
+  kOpened,      ///< visible and opened: the entries are the count veldir lists
+  kFailed,      ///< visible, but reading it fails: veldir would end with that runtime error
+};
+
+/// Why one base is listed or hidden, and what veldir would list of it.
+struct BaseExplanation {
+  /// The base's record number in uploads.dat.
+  std::int64_t number = 0;
+  FileBaseRecord base;
+  /// dataPath, the base's fileName and ".dir", as formed (not as resolved).
+  std::string directoryName;
+  bool visible = false;
+  DirectoryState directory = DirectoryState::kNotOpened;
+  /// kOpened: the entries veldir lists (readEntryCount's rule).
+  std::int16_t entries = 0;
+  /// kFailed: the failure code (100 for a file too short to hold its header).
+  int failure = 0;
+  /// The evaluation of the access condition, step by step.
+  AccessTrace trace;
+};
+
+/// Explains the base the walk stands on: the verdict through veldir's own visibility test,
+/// watched step by step, and for a visible base its directory file opened, counted and closed
+/// as veldir's counting pass does it. A hidden base's file is not opened. Nothing ends the run.
+BaseExplanation explainBase(const Run& run, const BaseWalk& walk);
+
+/// The totals over all bases.
+struct ExplainTotals {
+  std::int64_t bases = 0;
+  std::int64_t visible = 0;
+  /// The entries veldir would list in all visible bases.
+  std::int64_t entries = 0;
+
+  void add(const BaseExplanation& base);
+};
+
+}  // namespace veldir

@@ -1,0 +1,346 @@
+// veldir-explain on whole boards written by the board builder into a scratch folder, run
+// in-process in that folder with a fixed clock: the whole report, its JSON form, the options,
+// and every way it stops. No run may create or change a file.
+
+#include "explain/explain_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/byte_sink.h"
+#include "console/clock.h"
+#include "console/file_system.h"
+#include "support/board_folder.h"
+#include "support/json_syntax.h"
+
+namespace veldir {
+namespace {
+
+using testing::BoardFolder;
+using testing::jsonSyntaxError;
+
+/// What one run left.
+struct Outcome {
+  int exitCode = -1;
+  std::string output;
+  std::string errors;
+};
+
+/// Runs veldir-explain in the board's folder on Saturday 15 June 2024 at noon.
+Outcome explainIn(const BoardFolder& folder, const std::vector<std::string>& arguments,
+                  int outputFailure = 0) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+  PosixFileSystem files;
+  StringSink output;
+  StringSink errors;
+  output.failWith(outputFailure);
+  Outcome outcome;
+  outcome.exitCode = runExplain(arguments, files, clock, output, errors);
+  std::filesystem::current_path(previous);
+  outcome.output = output.text();
+  outcome.errors = errors.text();
+  return outcome;
+}
+
+// Every sharp edge of the conditions, a base whose directory file does not open, one too short
+// for its header, a hidden one too short (never opened, so never noticed), a header that claims
+// more entries than the file holds, names with colour codes, code page 437 bytes, a quote and a
+// backslash, and a condition too long to share a line with its label.
+const std::string kBoard = R"board(
+status path="data/"
+base "\x031Open \x82t\x01" file="OPEN"
+  entry "A.ZIP" "a" blocks=8
+  entry "B.ZIP" "b" blocks=8
+base "Blank" file="BLANK" access="S99 |S50"
+  entry "C.ZIP" "c"
+truncate "data/BLANK.dir" 10
+base "Not" file="NOT" access="!(S99)"
+base "Tail" file="TAIL" access="S50D" nodir
+base "Short" file="SHORT" access="S50|S99"
+truncate "data/SHORT.dir" 10
+base "Quote \"and\\" file="Q" access="VS99" count=5
+  entry "D.ZIP" "d"
+  entry "E.ZIP" "e"
+base "Group" file="GROUP" access="(S99S50S99)|S50"
+base "Long" file="LONG" access="S10 --------------------------------------------------------------------"
+)board";
+
+const std::string kReport =
+    "Reference user: SL 50, DSL 50, age 20, sex M\n"
+    "AR flags: none\n"
+    "\n"
+    "Base 0: Open \u00E9t\u263A\n"
+    "  access condition \"\"\n"
+    "    parenthesised             \"()\"\n"
+    "    deleted &                 \"()\"\n"
+    "    collapsed ^^              \"()\"\n"
+    "    group \"()\" -> \"\"          \"\"\n"
+    "  verdict          visible: no \"%\" is left\n"
+    "  directory file   \"data/OPEN.dir\"\n"
+    "  listed           2 entries\n"
+    "\n"
+    "Base 1: Blank\n"
+    "  access condition \"S99 |S50\"\n"
+    "    test \"S99\" false          \"% |S50\"\n"
+    "    test \"S50\" true           \"% |^\"\n"
+    "    parenthesised             \"(% |^)\"\n"
+    "    deleted &                 \"(% |^)\"\n"
+    "    collapsed ^^              \"(% |^)\"\n"
+    "    group \"(% |^)\" -> \"% ^\"   \"% ^\"\n"
+    "  verdict          hidden: a \"%\" is left\n"
+    "  directory file   \"data/BLANK.dir\"\n"
+    "  listed           nothing: the base is hidden, its file is not opened\n"
+    "\n"
+    "Base 2: Not\n"
+    "  access condition \"!(S99)\"\n"
+    "    test \"S99\" false          \"!(%)\"\n"
+    "    parenthesised             \"(!(%))\"\n"
+    "    deleted &                 \"(!(%))\"\n"
+    "    collapsed ^^              \"(!(%))\"\n"
+    "    group \"(%)\" -> \"%\"        \"(!%)\"\n"
+    "    group \"(!%)\" -> \"!%\"      \"!%\"\n"
+    "  verdict          hidden: a \"%\" is left\n"
+    "  directory file   \"data/NOT.dir\"\n"
+    "  listed           nothing: the base is hidden, its file is not opened\n"
+    "\n"
+    "Base 3: Tail\n"
+    "  access condition \"S50D\"\n"
+    "    test \"S50\" true           \"^D\"\n"
+    "    parenthesised             \"(^D)\"\n"
+    "    deleted &                 \"(^D)\"\n"
+    "    collapsed ^^              \"(^D)\"\n"
+    "    group \"(^D)\" -> \"^D\"      \"^D\"\n"
+    "  verdict          visible: no \"%\" is left\n"
+    "  directory file   \"data/TAIL.dir\"\n"
+    "  listed           nothing: the file does not open\n"
+    "\n"
+    "Base 4: Short\n"
+    "  access condition \"S50|S99\"\n"
+    "    test \"S50\" true           \"^|S99\"\n"
+    "    test \"S99\" false          \"^|%\"\n"
+    "    parenthesised             \"(^|%)\"\n"
+    "    deleted &                 \"(^|%)\"\n"
+    "    collapsed ^^              \"(^|%)\"\n"
+    "    group \"(^|%)\" -> \"^\"      \"^\"\n"
+    "  verdict          visible: no \"%\" is left\n"
+    "  directory file   \"data/SHORT.dir\"\n"
+    "  listed           veldir ends: runtime error 100 (too short for its header)\n"
+    "\n"
+    "Base 5: Quote \"and\\\n"
+    "  access condition \"VS99\"\n"
+    "    test \"VS\" true            \"^99\"\n"
+    "    parenthesised             \"(^99)\"\n"
+    "    deleted &                 \"(^99)\"\n"
+    "    collapsed ^^              \"(^99)\"\n"
+    "    group \"(^99)\" -> \"^99\"    \"^99\"\n"
+    "  verdict          visible: no \"%\" is left\n"
+    "  directory file   \"data/Q.dir\"\n"
+    "  listed           2 entries\n"
+    "\n"
+    "Base 6: Group\n"
+    "  access condition \"(S99S50S99)|S50\"\n"
+    "    test \"S99\" false          \"(%S50S99)|S50\"\n"
+    "    test \"S50\" true           \"(%^S99)|S50\"\n"
+    "    test \"S99\" false          \"(%^%)|S50\"\n"
+    "    test \"S50\" true           \"(%^%)|^\"\n"
+    "    parenthesised             \"((%^%)|^)\"\n"
+    "    deleted &                 \"((%^%)|^)\"\n"
+    "    collapsed ^^              \"((%^%)|^)\"\n"
+    "    group \"(%^%)\" -> \"%%\"     \"(%%|^)\"\n"
+    "    group \"(%%|^)\" -> \"%\"     \"%\"\n"
+    "  verdict          hidden: a \"%\" is left\n"
+    "  directory file   \"data/GROUP.dir\"\n"
+    "  listed           nothing: the base is hidden, its file is not opened\n"
+    "\n"
+    "Base 7: Long\n"
+    "  access condition\n"
+    "    \"S10 --------------------------------------------------------------------\"\n"
+    "    test \"S10\" true\n"
+    "      \"^ --------------------------------------------------------------------\"\n"
+    "    parenthesised\n"
+    "      \"(^ --------------------------------------------------------------------)\"\n"
+    "    deleted &\n"
+    "      \"(^ --------------------------------------------------------------------)\"\n"
+    "    collapsed ^^\n"
+    "      \"(^ --------------------------------------------------------------------)\"\n"
+    "    group\n"
+    "      \"(^ --------------------------------------------------------------------)\"\n"
+    "      ->\n"
+    "      \"^ --------------------------------------------------------------------\"\n"
+    "      \"^ --------------------------------------------------------------------\"\n"
+    "  verdict          visible: no \"%\" is left\n"
+    "  directory file   \"data/LONG.dir\"\n"
+    "  listed           0 entries\n"
+    "\n"
+    "Totals: 8 bases, 5 visible, 4 entries listed\n";
+
+TEST(ExplainRun, ShowsWhyEachBaseIsListedOrHidden) {
+  const BoardFolder folder(kBoard);
+  const Outcome outcome = explainIn(folder, {});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.output, kReport);
+  EXPECT_EQ(outcome.errors, "");
+  EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
+}
+
+/// The number of characters (UTF-8 code points) of each line.
+std::vector<std::size_t> lineWidths(const std::string& text) {
+  std::vector<std::size_t> widths(1, 0);
+  for (const char c : text) {
+    if (c == '\n') {
+      widths.push_back(0);
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++widths.back();
+    }
+  }
+  return widths;
+}
+
+TEST(ExplainRun, FitsIn80ColumnsAndWritesNoControlByte) {
+  const BoardFolder folder(kBoard);
+  const Outcome outcome = explainIn(folder, {"-a!"});
+  for (const std::size_t width : lineWidths(outcome.output))
+    EXPECT_LE(width, 80u);
+  for (const char c : outcome.output) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 || byte == '\n') << static_cast<int>(byte);
+  }
+}
+
+/// How often needle occurs in text.
+std::size_t occurrences(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(ExplainRun, JsonHoldsTheSameReport) {
+  const BoardFolder folder(kBoard);
+  const Outcome outcome = explainIn(folder, {"--json"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.errors, "");
+  const std::string& json = outcome.output;
+  ASSERT_EQ(jsonSyntaxError(json), "") << json;
+  EXPECT_EQ(json.rfind("{\"user\":{\"sl\":50,\"dsl\":50,\"age\":20,\"sex\":\"M\",\"arFlags\":\"\","
+                       "\"userNumber\":0},\n\"bases\":[\n{\"number\":0,",
+                       0),
+            0u);
+  EXPECT_EQ(occurrences(json, "{\"number\":"), 8u);
+  EXPECT_EQ(occurrences(json, "\"visible\":true,"), 5u);
+  EXPECT_EQ(occurrences(json, "\"visible\":false,"), 3u);
+  const std::string pieces[] = {
+      "{\"number\":0,\"name\":\"Open \u00E9t\u263A\",\"condition\":\"\",\"visible\":true,"
+      "\"steps\":[{\"kind\":\"step\",\"step\":\"parenthesised\",\"text\":\"()\"},"
+      "{\"kind\":\"step\",\"step\":\"deleted &\",\"text\":\"()\"},"
+      "{\"kind\":\"step\",\"step\":\"collapsed ^^\",\"text\":\"()\"},"
+      "{\"kind\":\"group\",\"group\":\"()\",\"reduced\":\"\",\"text\":\"\"}],"
+      "\"directoryFile\":\"data/OPEN.dir\",\"directory\":\"opened\",\"entries\":2}",
+      "\"name\":\"Blank\",\"condition\":\"S99 |S50\",\"visible\":false,\"steps\":["
+      "{\"kind\":\"test\",\"test\":\"S99\",\"value\":false,\"text\":\"% |S50\"},"
+      "{\"kind\":\"test\",\"test\":\"S50\",\"value\":true,\"text\":\"% |^\"},",
+      "{\"kind\":\"group\",\"group\":\"(% |^)\",\"reduced\":\"% ^\",\"text\":\"% ^\"}],"
+      "\"directoryFile\":\"data/BLANK.dir\",\"directory\":\"not opened\",\"entries\":0}",
+      "\"directoryFile\":\"data/TAIL.dir\",\"directory\":\"cannot open\",\"entries\":0}",
+      "\"directory\":\"failed\",\"entries\":0,\"runtimeError\":100}",
+      "\"name\":\"Quote \\\"and\\\\\",\"condition\":\"VS99\",\"visible\":true,",
+      "\"directoryFile\":\"data/Q.dir\",\"directory\":\"opened\",\"entries\":2}",
+      "\n],\n\"totals\":{\"bases\":8,\"visible\":5,\"entries\":4}}\n",
+  };
+  for (const std::string& piece : pieces)
+    EXPECT_NE(json.find(piece), std::string::npos) << piece;
+  EXPECT_EQ(json.size() - json.rfind(pieces[std::size(pieces) - 1]),
+            pieces[std::size(pieces) - 1].size());
+  EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
+}
+
+TEST(ExplainRun, BuildsTheReferenceUserAsVeldirDoes) {
+  struct OptionCase {
+    std::vector<std::string> arguments;
+    std::string user;
+    std::string totals;
+  };
+  const OptionCase cases[] = {
+      {{}, "SL 50, DSL 50, age 20, sex M\nAR flags: none", "8 bases, 5 visible, 4 entries"},
+      // SL 99 opens every base: the visible ones whose files fail or hold nothing add none.
+      {{"-s99"}, "SL 99, DSL 50, age 20, sex M\nAR flags: none", "8 bases, 8 visible, 4 entries"},
+      {{"-S99", "--json"}, "\"sl\":99,", "\"bases\":8,\"visible\":8,\"entries\":4"},
+      {{"/s99"}, "SL 99, DSL 50", "8 bases, 8 visible, 4 entries"},
+      {{"-s99", "-s50"}, "SL 50, DSL 50", "8 bases, 5 visible, 4 entries"},
+      {{"-s0", "-d0"}, "SL 0, DSL 0", "8 bases, 1 visible, 2 entries"},
+      {{"-aABz", "-o40", "-v", "-u5", "-x"},
+       "SL 50, DSL 50, age 40, sex M\nAR flags: AB\n",
+       "8 bases, 5 visible, 4 entries"},
+  };
+  const BoardFolder folder(kBoard);
+  for (const OptionCase& c : cases) {
+    const Outcome outcome = explainIn(folder, c.arguments);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.output.find(c.user), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.totals), std::string::npos) << outcome.output;
+  }
+  EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
+}
+
+TEST(ExplainRun, StopsWithAMessageWhenItCannotGoOn) {
+  struct StopCase {
+    const char* name;
+    std::string board;
+    std::vector<std::string> arguments;
+    std::string errors;
+    int outputFailure = 0;
+  };
+  const std::string usage =
+      "usage: veldir-explain [-options] [--json]\n"
+      "  Shows why veldir lists or hides each file base. Run it where veldir runs\n"
+      "  (status.dat in the current directory), with veldir's options:\n"
+      "    -a<flags>  AR flags    -d<n>  DSL    -o<n>  age    -s<n>  SL\n"
+      "  --json writes the report as JSON.\n";
+  const StopCase cases[] = {
+      {"a list file name",
+       kBoard,
+       {"-s20", "FILES.TXT"},
+       "veldir-explain: not an option: FILES.TXT\n" + usage},
+      {"a lone leader", kBoard, {"-"}, "veldir-explain: not an option: -\n" + usage},
+      {"a control byte", kBoard, {"a\x1b[2J"}, "veldir-explain: not an option: a?[2J\n" + usage},
+      {"no status.dat",
+       "status path=\"data/\"\nremove \"status.dat\"\n",
+       {},
+       "veldir-explain: cannot open status.dat in the current directory\n"},
+      {"a short status.dat",
+       "status path=\"data/\"\ntruncate \"status.dat\" 5665\n",
+       {},
+       "veldir-explain: status.dat is shorter than one status record (5666 bytes)\n"},
+      {"no uploads.dat",
+       "status path=\"data/\"\nremove \"data/uploads.dat\"\n",
+       {},
+       "veldir-explain: cannot open data/uploads.dat\n"},
+      {"an empty uploads.dat",
+       "status path=\"data/\"\n",
+       {},
+       "veldir-explain: data/uploads.dat holds no file base (veldir ends with runtime error "
+       "100)\n"},
+      {"a data path of glyphs",
+       "status path=\"\\x01\"\n",
+       {},
+       "veldir-explain: \u263Auploads.dat holds no file base (veldir ends with runtime error "
+       "100)\n"},
+      {"a failed output", kBoard, {}, "veldir-explain: cannot write the report (error 28)\n", 28},
+  };
+  for (const StopCase& c : cases) {
+    const BoardFolder folder(c.board);
+    const Outcome outcome = explainIn(folder, c.arguments, c.outputFailure);
+    EXPECT_EQ(outcome.exitCode, 1) << c.name;
+    EXPECT_EQ(outcome.output, "") << c.name;
+    EXPECT_EQ(outcome.errors, c.errors) << c.name;
+    EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{}) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace veldir

@@ -1,0 +1,119 @@
+#include "explain/json_report.h"
+
+#include "console/cp437.h"
+#include "listing/listing_format.h"
+
+namespace veldir {
+
+namespace {
+
+/// "key":value, with a comma in front unless it is the object's first member.
+void member(std::string& out, std::string_view key, std::string_view value) {
+  if (out.back() != '{') out += ',';
+  out += '"';
+  out.append(key);
+  out += "\":";
+  out.append(value);
+}
+
+std::string jsonBool(bool value) {
+  return value ? "true" : "false";
+}
+
+std::string jsonStep(const TraceStep& step) {
+  std::string out = "{";
+  switch (step.kind) {
+    case TraceStep::Kind::kTest:
+      member(out, "kind", "\"test\"");
+      member(out, "test", jsonString(step.what));
+      member(out, "value", jsonBool(step.value));
+      break;
+    case TraceStep::Kind::kStep:
+      member(out, "kind", "\"step\"");
+      member(out, "step", jsonString(step.what));
+      break;
+    case TraceStep::Kind::kGroup:
+      member(out, "kind", "\"group\"");
+      member(out, "group", jsonString(step.what));
+      member(out, "reduced", jsonString(step.reduced));
+      break;
+  }
+  member(out, "text", jsonString(step.after));
+  out += '}';
+  return out;
+}
+
+std::string_view directoryWord(DirectoryState state) {
+  switch (state) {
+    case DirectoryState::kNotOpened:
+      return "\"not opened\"";
+    case DirectoryState::kCannotOpen:
+      return "\"cannot open\"";
+    case DirectoryState::kOpened:
+      return "\"opened\"";
+    case DirectoryState::kFailed:
+      break;
+  }
+  return "\"failed\"";
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view bytes) {
+  // The glyphs hold no control character, so only the quote and the backslash need escapes.
+  std::string glyphs;
+  appendCp437(glyphs, bytes);
+  std::string out = "\"";
+  for (const char c : glyphs) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string jsonOpening(const ReferenceSummary& user) {
+  std::string object = "{";
+  member(object, "sl", std::to_string(user.sl));
+  member(object, "dsl", std::to_string(user.dsl));
+  member(object, "age", std::to_string(user.age));
+  member(object, "sex", jsonString(user.sex));
+  member(object, "arFlags", jsonString(user.arFlags));
+  member(object, "userNumber", "0");
+  object += '}';
+  return "{\"user\":" + object + ",\n\"bases\":[\n";
+}
+
+std::string jsonBase(const BaseExplanation& base) {
+  std::string out = "{";
+  member(out, "number", std::to_string(base.number));
+  member(out, "name", jsonString(stripColourCodes(base.base.name.view()).view()));
+  member(out, "condition", jsonString(base.base.accessCondition.view()));
+  member(out, "visible", jsonBool(base.visible));
+  std::string steps = "[";
+  for (const TraceStep& step : base.trace.steps()) {
+    if (steps.size() > 1) steps += ',';
+    steps += jsonStep(step);
+  }
+  steps += ']';
+  member(out, "steps", steps);
+  member(out, "directoryFile", jsonString(base.directoryName));
+  member(out, "directory", directoryWord(base.directory));
+  member(out, "entries", std::to_string(base.entries));
+  if (base.directory == DirectoryState::kFailed) {
+    member(out, "runtimeError", std::to_string(base.failure));
+  }
+  out += '}';
+  return out;
+}
+
+std::string jsonClosing(const ExplainTotals& totals) {
+  std::string object = "{";
+  member(object, "bases", std::to_string(totals.bases));
+  member(object, "visible", std::to_string(totals.visible));
+  member(object, "entries", std::to_string(totals.entries));
+  object += '}';
+  return "\n],\n\"totals\":" + object + "}\n";
+}
+
+}  // namespace veldir

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "explain/base_explanation.h"
+#include "explain/reference_summary.h"
+
+namespace veldir {
+
+// The JSON report, for scripts: one object,
+//   {"user": {...},
+//    "bases": [ {...one object per base, one a line...} ],
+//    "totals": {"bases": N, "visible": V, "entries": E}}
+// Bytes from the board are given as their code page 437 glyphs in UTF-8.
+
+/// A JSON string of bytes shown as code page 437 glyphs: quotes and backslashes escaped (the
+/// glyphs hold no control character, so nothing else needs an escape).
+std::string jsonString(std::string_view bytes);
+
+/// The opening of the document: the user object and the start of the bases array.
+std::string jsonOpening(const ReferenceSummary& user);
+
+/// One base: number, name, condition, visible, steps, directoryFile, directory, entries (and
+/// runtimeError when reading the directory file fails).
+std::string jsonBase(const BaseExplanation& base);
+
+/// The separator written between two bases.
+inline constexpr std::string_view kJsonBaseSeparator = ",\n";
+
+/// The end of the bases array, the totals and the end of the document.
+std::string jsonClosing(const ExplainTotals& totals);
+
+}  // namespace veldir

@@ -1,0 +1,54 @@
+#include "explain/json_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/json_syntax.h"
+
+namespace veldir {
+namespace {
+
+using testing::jsonSyntaxError;
+
+TEST(JsonString, ShowsGlyphsAndEscapesWhatJsonRequires) {
+  struct Case {
+    std::string bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "\"\""},
+      {"S50|S99", "\"S50|S99\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"C:\\BBS\\", "\"C:\\\\BBS\\\\\""},
+      {std::string("\x01\x82\x7F", 3), "\"\u263A\u00E9\u2302\""},
+      {std::string("a\0b", 3), "\"a b\""},
+      {"\x0A\x0D\x1B", "\"\u25D9\u266A\u2190\""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(jsonString(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(JsonString, EveryByteMakesAValidString) {
+  std::string all;
+  for (int b = 0; b < 256; ++b)
+    all += static_cast<char>(b);
+  EXPECT_EQ(jsonSyntaxError(jsonString(all)), "");
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(jsonSyntaxError(jsonString(std::string(1, static_cast<char>(b)))), "") << b;
+  }
+}
+
+TEST(JsonSyntax, TellsValidFromInvalid) {
+  for (const char* valid : {"{}", "[]", "{\"a\":[1,-2.5e3,true,false,null,\"x\\u00e9\"]}",
+                            " \n{\"a\" : {\"b\":[]}}\n"}) {
+    EXPECT_EQ(jsonSyntaxError(valid), "") << valid;
+  }
+  for (const char* invalid : {"", "{", "{\"a\":1,}", "[1 2]", "\"\x01\"", "\"\\q\"", "01",
+                              "{\"a\":1}}", "{a:1}", "[tru]"}) {
+    EXPECT_NE(jsonSyntaxError(invalid), "") << invalid;
+  }
+}
+
+}  // namespace
+}  // namespace veldir

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "listing/run.h"
+
+namespace veldir {
+
+/// The reference user as the access tests see it, for the head of a report.
+struct ReferenceSummary {
+  int sl = 0;
+  int dsl = 0;
+  /// The age the "A" test compares.
+  int age = 0;
+  /// The stored sex byte.
+  std::string sex;
+  /// The AR flags held, in code order ("@" to "_").
+  std::string arFlags;
+};
+
+ReferenceSummary summarizeReferenceUser(const Run& run);
+
+}  // namespace veldir

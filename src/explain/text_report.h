@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "explain/base_explanation.h"
+#include "explain/reference_summary.h"
+
+namespace veldir {
+
+// The plain-text report, readable at 80 columns: a line on the reference user, a block per
+// base, a line of totals. Bytes from the board are shown as their code page 437 glyphs in
+// UTF-8 and stand in double quotes where blanks matter; no control byte is ever written.
+
+/// "Reference user: SL 50, DSL 50, age 20, sex M", "AR flags: none" and an empty line.
+std::string textReferenceUser(const ReferenceSummary& user);
+
+/// One base: its number and name, its access condition, each step of the evaluation with the
+/// whole text after it, the verdict, and its directory file with what veldir lists of it.
+std::string textBase(const BaseExplanation& base);
+
+/// "Totals: N bases, V visible, E entries listed".
+std::string textTotals(const ExplainTotals& totals);
+
+}  // namespace veldir

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veldir::testing {
+
+/// Checks that text is one well-formed JSON value (RFC 8259: objects, arrays, strings with
+/// their escapes and no raw control character, numbers, true, false, null), white space
+/// around it allowed. Returns "" when it is, else what is wrong and where.
+std::string jsonSyntaxError(std::string_view text);
+
+}  // namespace veldir::testing
