@@ -32,8 +32,9 @@ class TextWriter {
 
  private:
   std::unique_ptr<File> file_;
-  std::vector<char> buffer_;
-  int failure_ = 0;  // the failure code of the write that failed, 0 while none has
+  std::vector<char> buffer_;  // sized once (grown only for a line longer than its slack)
+  std::size_t used_ = 0;      // the bytes of buffer_ that wait to be written
+  int failure_ = 0;           // the failure code of the write that failed, 0 while none has
 };
 
 }  // namespace veldir

@@ -28,6 +28,18 @@ TEST_F(TextWriterTest, EndsEveryLineWithCarriageReturnAndLineFeedInOneWrite) {
   EXPECT_EQ(writer.close(), 0);
 }
 
+TEST_F(TextWriterTest, LineLongerThanTheBufferGoesOutWhole) {
+  const std::string longer(70000, 'y');  // past the buffer and its slack
+  {
+    TextWriter writer(std::make_unique<MemoryFile>(state));
+    EXPECT_EQ(writer.writeLine(std::string_view()), 0);
+    EXPECT_EQ(writer.writeLine(longer), 0);
+    EXPECT_EQ(writer.writeLine("z"), 0);
+  }
+  EXPECT_EQ(state->bytes, "\r\n" + longer + "\r\nz\r\n");
+  EXPECT_EQ(state->writes, 2);  // the long line filled the buffer: written out with it at once
+}
+
 TEST_F(TextWriterTest, WritesOutAFullBufferAndKeepsTheOrder) {
   std::string expected;
   {

@@ -1,6 +1,7 @@
 #include "listing/records.h"
 
 #include <string_view>
+#include <tuple>
 
 namespace veldir {
 
@@ -27,11 +28,30 @@ constexpr std::uint8_t kNotValidatedBit = 1;
 constexpr std::uint8_t kOfflineBit = 2;
 constexpr std::uint8_t kResumeLaterBit = 4;
 
-/// The string whose length byte is at field; a length past the capacity is cut to it.
+/// The capacity of a string field of a record.
+template <typename Field>
+constexpr std::size_t kCapacityOf = Field::kCapacity;
+
+// Every string field is as wide as its capacity, so stringAt may copy it whole.
+static_assert(kBaseName + 1 + kCapacityOf<decltype(FileBaseRecord::name)> <= kBaseFileName);
+static_assert(kBaseFileName + 1 + kCapacityOf<decltype(FileBaseRecord::fileName)> <= kBaseFlags);
+static_assert(kBaseAccessCondition + 1 + kCapacityOf<decltype(FileBaseRecord::accessCondition)> <=
+              kFileBaseRecordSize);
+static_assert(kEntryFileName + 1 + kCapacityOf<decltype(FileEntryRecord::fileName)> <=
+              kEntryDescription);
+static_assert(kEntryDescription + 1 + kCapacityOf<decltype(FileEntryRecord::description)> <=
+              kEntryPoints);
+static_assert(1 + kCapacityOf<decltype(VerboseRecord::lines)::value_type> <= kVerboseLineWidth);
+static_assert(std::tuple_size_v<decltype(VerboseRecord::lines)> * kVerboseLineWidth <=
+              kVerboseRecordSize);
+
+/// The string whose length byte is at field; a length past the capacity is cut to it. The
+/// field's Capacity bytes are copied whole (a copy of fixed size, once per entry and line).
 template <std::size_t Capacity>
 ShortString<Capacity> stringAt(const std::uint8_t* field) {
-  const std::size_t length = field[0] < Capacity ? field[0] : Capacity;
-  return ShortString<Capacity>(std::string_view(reinterpret_cast<const char*>(field + 1), length));
+  ShortString<Capacity> text;
+  text.assignField(field + 1, field[0]);
+  return text;
 }
 
 std::int16_t int16At(const std::uint8_t* field) {
