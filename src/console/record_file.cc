@@ -33,12 +33,20 @@ RecordFile::~RecordFile() = default;
 
 std::unique_ptr<RecordFile> RecordFile::openBoardFile(FileSystem& files, const std::string& formed,
                                                       std::size_t recordSize, int& error) {
-  const std::optional<std::string> path = resolveBoardPath(files, formed);
-  if (!path) {
+  const std::optional<std::string> exact = exactBoardPath(formed);
+  if (!exact) {
     error = ENOENT;
     return nullptr;
   }
-  std::unique_ptr<File> file = files.openRecordFile(*path, error);
+  // The name as it stands is opened first: where it opens, it exists, and resolving it would
+  // have given it back unchanged, so the common case costs no lookup. Only a name that does not
+  // open is resolved, and opened again where that finds another name.
+  std::unique_ptr<File> file = files.openRecordFile(*exact, error);
+  if (!file) {
+    const std::optional<std::string> path = resolveBoardPath(files, formed);
+    if (*path == *exact) return nullptr;  // error holds what opening it gave
+    file = files.openRecordFile(*path, error);
+  }
   if (!file) return nullptr;
   error = kFileOk;
   return std::make_unique<RecordFile>(std::move(file), recordSize);

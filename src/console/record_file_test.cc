@@ -197,6 +197,9 @@ TEST_F(RecordFileTest, BoardNamesAreResolvedAndMissingOnesFail) {
   auto file = open("data\\uploads.dat", 10);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(read(*file, 0), records(1, 10));
+  EXPECT_EQ(counted.count(FileOperation::kOpen), 2);  // as formed (missing), then as resolved
+  EXPECT_NE(open("Data\\UPLOADS.DAT", 10), nullptr);
+  EXPECT_EQ(counted.count(FileOperation::kOpen), 3);  // an exact name opens at once
 
   int error = 0;
   EXPECT_EQ(RecordFile::openBoardFile(posix, scratch.path("Data/verbose.dat"), 10, error), nullptr);
