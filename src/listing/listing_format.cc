@@ -27,18 +27,16 @@ constexpr std::string_view kDashes =
     "-------------------------------------------------------------------------------";
 static_assert(kDashes.size() == 255);
 
-/// fitToWidth(intToText(value), Width) without the round trip through Text, once per entry:
-/// decimal text holds no colour code, so its visible length is its length, and fitting it pads
-/// it with blanks or cuts it to Width.
-template <std::size_t Width>
-std::array<char, Width> fitted(std::int32_t value) {
-  std::array<char, 11> text;  // "-2147483648" is the longest
-  static_assert(Width <= text.size());
-  text.fill(' ');
-  std::to_chars(text.data(), text.data() + text.size(), value);
-  std::array<char, Width> column;
-  std::copy_n(text.begin(), Width, column.begin());
-  return column;
+/// The longest decimal text of a 32-bit number: "-2147483648".
+constexpr std::size_t kLongestNumber = 11;
+
+/// Writes kLongestNumber characters at out: value's decimal text, then blanks. For any width up
+/// to that, the first width of them are fitToWidth(intToText(value), width), got without the
+/// round trip through Text: decimal text holds no colour code, so fitting it pads it with blanks
+/// or cuts it.
+void putFitted(char* out, std::int32_t value) {
+  std::fill_n(out, kLongestNumber, ' ');
+  std::to_chars(out, out + kLongestNumber, value);
 }
 
 /// Copies all of text's storage to out and returns out moved past the text itself.
@@ -84,17 +82,16 @@ ShortString<7> sizeColumn(const FileEntryRecord& entry, bool byteSizes) {
   if (entry.offline) return "Offline";
   if (entry.resumeLater) return "ResLatr";
   if (entry.notValidated) return "Unvalid";
-  std::array<char, 7> column;
+  // Put together in one array, with room after each number for the longest one.
+  std::array<char, 4 + kLongestNumber> column;
   if (byteSizes && entry.filePoints == 0) {
-    column = fitted<7>(std::int32_t{entry.blocks} * 128);
+    putFitted(column.data(), std::int32_t{entry.blocks} * 128);  // 7 wide
   } else {
-    const std::array<char, 3> length = fitted<3>(entry.blocks / 8);
-    const std::array<char, 3> points = fitted<3>(entry.filePoints);
-    std::copy(length.begin(), length.end(), column.begin());
+    putFitted(column.data(), entry.blocks / 8);  // 3 wide
     column[3] = ' ';
-    std::copy(points.begin(), points.end(), column.begin() + 4);
+    putFitted(column.data() + 4, entry.filePoints);  // 3 wide
   }
-  return ShortString<7>(std::string_view(column.data(), column.size()));
+  return ShortString<7>(std::string_view(column.data(), 7));
 }
 
 void writeFileLine(TextWriter& list, const FileEntryRecord& entry, bool byteSizes, bool marked) {
