@@ -9,8 +9,6 @@ namespace veldir {
 
 namespace {
 
-/// The buffer is written out once it holds this much.
-constexpr std::size_t kBufferBytes = 64 * 1024;
 /// Room past kBufferBytes, so that a line of up to this many bytes always fits (the list file's
 /// lines hold at most 255 characters).
 constexpr std::size_t kSlackBytes = 512;

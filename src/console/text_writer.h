@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ namespace veldir {
 /// met it, and nothing more is written to the file after it.
 class TextWriter {
  public:
+  /// The buffer is written out once it holds this much: large writes, a few hundred for the
+  /// list file of a million entries.
+  static constexpr std::size_t kBufferBytes = 256 * 1024;
+
   explicit TextWriter(std::unique_ptr<File> file);
   /// Writes out what is buffered (unless a write has failed) and closes, ignoring the outcome:
   /// a run that ends early keeps everything written so far.
