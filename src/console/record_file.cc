@@ -72,6 +72,13 @@ std::size_t RecordFile::fillBytes(std::int64_t n) const {
 }
 
 int RecordFile::readRecord(std::int64_t n, std::uint8_t* out) {
+  const std::uint8_t* record = nullptr;
+  const int result = viewRecord(n, record);
+  if (result == kFileOk) std::memcpy(out, record, recordSize_);
+  return result;
+}
+
+int RecordFile::viewRecord(std::int64_t n, const std::uint8_t*& record) {
   if (!file_) return EBADF;
   const auto size = static_cast<std::int64_t>(recordSize_);
   if (n < 0 || n > std::numeric_limits<std::int64_t>::max() / size) return kShortRead;
@@ -86,8 +93,7 @@ int RecordFile::readRecord(std::int64_t n, std::uint8_t* out) {
     bufferRecords_ = got / size;
     if (bufferRecords_ == 0) return kShortRead;
   }
-  const auto at = static_cast<std::size_t>(n - bufferFirst_) * recordSize_;
-  std::memcpy(out, buffer_.get() + at, recordSize_);
+  record = buffer_.get() + static_cast<std::size_t>(n - bufferFirst_) * recordSize_;
   return kFileOk;
 }
 

@@ -74,6 +74,10 @@ TEST_F(RecordFileTest, ReadsRecordsByNumberAndShortOnesAre100) {
   read(*file, 4, kShortRead);
   read(*file, -1, kShortRead);
   EXPECT_EQ(read(*file, 1), all.substr(10, 10));
+  const std::uint8_t* record = nullptr;
+  ASSERT_EQ(file->viewRecord(2, record), 0);
+  EXPECT_EQ(std::string(record, record + 10), all.substr(20, 10));
+  EXPECT_EQ(file->viewRecord(3, record), kShortRead);
 }
 
 TEST_F(RecordFileTest, FileShorterThanOneRecordIs100) {

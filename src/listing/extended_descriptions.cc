@@ -22,10 +22,10 @@ bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended) {
 void writeExtendedDescription(TextWriter& list, RecordFile& verbose, const FileEntryRecord& entry,
                               bool showExtended) {
   if (!showExtended || entry.verboseIndex == kNoVerbose) return;
-  std::array<std::uint8_t, kVerboseRecordSize> bytes{};
+  const std::uint8_t* bytes = nullptr;  // decoded where it lies in the buffer
   // A failed read is not an error here: a record that is not there has no lines to show.
-  if (verbose.readRecord(entry.verboseIndex, bytes.data()) != 0) return;
-  const VerboseRecord record = decodeVerboseRecord(bytes);
+  if (verbose.viewRecord(entry.verboseIndex, bytes) != 0) return;
+  const VerboseRecord record = decodeVerboseRecord(VerboseBytes(bytes, kVerboseRecordSize));
   // Each line is put together in place, its text copied at the whole capacity (a copy of fixed
   // size) and counted at its length; 27 + 50 characters at most, never cut.
   std::array<char, kContinuation.size() + VerboseRecord::Line::kCapacity> line;
