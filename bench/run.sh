@@ -140,7 +140,8 @@ count_syscalls() {
 visible_directory_files() {
   if ((have_strace)); then
     strace -f -e trace=openat -o opens.txt "$veldir" FILES.TXT | cat >/dev/null
-    grep -o '"[^"]*\.dir"' opens.txt | tr -d '"' | awk '!seen[$0]++'
+    # Only the opens that succeeded: a name that needs resolving is tried as formed first.
+    grep -E '\.dir".* = [0-9]+$' opens.txt | grep -o '"[^"]*\.dir"' | tr -d '"' | awk '!seen[$0]++'
   else
     tr -d '\r' <FILES.TXT | awk '{ line = $0; sub(/ <No-Ratio>$/, "", line) }
       prev == "" && before == "" && line ~ / [0-9]+$/ {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,18 @@ class ShortString {
     length_ = static_cast<std::uint8_t>(std::min(text.size(), Capacity));
     std::copy_n(text.data(), length_, chars_.data());
   }
+
+  /// Sets the text to the first length bytes (at most Capacity) of field, copying all Capacity
+  /// bytes of it, a copy of fixed size: for decoders whose field is that wide. The bytes past
+  /// the text are kept but are not part of it.
+  void assignField(const std::uint8_t* field, std::size_t length) {
+    std::memcpy(chars_.data(), field, Capacity);
+    length_ = static_cast<std::uint8_t>(std::min(length, Capacity));
+  }
+
+  /// The whole storage: the text's bytes, then Capacity - length() bytes that are not part of
+  /// it. For copying a text at its full, fixed size and counting only length() of it.
+  const std::array<char, Capacity>& storage() const { return chars_; }
 
   std::size_t length() const { return length_; }
   bool empty() const { return length_ == 0; }

@@ -84,5 +84,21 @@ TEST(ShortStringTest, SubstrFindSetTruncate) {
   EXPECT_EQ(t.view(), "a");
 }
 
+TEST(ShortStringTest, AssignFieldCopiesTheWholeFieldAndKeepsTheLength) {
+  const std::uint8_t field[5] = {'w', 'h', 'o', 'l', 'e'};
+  const struct {
+    std::size_t length;
+    std::string_view text;
+  } cases[] = {{0, ""}, {3, "who"}, {5, "whole"}, {200, "whole"}};
+  for (const auto& c : cases) {
+    Five s("xy");
+    s.assignField(field, c.length);
+    EXPECT_EQ(s.view(), c.text) << c.length;
+    EXPECT_EQ(std::string_view(s.storage().data(), s.storage().size()), "whole");
+    s.append('!');
+    EXPECT_EQ(s.view(), c.length < 5 ? std::string(c.text) + "!" : "whole");
+  }
+}
+
 }  // namespace
 }  // namespace veldir

@@ -105,6 +105,11 @@ std::string withRest(std::string resolved, const std::vector<std::string>& compo
 
 }  // namespace
 
+std::optional<std::string> exactBoardPath(const std::string& formed) {
+  if (formed.find('\0') != std::string::npos) return std::nullopt;
+  return withRest(rootOf(formed), splitComponents(formed), 0, formed);
+}
+
 std::optional<std::string> resolveBoardPath(FileSystem& files, const std::string& formed) {
   if (formed.find('\0') != std::string::npos) return std::nullopt;
   const std::vector<std::string> components = splitComponents(formed);

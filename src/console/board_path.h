@@ -15,4 +15,10 @@ namespace veldir {
 /// comes back as it best resolved, so that opening it fails as for a missing file.
 std::optional<std::string> resolveBoardPath(FileSystem& files, const std::string& formed);
 
+/// The name as formed, "\" made "/" and empty components dropped: what resolveBoardPath gives
+/// back whenever that name exists, looked up by nothing. None when it holds byte 0. A caller
+/// that opens or identifies this name first and resolves only when that fails reaches the same
+/// file as one that resolves first, without the lookup.
+std::optional<std::string> exactBoardPath(const std::string& formed);
+
 }  // namespace veldir

@@ -83,6 +83,23 @@ TEST_F(BoardPathTest, LeadingSeparatorKeepsTheNameAbsolute) {
 
 TEST_F(BoardPathTest, NameHoldingByteZeroOpensNothing) {
   EXPECT_EQ(resolveBoardPath(files, std::string("BBS/STATUS.DAT\0x", 16)), std::nullopt);
+  EXPECT_EQ(exactBoardPath(std::string("BBS/STATUS.DAT\0x", 16)), std::nullopt);
+}
+
+TEST(ExactBoardPathTest, IsTheNameAsFormedWithItsSeparatorsMadeSlashes) {
+  const struct {
+    const char* formed;
+    const char* exact;
+  } cases[] = {
+      {"bbs\\data\\UPLOADS.DAT", "bbs/data/UPLOADS.DAT"},
+      {"\\x//y\\", "/x/y/"},
+      {"C:\\BBS\\\\status.dat", "C:/BBS/status.dat"},
+      {"status.dat", "status.dat"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(exactBoardPath(c.formed), std::optional<std::string>(c.exact)) << c.formed;
+  }
 }
 
 TEST_F(BoardPathTest, ListsAFolderOnlyWhereTheExactNameIsMissing) {

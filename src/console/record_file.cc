@@ -33,12 +33,20 @@ RecordFile::~RecordFile() = default;
 
 std::unique_ptr<RecordFile> RecordFile::openBoardFile(FileSystem& files, const std::string& formed,
                                                       std::size_t recordSize, int& error) {
-  const std::optional<std::string> path = resolveBoardPath(files, formed);
-  if (!path) {
+  const std::optional<std::string> exact = exactBoardPath(formed);
+  if (!exact) {
     error = ENOENT;
     return nullptr;
   }
-  std::unique_ptr<File> file = files.openRecordFile(*path, error);
+  // The name as it stands is opened first: where it opens, it exists, and resolving it would
+  // have given it back unchanged, so the common case costs no lookup. Only a name that does not
+  // open is resolved, and opened again where that finds another name.
+  std::unique_ptr<File> file = files.openRecordFile(*exact, error);
+  if (!file) {
+    const std::optional<std::string> path = resolveBoardPath(files, formed);
+    if (*path == *exact) return nullptr;  // error holds what opening it gave
+    file = files.openRecordFile(*path, error);
+  }
   if (!file) return nullptr;
   error = kFileOk;
   return std::make_unique<RecordFile>(std::move(file), recordSize);
@@ -64,6 +72,13 @@ std::size_t RecordFile::fillBytes(std::int64_t n) const {
 }
 
 int RecordFile::readRecord(std::int64_t n, std::uint8_t* out) {
+  const std::uint8_t* record = nullptr;
+  const int result = viewRecord(n, record);
+  if (result == kFileOk) std::memcpy(out, record, recordSize_);
+  return result;
+}
+
+int RecordFile::viewRecord(std::int64_t n, const std::uint8_t*& record) {
   if (!file_) return EBADF;
   const auto size = static_cast<std::int64_t>(recordSize_);
   if (n < 0 || n > std::numeric_limits<std::int64_t>::max() / size) return kShortRead;
@@ -78,8 +93,7 @@ int RecordFile::readRecord(std::int64_t n, std::uint8_t* out) {
     bufferRecords_ = got / size;
     if (bufferRecords_ == 0) return kShortRead;
   }
-  const auto at = static_cast<std::size_t>(n - bufferFirst_) * recordSize_;
-  std::memcpy(out, buffer_.get() + at, recordSize_);
+  record = buffer_.get() + static_cast<std::size_t>(n - bufferFirst_) * recordSize_;
   return kFileOk;
 }
 

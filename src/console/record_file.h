@@ -35,6 +35,10 @@ class RecordFile {
   /// Reads record n into out (recordSize bytes). Returns 0, 100 when the file holds less than
   /// the whole record (n negative included), or the failure code of the read.
   int readRecord(std::int64_t n, std::uint8_t* out);
+  /// As readRecord, but points record at record n where it lies in the buffer (recordSize
+  /// bytes, good until the next read or the close) instead of copying it: for the records read
+  /// once per entry.
+  int viewRecord(std::int64_t n, const std::uint8_t*& record);
   /// Closes the file; 0 or the failure code. Later calls return 0.
   int close();
 

@@ -74,6 +74,10 @@ TEST_F(RecordFileTest, ReadsRecordsByNumberAndShortOnesAre100) {
   read(*file, 4, kShortRead);
   read(*file, -1, kShortRead);
   EXPECT_EQ(read(*file, 1), all.substr(10, 10));
+  const std::uint8_t* record = nullptr;
+  ASSERT_EQ(file->viewRecord(2, record), 0);
+  EXPECT_EQ(std::string(record, record + 10), all.substr(20, 10));
+  EXPECT_EQ(file->viewRecord(3, record), kShortRead);
 }
 
 TEST_F(RecordFileTest, FileShorterThanOneRecordIs100) {
@@ -197,6 +201,9 @@ TEST_F(RecordFileTest, BoardNamesAreResolvedAndMissingOnesFail) {
   auto file = open("data\\uploads.dat", 10);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(read(*file, 0), records(1, 10));
+  EXPECT_EQ(counted.count(FileOperation::kOpen), 2);  // as formed (missing), then as resolved
+  EXPECT_NE(open("Data\\UPLOADS.DAT", 10), nullptr);
+  EXPECT_EQ(counted.count(FileOperation::kOpen), 3);  // an exact name opens at once
 
   int error = 0;
   EXPECT_EQ(RecordFile::openBoardFile(posix, scratch.path("Data/verbose.dat"), 10, error), nullptr);

@@ -1,6 +1,7 @@
 #include "console/text_writer.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "console/file_result.h"
 
@@ -8,14 +9,14 @@ namespace veldir {
 
 namespace {
 
-/// The buffer is written out once it holds this much.
-constexpr std::size_t kBufferBytes = 64 * 1024;
+/// Room past kBufferBytes, so that a line of up to this many bytes always fits (the list file's
+/// lines hold at most 255 characters).
+constexpr std::size_t kSlackBytes = 512;
 
 }  // namespace
 
-TextWriter::TextWriter(std::unique_ptr<File> file) : file_(std::move(file)) {
-  buffer_.reserve(kBufferBytes + 512);
-}
+TextWriter::TextWriter(std::unique_ptr<File> file)
+    : file_(std::move(file)), buffer_(kBufferBytes + kSlackBytes) {}
 
 TextWriter::~TextWriter() {
   if (!file_) return;
@@ -30,27 +31,31 @@ TextWriter::~TextWriter() {
 int TextWriter::writeLine(std::string_view bytes) {
   if (failed()) return failure_;
   if (!file_) return EBADF;
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-  buffer_.push_back('\r');
-  buffer_.push_back('\n');
-  return buffer_.size() >= kBufferBytes ? flush() : kFileOk;
+  const std::size_t size = bytes.size() + 2;
+  if (used_ + size > buffer_.size()) buffer_.resize(used_ + size);
+  char* out = buffer_.data() + used_;
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());  // "" may have no data
+  out[bytes.size()] = '\r';
+  out[bytes.size() + 1] = '\n';
+  used_ += size;
+  return used_ >= kBufferBytes ? flush() : kFileOk;
 }
 
 int TextWriter::flush() {
   if (failed()) return failure_;
-  if (buffer_.empty()) return kFileOk;
+  if (used_ == 0) return kFileOk;
   if (!file_) return EBADF;
   int result = kFileOk;
   try {
-    result = file_->write(buffer_.data(), buffer_.size());
+    result = file_->write(buffer_.data(), used_);
   } catch (...) {
     // The run ends while the buffer was going out (the user's interrupt): part of it may be
     // written, so writing it again would repeat those bytes. Nothing more goes to the file.
-    buffer_.clear();
+    used_ = 0;
     failure_ = EINTR;
     throw;
   }
-  buffer_.clear();
+  used_ = 0;
   failure_ = result;
   return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ namespace veldir {
 /// met it, and nothing more is written to the file after it.
 class TextWriter {
  public:
+  /// The buffer is written out once it holds this much: large writes, a few hundred for the
+  /// list file of a million entries.
+  static constexpr std::size_t kBufferBytes = 256 * 1024;
+
   explicit TextWriter(std::unique_ptr<File> file);
   /// Writes out what is buffered (unless a write has failed) and closes, ignoring the outcome:
   /// a run that ends early keeps everything written so far.
@@ -32,8 +37,9 @@ class TextWriter {
 
  private:
   std::unique_ptr<File> file_;
-  std::vector<char> buffer_;
-  int failure_ = 0;  // the failure code of the write that failed, 0 while none has
+  std::vector<char> buffer_;  // sized once (grown only for a line longer than its slack)
+  std::size_t used_ = 0;      // the bytes of buffer_ that wait to be written
+  int failure_ = 0;           // the failure code of the write that failed, 0 while none has
 };
 
 }  // namespace veldir

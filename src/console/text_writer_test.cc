@@ -29,16 +29,29 @@ TEST_F(TextWriterTest, EndsEveryLineWithCarriageReturnAndLineFeedInOneWrite) {
   EXPECT_EQ(writer.close(), 0);
 }
 
+TEST_F(TextWriterTest, LineLongerThanTheBufferGoesOutWhole) {
+  const std::string longer(TextWriter::kBufferBytes + 1000, 'y');  // past the buffer and slack
+  {
+    TextWriter writer(std::make_unique<MemoryFile>(state));
+    EXPECT_EQ(writer.writeLine(std::string_view()), 0);
+    EXPECT_EQ(writer.writeLine(longer), 0);
+    EXPECT_EQ(writer.writeLine("z"), 0);
+  }
+  EXPECT_EQ(state->bytes, "\r\n" + longer + "\r\nz\r\n");
+  EXPECT_EQ(state->writes, 2);  // the long line filled the buffer: written out with it at once
+}
+
 TEST_F(TextWriterTest, WritesOutAFullBufferAndKeepsTheOrder) {
   std::string expected;
   {
     TextWriter writer(std::make_unique<MemoryFile>(state));
-    for (int k = 0; k < 2500; ++k) {
-      const std::string line = std::to_string(k) + std::string(60, '.');
+    // Lines of 64 bytes and more, line ends included, to two and a half buffers.
+    while (expected.size() < 5 * TextWriter::kBufferBytes / 2) {
+      const std::string line = std::to_string(expected.size()) + std::string(60, '.');
       ASSERT_EQ(writer.writeLine(line), 0);
       expected += line + "\r\n";
     }
-    EXPECT_EQ(state->writes, 2);  // about 160 KiB: the third buffer is not full yet
+    EXPECT_EQ(state->writes, 2);  // the third buffer is not full yet
     EXPECT_EQ(writer.flush(), 0);
   }  // the destructor closes
   EXPECT_EQ(state->bytes, expected);
@@ -74,12 +87,12 @@ TEST_F(TextWriterTest, LineThatFillsTheBufferReportsTheFailure) {
   state->writeError = ENOSPC;
   int result = 0;
   int lines = 0;
-  while (result == 0 && lines < 10000) {
+  while (result == 0 && lines < 100000) {
     result = writer.writeLine(std::string(100, 'x'));
     ++lines;
   }
   EXPECT_EQ(result, ENOSPC);
-  EXPECT_EQ(lines, 65536 / 102 + 1);
+  EXPECT_EQ(lines, static_cast<int>(TextWriter::kBufferBytes / 102 + 1));
   EXPECT_EQ(writer.close(), ENOSPC);
 }
 

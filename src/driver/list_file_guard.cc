@@ -13,8 +13,13 @@ namespace veldir {
 namespace {
 
 std::optional<FileIdentity> identifyBoardFile(FileSystem& files, const std::string& formed) {
+  const std::optional<std::string> exact = exactBoardPath(formed);
+  if (!exact) return std::nullopt;
+  // As when opening: a name that reaches a file as it stands exists, and resolving it would give
+  // it back unchanged, so it is identified at once; only a miss is resolved.
+  if (const std::optional<FileIdentity> identity = files.identify(*exact)) return identity;
   const std::optional<std::string> resolved = resolveBoardPath(files, formed);
-  if (!resolved) return std::nullopt;
+  if (*resolved == *exact) return std::nullopt;
   return files.identify(*resolved);
 }
 

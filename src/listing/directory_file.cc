@@ -45,9 +45,9 @@ std::int16_t readEntryCount(RecordFile& directory) {
 }
 
 FileEntryRecord readEntry(RecordFile& directory, std::int32_t k) {
-  std::array<std::uint8_t, kFileEntryRecordSize> bytes{};
-  checkFileOperation(directory.readRecord(k, bytes.data()), sites::kEntryRead);
-  return decodeFileEntryRecord(bytes);
+  const std::uint8_t* bytes = nullptr;  // decoded where it lies in the buffer
+  checkFileOperation(directory.viewRecord(k, bytes), sites::kEntryRead);
+  return decodeFileEntryRecord(FileEntryBytes(bytes, kFileEntryRecordSize));
 }
 
 }  // namespace veldir

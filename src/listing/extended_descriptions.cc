@@ -1,5 +1,6 @@
 #include "listing/extended_descriptions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -14,23 +15,27 @@ constexpr std::string_view kContinuation = "                          :";
 static_assert(kContinuation.size() == 27);
 }  // namespace
 
-void appendVerboseMarker(LineText& line, const FileEntryRecord& entry, bool showExtended) {
-  if (!showExtended && entry.verboseIndex != kNoVerbose) line.append("(v)");
+bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended) {
+  return !showExtended && entry.verboseIndex != kNoVerbose;
 }
 
 void writeExtendedDescription(TextWriter& list, RecordFile& verbose, const FileEntryRecord& entry,
                               bool showExtended) {
   if (!showExtended || entry.verboseIndex == kNoVerbose) return;
-  std::array<std::uint8_t, kVerboseRecordSize> bytes{};
+  const std::uint8_t* bytes = nullptr;  // decoded where it lies in the buffer
   // A failed read is not an error here: a record that is not there has no lines to show.
-  if (verbose.readRecord(entry.verboseIndex, bytes.data()) != 0) return;
-  const VerboseRecord record = decodeVerboseRecord(bytes);
-  LineText line;
+  if (verbose.viewRecord(entry.verboseIndex, bytes) != 0) return;
+  const VerboseRecord record = decodeVerboseRecord(VerboseBytes(bytes, kVerboseRecordSize));
+  // Each line is put together in place, its text copied at the whole capacity (a copy of fixed
+  // size) and counted at its length; 27 + 50 characters at most, never cut.
+  std::array<char, kContinuation.size() + VerboseRecord::Line::kCapacity> line;
+  std::copy(kContinuation.begin(), kContinuation.end(), line.begin());
   for (const auto& text : record.lines) {
     if (text.empty()) return;
-    line.assign(kContinuation);
-    line.append(text.view());
-    checkFileOperation(list.writeLine(line.view()), sites::kExtendedLine);
+    std::copy(text.storage().begin(), text.storage().end(), line.begin() + kContinuation.size());
+    checkFileOperation(
+        list.writeLine(std::string_view(line.data(), kContinuation.size() + text.length())),
+        sites::kExtendedLine);
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/short_string.h"
 #include "console/record_file.h"
 #include "console/text_writer.h"
 #include "listing/records.h"
@@ -11,9 +10,9 @@ namespace veldir {
 // entry's verboseIndex. Shown under the file's line, or, when the run leaves them out, only
 // hinted at by "(v)" at the end of the line.
 
-/// Appends "(v)" to the file line when extended descriptions are left out and the entry has
+/// True when the file line ends with "(v)": extended descriptions are left out and the entry has
 /// one. verbose.dat is not read: an index that leads to no record still earns the marker.
-void appendVerboseMarker(LineText& line, const FileEntryRecord& entry, bool showExtended);
+bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended);
 
 /// Writes the entry's continuation lines (26 blanks, a colon and the line's text) up to the
 /// first empty line, when extended descriptions are shown. A record that cannot be read (past

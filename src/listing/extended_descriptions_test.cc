@@ -86,18 +86,16 @@ TEST_F(ExtendedDescriptionTest, LeftOutTheyLeaveTheMarkerAndVerboseIsNotRead) {
   EXPECT_EQ(verboseBytes_->reads, 0);
 }
 
-TEST(VerboseMarkerTest, AppendsDirectlyAfterTheText) {
+TEST(VerboseMarkerTest, MarksAnIndexOnlyWhenDescriptionsAreLeftOut) {
   const struct {
     std::int32_t index;
     bool show;
-    const char* line;
-  } cases[] = {{5, false, "abc(v)"}, {5, true, "abc"}, {kNoVerbose, false, "abc"}};
+    bool marked;
+  } cases[] = {{5, false, true}, {-2, false, true}, {5, true, false}, {kNoVerbose, false, false}};
   for (const auto& c : cases) {
-    LineText line("abc");
     FileEntryRecord entry;
     entry.verboseIndex = c.index;
-    appendVerboseMarker(line, entry, c.show);
-    EXPECT_EQ(line.view(), c.line) << c.index << c.show;
+    EXPECT_EQ(hasVerboseMarker(entry, c.show), c.marked) << c.index << c.show;
   }
 }
 

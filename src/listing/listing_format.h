@@ -28,8 +28,9 @@ void writeBaseHeading(TextWriter& list, const FileBaseRecord& base, bool byteSiz
 /// precedence), the size in bytes (byte form, no points), or length and points.
 ShortString<7> sizeColumn(const FileEntryRecord& entry, bool byteSizes);
 
-/// The file line without the extended-description marker: a blank, the file name, a blank,
-/// the size column, a blank, the description.
-LineText fileLineText(const FileEntryRecord& entry, bool byteSizes);
+/// Writes the file line: a blank, the file name, a blank, the size column, a blank, the
+/// description, then "(v)" when marked (the extended-description marker). At most 85
+/// characters, so never cut as a LineText would cut it. The write is checked.
+void writeFileLine(TextWriter& list, const FileEntryRecord& entry, bool byteSizes, bool marked);
 
 }  // namespace veldir

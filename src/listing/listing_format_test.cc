@@ -134,16 +134,28 @@ TEST(WriteBaseHeadingTest, WritesTheWholeBlock) {
   }
 }
 
-TEST(FileLineTextTest, JoinsNameSizeAndDescription) {
+TEST(WriteFileLineTest, JoinsNameSizeDescriptionAndMarker) {
   FileEntryRecord entry;
   entry.fileName = "VELDIR10.ZIP";
   entry.description = "File lister";
   entry.blocks = 100;
-  EXPECT_EQ(fileLineText(entry, true).view(), " VELDIR10.ZIP 12800   File lister");
+  const auto lineOf = [&entry](bool byteSizes, bool marked) {
+    auto file = std::make_shared<MemoryFileState>();
+    TextWriter list(std::make_unique<MemoryFile>(file));
+    writeFileLine(list, entry, byteSizes, marked);
+    EXPECT_EQ(list.close(), 0);
+    return file->bytes;
+  };
+  EXPECT_EQ(lineOf(true, false), " VELDIR10.ZIP 12800   File lister\r\n");
+  EXPECT_EQ(lineOf(false, true), " VELDIR10.ZIP 12  0   File lister(v)\r\n");
   entry.fileName = "A.TXT";
   entry.description = "";
   entry.offline = true;
-  EXPECT_EQ(fileLineText(entry, false).view(), " A.TXT Offline ");
+  EXPECT_EQ(lineOf(false, false), " A.TXT Offline \r\n");
+  entry.fileName.assign(std::string(12, 'F'));
+  entry.description.assign(std::string(60, 'D'));
+  EXPECT_EQ(lineOf(true, true),
+            " " + std::string(12, 'F') + " Offline " + std::string(60, 'D') + "(v)\r\n");
 }
 
 }  // namespace

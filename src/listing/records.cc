@@ -1,6 +1,7 @@
 #include "listing/records.h"
 
 #include <string_view>
+#include <tuple>
 
 namespace veldir {
 
@@ -27,11 +28,29 @@ constexpr std::uint8_t kNotValidatedBit = 1;
 constexpr std::uint8_t kOfflineBit = 2;
 constexpr std::uint8_t kResumeLaterBit = 4;
 
-/// The string whose length byte is at field; a length past the capacity is cut to it.
+/// The capacity of a string field of a record.
+template <typename Field>
+constexpr std::size_t kCapacityOf = Field::kCapacity;
+
+// Every string field is as wide as its capacity, so readString may copy it whole.
+static_assert(kBaseName + 1 + kCapacityOf<decltype(FileBaseRecord::name)> <= kBaseFileName);
+static_assert(kBaseFileName + 1 + kCapacityOf<decltype(FileBaseRecord::fileName)> <= kBaseFlags);
+static_assert(kBaseAccessCondition + 1 + kCapacityOf<decltype(FileBaseRecord::accessCondition)> <=
+              kFileBaseRecordSize);
+static_assert(kEntryFileName + 1 + kCapacityOf<decltype(FileEntryRecord::fileName)> <=
+              kEntryDescription);
+static_assert(kEntryDescription + 1 + kCapacityOf<decltype(FileEntryRecord::description)> <=
+              kEntryPoints);
+static_assert(1 + kCapacityOf<decltype(VerboseRecord::lines)::value_type> <= kVerboseLineWidth);
+static_assert(std::tuple_size_v<decltype(VerboseRecord::lines)> * kVerboseLineWidth <=
+              kVerboseRecordSize);
+
+/// Sets text to the string whose length byte is at field; a length past the capacity is cut to
+/// it. The field's Capacity bytes are copied whole (a copy of fixed size) straight into text:
+/// once per entry and line, so no temporary is built and copied again.
 template <std::size_t Capacity>
-ShortString<Capacity> stringAt(const std::uint8_t* field) {
-  const std::size_t length = field[0] < Capacity ? field[0] : Capacity;
-  return ShortString<Capacity>(std::string_view(reinterpret_cast<const char*>(field + 1), length));
+void readString(ShortString<Capacity>& text, const std::uint8_t* field) {
+  text.assignField(field + 1, field[0]);
 }
 
 std::int16_t int16At(const std::uint8_t* field) {
@@ -49,18 +68,18 @@ std::int32_t int32At(const std::uint8_t* field) {
 FileBaseRecord decodeFileBaseRecord(FileBaseBytes bytes) {
   const std::uint8_t* b = bytes.data();
   FileBaseRecord base;
-  base.name = stringAt<40>(b + kBaseName);
-  base.fileName = stringAt<121>(b + kBaseFileName);
+  readString(base.name, b + kBaseName);
+  readString(base.fileName, b + kBaseFileName);
   base.noRatio = (b[kBaseFlags] & kNoRatioBit) != 0;
-  base.accessCondition = stringAt<72>(b + kBaseAccessCondition);
+  readString(base.accessCondition, b + kBaseAccessCondition);
   return base;
 }
 
 FileEntryRecord decodeFileEntryRecord(FileEntryBytes bytes) {
   const std::uint8_t* b = bytes.data();
   FileEntryRecord entry;
-  entry.fileName = stringAt<12>(b + kEntryFileName);
-  entry.description = stringAt<60>(b + kEntryDescription);
+  readString(entry.fileName, b + kEntryFileName);
+  readString(entry.description, b + kEntryDescription);
   entry.filePoints = int16At(b + kEntryPoints);
   entry.blocks = int16At(b + kEntryBlocks);
   entry.verboseIndex = int32At(b + kEntryVerboseIndex);
@@ -74,7 +93,7 @@ FileEntryRecord decodeFileEntryRecord(FileEntryBytes bytes) {
 VerboseRecord decodeVerboseRecord(VerboseBytes bytes) {
   VerboseRecord record;
   for (std::size_t i = 0; i < record.lines.size(); ++i) {
-    record.lines[i] = stringAt<50>(bytes.data() + i * kVerboseLineWidth);
+    readString(record.lines[i], bytes.data() + i * kVerboseLineWidth);
   }
   return record;
 }

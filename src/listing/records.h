@@ -48,7 +48,8 @@ inline constexpr std::int32_t kNoVerbose = -1;
 
 /// An extended description: four lines; an empty one ends it.
 struct VerboseRecord {
-  std::array<ShortString<50>, 4> lines;
+  using Line = ShortString<50>;
+  std::array<Line, 4> lines;
 };
 
 using FileBaseBytes = std::span<const std::uint8_t, kFileBaseRecordSize>;
