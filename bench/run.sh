@@ -164,8 +164,8 @@ declare -A median_veldir median_floor peak calls bases_of entries_of
 echo "veldir benchmark: warm page cache, standard output through a pipe," \
   "medians of interleaved runs"
 echo "timer: $( ((have_hyperfine)) && echo hyperfine || echo 'date +%s%N loop')"
-for spec in "${boards[@]}"; do
-  read -r name bases entries rounds runs <<<"$spec"
+for board in "${boards[@]}"; do
+  read -r name bases entries rounds runs <<<"$board"
   bases_of[$name]=$bases
   entries_of[$name]=$entries
   folder="$scratch/$name"

@@ -94,13 +94,13 @@ Outcome runBinary(const ScratchDirectory& folder) {
 /// run; every run is checked to leave every file as the test last wrote it.
 class SweptBoard {
  public:
-  SweptBoard() : spec_(parseBoardDescription(kSweepBoard)) {
-    for (BoardFile& file : buildBoardFiles(spec_).files)
+  SweptBoard() : values_(parseBoardDescription(kSweepBoard)) {
+    for (BoardFile& file : buildBoardFiles(values_).files)
       files_[file.path] = file.bytes;
-    writeBoard(spec_, folder_.path());
+    writeBoard(values_, folder_.path());
   }
 
-  const BoardSpec& spec() const { return spec_; }
+  const BoardSpec& values() const { return values_; }
   const std::map<std::string, std::string>& cleanFiles() const { return files_; }
 
   /// Runs veldir (in-process, or the binary) on the board with the given files replaced, then
@@ -115,7 +115,7 @@ class SweptBoard {
     return outcome;
   }
 
-  /// The outcome of a run on another board, built from a changed copy of the spec; cached by
+  /// The outcome of a run on another board, built from a changed copy of its values; cached by
   /// key.
   const Outcome& outcomeOf(const std::string& key, const BoardSpec& board) {
     auto found = expected_.find(key);
@@ -145,7 +145,7 @@ class SweptBoard {
 
  private:
   ScratchDirectory folder_;
-  BoardSpec spec_;
+  BoardSpec values_;
   std::map<std::string, std::string> files_;
   std::map<std::string, Outcome> expected_;
 };
@@ -154,27 +154,27 @@ class SweptBoard {
 /// the whole records left (a trailing partial record is not one), or the runtime failure
 /// report of code 100 when a file that must be read loses its first record.
 std::optional<Outcome> expectedCut(SweptBoard& board, const std::string& name, std::size_t offset) {
-  BoardSpec spec = board.spec();
+  BoardSpec values = board.values();
   if (name == "status.dat") return std::nullopt;  // always short: code 100, no list file
   if (name == "data/uploads.dat") {
     const std::size_t bases = offset / BaseSpec::kRecordSize;
     if (bases == 0) return std::nullopt;
-    spec.bases.resize(bases);
-    return board.outcomeOf("uploads " + std::to_string(bases), spec);
+    values.bases.resize(bases);
+    return board.outcomeOf("uploads " + std::to_string(bases), values);
   }
   if (name == "data/verbose.dat") {
     const std::size_t records = offset / VerboseSpec::kRecordSize;
-    spec.verbose.resize(records);
-    return board.outcomeOf("verbose " + std::to_string(records), spec);
+    values.verbose.resize(records);
+    return board.outcomeOf("verbose " + std::to_string(records), values);
   }
-  for (std::size_t b = 0; b < spec.bases.size(); ++b) {
-    if (name != "data/" + spec.bases[b].fileName + ".dir") continue;
-    if (b == kHiddenBase) return board.outcomeOf("clean", spec);
+  for (std::size_t b = 0; b < values.bases.size(); ++b) {
+    if (name != "data/" + values.bases[b].fileName + ".dir") continue;
+    if (b == kHiddenBase) return board.outcomeOf("clean", values);
     const std::size_t records = offset / EntrySpec::kRecordSize;
     if (records == 0) return std::nullopt;
-    auto& entries = spec.bases[b].entries;
+    auto& entries = values.bases[b].entries;
     entries.resize(std::min(entries.size(), records - 1));
-    return board.outcomeOf(name + " " + std::to_string(records), spec);
+    return board.outcomeOf(name + " " + std::to_string(records), values);
   }
   ADD_FAILURE() << "no such file " << name;
   return std::nullopt;
@@ -197,7 +197,7 @@ void expectCutOutcome(const Outcome& got, const std::optional<Outcome>& expected
 
 TEST(DamageSweep, EveryFileCutAtEveryOffsetInProcess) {
   SweptBoard board;
-  ASSERT_EQ(board.outcomeOf("clean", board.spec()).exitCode, 0);
+  ASSERT_EQ(board.outcomeOf("clean", board.values()).exitCode, 0);
   for (const auto& [name, bytes] : board.cleanFiles()) {
     for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
       const Outcome got = board.runWith({{name, bytes.substr(0, offset)}});

@@ -88,12 +88,12 @@ class InjectedBoard {
 
   /// The list the board gives with one base's heading and entries left out.
   std::string listWithout(const std::string& fileName) {
-    BoardSpec spec = parseBoardDescription(kBoard);
-    for (BaseSpec& base : spec.bases) {
+    BoardSpec values = parseBoardDescription(kBoard);
+    for (BaseSpec& base : values.bases) {
       if (base.fileName == fileName) base.headerCount = 0;
     }
     ScratchDirectory other;
-    writeBoard(spec, other.path());
+    writeBoard(values, other.path());
     other.writeFile("notes.txt", kPrefile);
     testing::WorkingDirectory here(other.path());
     testing::InProcessRun run;

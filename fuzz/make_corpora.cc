@@ -1,6 +1,6 @@
 // Writes the seed corpora of the records, text_reader and whole_run fuzz targets with the board
 // builder: fuzz/corpus/<target>/NN, a few dozen small files each. Run it after changing a
-// record layout or the whole-run input: build-fuzz/fuzz/make_seeds fuzz/corpus
+// record layout or the whole-run input: build-fuzz/fuzz/make_corpora fuzz/corpus
 
 #include <cctype>
 #include <cstdio>
@@ -167,7 +167,7 @@ std::vector<std::string> wholeRunSeeds() {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::cerr << "usage: make_seeds CORPUS_FOLDER\n";
+    std::cerr << "usage: make_corpora CORPUS_FOLDER\n";
     return 2;
   }
   const std::filesystem::path corpus = argv[1];
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     veldir::writeSeeds(corpus / "text_reader", veldir::textSeeds());
     veldir::writeSeeds(corpus / "whole_run", veldir::wholeRunSeeds());
   } catch (const std::exception& error) {
-    std::cerr << "make_seeds: " << error.what() << "\n";
+    std::cerr << "make_corpora: " << error.what() << "\n";
     return 1;
   }
   return 0;
