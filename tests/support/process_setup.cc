@@ -80,6 +80,7 @@ ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& progr
   }
   close(out[1]);
   close(err[1]);
+  if (setup.whileRunning) setup.whileRunning(child);
   const bool readOutput = setup.output == StandardOutput::kPipe;
   if (!readOutput && setup.output != StandardOutput::kReaderGone) close(out[0]);
   ProcessResult result;

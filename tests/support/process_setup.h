@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct ProcessSetup {
   /// file permissions apply to it.
   std::optional<uid_t> user{};
   int timeoutSeconds = 60;
+  /// Called with the child's process id once it has started, before its output is read.
+  std::function<void(pid_t)> whileRunning{};
 };
 
 /// Runs program with the arguments in folder as runProcess does (standard input on /dev/null,
