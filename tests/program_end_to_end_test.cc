@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,7 +106,13 @@ TEST(Interrupt, EndsABlockedRunWithCaretCAndKeepsWhatWasWritten) {
                                    const int writer = open(fifo.c_str(), O_WRONLY);
                                    ASSERT_GE(writer, 0);
                                    ASSERT_EQ(write(writer, "first line\r\nsecond", 19), 19);
-                                   usleep(200 * 1000);  // veldir now waits for more
+                                   // Once veldir has taken the bytes it waits for more.
+                                   int unread = 19;
+                                   for (int i = 0; i < 1000 && unread > 0; ++i) {
+                                     ioctl(writer, FIONREAD, &unread);
+                                     usleep(10 * 1000);
+                                   }
+                                   usleep(100 * 1000);
                                    kill(child, SIGINT);
                                    usleep(200 * 1000);
                                    close(writer);
