@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board_builder.h"
 #include "support/in_process_run.h"
 #include "support/program_process.h"
 #include "support/scratch_folder.h"
@@ -61,9 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                    1}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+/// One base with no name, no condition and no entries, in the board's own folder.
+const std::string kOneEmptyBase = "base \"\" file=\"EMPTY\"\n";
+
 TEST(FatalReport, HoldsTheFirst252CharactersOfItsMessage) {
   ScratchDirectory folder;
-  folder.writeFile("status.dat", std::string(5666, '\0'));
+  writeBoard(parseBoardDescription(""), folder.path());  // a status record and no base
   const std::string name = "nofolder/" + std::string(291, 'n');
   const auto result = runProcess(veldirBinary(), {name}, folder.path());
   EXPECT_EQ(result.exitCode, 1);
@@ -75,9 +79,7 @@ TEST(FatalReport, HoldsTheFirst252CharactersOfItsMessage) {
 
 TEST(NormalRun, EndsWithTheCursorOnRow22) {
   ScratchFolder folder;
-  folder.write("status.dat", std::string(5666, '\0'));
-  folder.write("uploads.dat", std::string(237, '\0'));  // one base, no name, no condition
-  folder.write("verbose.dat", "");
+  writeBoard(parseBoardDescription(kOneEmptyBase), folder.path());
   InProcessRun run;
   EXPECT_EQ(run.run({"FILES.TXT"}), 0);
   EXPECT_EQ(run.screen().cursorRow(), 22);
@@ -86,9 +88,7 @@ TEST(NormalRun, EndsWithTheCursorOnRow22) {
 
 TEST(Output, ThatFailsIsNeverASuccess) {
   ScratchFolder folder;
-  folder.write("status.dat", std::string(5666, '\0'));
-  folder.write("uploads.dat", std::string(237, '\0'));
-  folder.write("verbose.dat", "");
+  writeBoard(parseBoardDescription(kOneEmptyBase), folder.path());
   InProcessRun run;
   run.screenBytes().failWith(32);  // the reader of standard output has gone
   EXPECT_EQ(run.run({"FILES.TXT"}), 32);
@@ -97,7 +97,7 @@ TEST(Output, ThatFailsIsNeverASuccess) {
 
 TEST(Interrupt, EndsABlockedRunWithCaretCAndKeepsWhatWasWritten) {
   ScratchDirectory folder;
-  folder.writeFile("status.dat", std::string(5666, '\0'));
+  writeBoard(parseBoardDescription(""), folder.path());  // a status record and no base
   const std::string fifo = folder.path("slow.txt");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const auto result = runProcess(veldirBinary(), {"FILES.TXT", "slow.txt"}, folder.path(), 60,
