@@ -95,6 +95,18 @@ TEST(Output, ThatFailsIsNeverASuccess) {
   EXPECT_EQ(run.errors(), "Runtime error 032 at 0001:0A3C.\n");
 }
 
+TEST(Output, ThatFailsAsARowScrollsOffIsReportedOnce) {
+  ScratchFolder folder;
+  // A damaged base name of line feeds walks the progress row down the screen until it scrolls.
+  std::string name;
+  for (int i = 0; i < 40; ++i) name += "\\x0A";
+  writeBoard(parseBoardDescription("base \"" + name + "\" file=\"EMPTY\"\n"), folder.path());
+  InProcessRun run;
+  run.screenBytes().failWith(32);
+  EXPECT_EQ(run.run({"FILES.TXT"}), 32);
+  EXPECT_EQ(run.errors(), "Runtime error 032 at 0001:0A3C.\n");
+}
+
 TEST(Interrupt, EndsABlockedRunWithCaretCAndKeepsWhatWasWritten) {
   ScratchDirectory folder;
   writeBoard(parseBoardDescription(""), folder.path());  // a status record and no base

@@ -86,8 +86,9 @@ int runProgram(const std::vector<std::string>& arguments, Platform platform, Byt
   // the report either, so it goes to errors ahead of the failure that hid it.
   const bool reportOnErrors = console.outputFailed();
   const int finished = console.finish();
-  if (finished != 0) {
-    if (ending.screenLine && !reportOnErrors) errors.write(*ending.screenLine + "\n");
+  // An output that failed before has been reported once; its failing again here says nothing new.
+  if (finished != 0 && !reportOnErrors) {
+    if (ending.screenLine) errors.write(*ending.screenLine + "\n");
     errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
     if (exitCode == 0) exitCode = finished;
   }
