@@ -31,7 +31,9 @@ struct CountCase {
   int total;
 };
 
-void PrintTo(const CountCase& c, std::ostream* os) { *os << "count " << c.headerCount; }
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << "count " << c.headerCount;
+}
 
 class HeaderCount : public ::testing::TestWithParam<CountCase> {};
 
@@ -50,7 +52,8 @@ TEST_P(HeaderCount, IsHeldToTheEntriesPresent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, HeaderCount,
-                         ::testing::Values(CountCase{0, "", 0}, CountCase{2, kHeading + kOne + kTwo, 2},
+                         ::testing::Values(CountCase{0, "", 0},
+                                           CountCase{2, kHeading + kOne + kTwo, 2},
                                            CountCase{3, kHeading + kOne + kTwo + kThree, 3},
                                            CountCase{100, kHeading + kOne + kTwo + kThree, 3},
                                            CountCase{-5, "", 0}));
@@ -68,8 +71,8 @@ base "Base" file="BASE"
   const std::string four = " FOUR.ZIP 0   0   fourth";
   auto result = runProcess(veldirBinary(), {"FILES.TXT"}, folder.path());
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(folder.readFile("FILES.TXT"),
-            kHeading + kOne + kTwo + kThree + four + "\r\n                          :only record\r\n");
+  EXPECT_EQ(folder.readFile("FILES.TXT"), kHeading + kOne + kTwo + kThree + four +
+                                              "\r\n                          :only record\r\n");
   result = runProcess(veldirBinary(), {"FILES.TXT", "-v"}, folder.path());
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(folder.readFile("FILES.TXT"),
@@ -105,9 +108,8 @@ base "Base" file="BASE"
 )");
   folder.writeFile("one.txt", "First prefile\r\nline two");
   folder.writeFile("two.txt", "Second\x1Anot copied");
-  const auto result =
-      runProcess(veldirBinary(), {"FILES.TXT", "two.txt", "-v", "missing.txt", "one.txt"},
-                 folder.path());
+  const auto result = runProcess(
+      veldirBinary(), {"FILES.TXT", "two.txt", "-v", "missing.txt", "one.txt"}, folder.path());
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(folder.readFile("FILES.TXT"),
             "Second\r\nFirst prefile\r\nline two\r\n" + kHeading + kOne);

@@ -88,7 +88,9 @@ struct RunCase {
   int exitCode = 0;
 };
 
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ListingRun : public ::testing::TestWithParam<RunCase> {};
 
@@ -112,20 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"lengthAndPoints",
                 kGeneralBoard,
                 {},
-                kGeneralHeading +
-                    " ALPHA   .ZIP 12  5   First file\r\n"
-                    " BETA    .ARC Offline Second\r\n"
-                    "                          :Line one\r\n"
-                    "                          :Line two\r\n"
-                    " GAMMA   .TXT 125 123 Third\r\n",
+                kGeneralHeading + " ALPHA   .ZIP 12  5   First file\r\n"
+                                  " BETA    .ARC Offline Second\r\n"
+                                  "                          :Line one\r\n"
+                                  "                          :Line two\r\n"
+                                  " GAMMA   .TXT 125 123 Third\r\n",
                 progress(3, "Missing #3", "3", "100%")},
         RunCase{"withoutExtendedDescriptions",
                 kGeneralBoard,
                 {"-v"},
-                kGeneralHeading +
-                    " ALPHA   .ZIP 12  5   First file\r\n"
-                    " BETA    .ARC Offline Second(v)\r\n"
-                    " GAMMA   .TXT 125 123 Third(v)\r\n",
+                kGeneralHeading + " ALPHA   .ZIP 12  5   First file\r\n"
+                                  " BETA    .ARC Offline Second(v)\r\n"
+                                  " GAMMA   .TXT 125 123 Third(v)\r\n",
                 progress(3, "Missing #3", "3", "100%")},
         RunCase{"hiddenBaseShownToAHigherLevel",
                 R"(

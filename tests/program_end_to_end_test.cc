@@ -20,9 +20,9 @@ namespace {
 
 using testing::InProcessRun;
 using testing::runProcess;
-using veldir::ScratchDirectory;
 using testing::ScratchFolder;
 using testing::veldirBinary;
+using veldir::ScratchDirectory;
 
 struct StatusCase {
   const char* name;
@@ -32,7 +32,9 @@ struct StatusCase {
   int exitCode;
 };
 
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StatusFile : public ::testing::TestWithParam<StatusCase> {};
 
@@ -99,7 +101,8 @@ TEST(Output, ThatFailsAsARowScrollsOffIsReportedOnce) {
   ScratchFolder folder;
   // A damaged base name of line feeds walks the progress row down the screen until it scrolls.
   std::string name;
-  for (int i = 0; i < 40; ++i) name += "\\x0A";
+  for (int i = 0; i < 40; ++i)
+    name += "\\x0A";
   writeBoard(parseBoardDescription("base \"" + name + "\" file=\"EMPTY\"\n"), folder.path());
   InProcessRun run;
   run.screenBytes().failWith(32);
@@ -112,23 +115,23 @@ TEST(Interrupt, EndsABlockedRunWithCaretCAndKeepsWhatWasWritten) {
   writeBoard(parseBoardDescription(""), folder.path());  // a status record and no base
   const std::string fifo = folder.path("slow.txt");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const auto result = runProcess(veldirBinary(), {"FILES.TXT", "slow.txt"}, folder.path(), 60,
-                                 [&](pid_t child) {
-                                   // Opening blocks until veldir opens its end as a prefile.
-                                   const int writer = open(fifo.c_str(), O_WRONLY);
-                                   ASSERT_GE(writer, 0);
-                                   ASSERT_EQ(write(writer, "first line\r\nsecond", 19), 19);
-                                   // Once veldir has taken the bytes it waits for more.
-                                   int unread = 19;
-                                   for (int i = 0; i < 1000 && unread > 0; ++i) {
-                                     ioctl(writer, FIONREAD, &unread);
-                                     usleep(10 * 1000);
-                                   }
-                                   usleep(100 * 1000);
-                                   kill(child, SIGINT);
-                                   usleep(200 * 1000);
-                                   close(writer);
-                                 });
+  const auto result =
+      runProcess(veldirBinary(), {"FILES.TXT", "slow.txt"}, folder.path(), 60, [&](pid_t child) {
+        // Opening blocks until veldir opens its end as a prefile.
+        const int writer = open(fifo.c_str(), O_WRONLY);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(write(writer, "first line\r\nsecond", 19), 19);
+        // Once veldir has taken the bytes it waits for more.
+        int unread = 19;
+        for (int i = 0; i < 1000 && unread > 0; ++i) {
+          ioctl(writer, FIONREAD, &unread);
+          usleep(10 * 1000);
+        }
+        usleep(100 * 1000);
+        kill(child, SIGINT);
+        usleep(200 * 1000);
+        close(writer);
+      });
   EXPECT_EQ(result.exitCode, 255);
   EXPECT_EQ(result.output, "^C\n");
   EXPECT_EQ(folder.readFile("FILES.TXT"), "first line\r\n");

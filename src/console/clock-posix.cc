@@ -32,7 +32,8 @@ CalendarDate SystemClock::currentDate() const {
 TimeOfDay SystemClock::currentTime() const {
   const LocalNow now = localNow();
   const int second = now.fields.tm_sec > 59 ? 59 : now.fields.tm_sec;  // a leap second
-  return {now.fields.tm_hour, now.fields.tm_min, second, static_cast<int>(now.microseconds / 10000)};
+  return {now.fields.tm_hour, now.fields.tm_min, second,
+          static_cast<int>(now.microseconds / 10000)};
 }
 
 }  // namespace veldir

@@ -9,12 +9,20 @@ namespace veldir {
 namespace {
 volatile sig_atomic_t interruptFlag = 0;
 
-extern "C" void onInterrupt(int) { interruptFlag = 1; }
+extern "C" void onInterrupt(int) {
+  interruptFlag = 1;
+}
 }  // namespace
 
-void requestInterrupt() { interruptFlag = 1; }
-void clearInterrupt() { interruptFlag = 0; }
-bool interruptRequested() { return interruptFlag != 0; }
+void requestInterrupt() {
+  interruptFlag = 1;
+}
+void clearInterrupt() {
+  interruptFlag = 0;
+}
+bool interruptRequested() {
+  return interruptFlag != 0;
+}
 
 void checkInterrupt() {
   if (interruptFlag != 0) throw Interrupted{};

@@ -9,8 +9,8 @@ namespace veldir {
 void showBanner(Console& console, std::string_view listFileName) {
   console.clearScreen();
   console.setForeground(9);
-  console.writeLine(std::string("Corvanel File Listing Utility for use with Corvanel v")
-                        .append(kBoardVersion));
+  console.writeLine(
+      std::string("Corvanel File Listing Utility for use with Corvanel v").append(kBoardVersion));
   console.writeLine("Written by Nils Ardo  --  07/26/1989");
   console.setForeground(14);
   console.write("Call ");
@@ -28,7 +28,8 @@ void showBanner(Console& console, std::string_view listFileName) {
   console.lineEnd();
   console.setForeground(11);
   // The name is shown as an argument is held: its first 255 characters.
-  console.writeLine(std::string("Outputting to \"").append(LineText(listFileName).view()).append("\""));
+  console.writeLine(
+      std::string("Outputting to \"").append(LineText(listFileName).view()).append("\""));
   console.lineEnd();
 }
 

@@ -17,7 +17,9 @@ struct ColourCase {
   TextAttribute after;               // the attribute left
 };
 
-void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.drawn; }
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << c.drawn;
+}
 
 class ColourTextTest : public ::testing::TestWithParam<ColourCase> {};
 
@@ -36,21 +38,26 @@ TEST_P(ColourTextTest, WritesTheTextInItsColours) {
   EXPECT_EQ(screen.attribute(), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, ColourTextTest,
-    ::testing::Values(
-        // yellow A B, then C yellow on blue
-        ColourCase{std::string("\x03\x0E" "AB\x02\x01" "C"), "ABC", {14, 14, 0x1E}, 0x1E},
-        // the byte after a code byte is the colour, even a 3
-        ColourCase{std::string("\x03\x03X"), "X", {3}, 3},
-        // a code byte in the last position does nothing
-        ColourCase{std::string("X\x03"), "X", {14}, 14},
-        // 30 is 14 with blink
-        ColourCase{std::string("\x03\x1EX"), "X", {0x8E}, 0x8E},
-        // a background code keeps the foreground; byte 0 as a colour
-        ColourCase{std::string("\x02\x04Z\x02\x00Y", 6), "ZY", {0x4E, 0x0E}, 0x0E},
-        // plain text in the start-up attribute
-        ColourCase{"plain", "plain", {14, 14, 14, 14, 14}, 14}));
+INSTANTIATE_TEST_SUITE_P(Codes, ColourTextTest,
+                         ::testing::Values(
+                             // yellow A B, then C yellow on blue
+                             ColourCase{std::string("\x03\x0E"
+                                                    "AB\x02\x01"
+                                                    "C"),
+                                        "ABC",
+                                        {14, 14, 0x1E},
+                                        0x1E},
+                             // the byte after a code byte is the colour, even a 3
+                             ColourCase{std::string("\x03\x03X"), "X", {3}, 3},
+                             // a code byte in the last position does nothing
+                             ColourCase{std::string("X\x03"), "X", {14}, 14},
+                             // 30 is 14 with blink
+                             ColourCase{std::string("\x03\x1EX"), "X", {0x8E}, 0x8E},
+                             // a background code keeps the foreground; byte 0 as a colour
+                             ColourCase{
+                                 std::string("\x02\x04Z\x02\x00Y", 6), "ZY", {0x4E, 0x0E}, 0x0E},
+                             // plain text in the start-up attribute
+                             ColourCase{"plain", "plain", {14, 14, 14, 14, 14}, 14}));
 
 }  // namespace
 }  // namespace veldir

@@ -51,7 +51,8 @@ struct UserCase {
 };
 
 void PrintTo(const UserCase& c, std::ostream* os) {
-  for (const auto& a : c.arguments) *os << a << " ";
+  for (const auto& a : c.arguments)
+    *os << a << " ";
 }
 
 class ReferenceUserTest : public ::testing::TestWithParam<UserCase> {};
@@ -137,13 +138,16 @@ struct PrefileCase {
   std::string listFile;
 };
 
-void PrintTo(const PrefileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PrefileCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PrefileTest : public ::testing::TestWithParam<PrefileCase> {};
 
 TEST_P(PrefileTest, CopiesPrefilesToTheTopOfTheListFile) {
   ScratchFolder folder;
-  for (const auto& [name, bytes] : GetParam().files) folder.write(name, bytes);
+  for (const auto& [name, bytes] : GetParam().files)
+    folder.write(name, bytes);
   StartUp startUp;
   std::vector<std::string> arguments = {"LIST.TXT"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
@@ -155,26 +159,35 @@ const std::string kLong(300, 'L');
 
 INSTANTIATE_TEST_SUITE_P(
     Prefiles, PrefileTest,
-    ::testing::Values(
-        PrefileCase{"missing", {}, {"nothere.txt"}, ""},
-        PrefileCase{"empty", {{"e.txt", ""}}, {"e.txt"}, "\r\n"},
-        PrefileCase{"crlf", {{"a.txt", "one\r\ntwo\r\n"}}, {"a.txt"}, "one\r\ntwo\r\n"},
-        PrefileCase{"bareCr", {{"a.txt", "one\rtwo"}}, {"a.txt"}, "one\r\ntwo\r\n"},
-        PrefileCase{"lineFeedsOnly", {{"u.txt", "a\nb\n" + kLong}}, {"u.txt"},
-                    ("a\nb\n" + kLong).substr(0, 255) + "\r\n"},
-        PrefileCase{"longLine", {{"l.txt", kLong + "\r\nnext\r\n"}}, {"l.txt"},
-                    kLong.substr(0, 255) + "\r\nnext\r\n"},
-        PrefileCase{"ctrlZ", {{"z.txt", "kept\r\nalso\x1Agone\r\nnever\r\n"}}, {"z.txt"},
-                    "kept\r\nalso\r\n"},
-        PrefileCase{"twoInOrder", {{"1.txt", "first\r\n"}, {"2.txt", "second"}},
-                    {"2.txt", "-s10", "1.txt"}, "second\r\nfirst\r\n"},
-        PrefileCase{"dashAlone", {{"-", "dash\r\n"}}, {"-"}, "dash\r\n"}),
+    ::testing::Values(PrefileCase{"missing", {}, {"nothere.txt"}, ""},
+                      PrefileCase{"empty", {{"e.txt", ""}}, {"e.txt"}, "\r\n"},
+                      PrefileCase{
+                          "crlf", {{"a.txt", "one\r\ntwo\r\n"}}, {"a.txt"}, "one\r\ntwo\r\n"},
+                      PrefileCase{"bareCr", {{"a.txt", "one\rtwo"}}, {"a.txt"}, "one\r\ntwo\r\n"},
+                      PrefileCase{"lineFeedsOnly",
+                                  {{"u.txt", "a\nb\n" + kLong}},
+                                  {"u.txt"},
+                                  ("a\nb\n" + kLong).substr(0, 255) + "\r\n"},
+                      PrefileCase{"longLine",
+                                  {{"l.txt", kLong + "\r\nnext\r\n"}},
+                                  {"l.txt"},
+                                  kLong.substr(0, 255) + "\r\nnext\r\n"},
+                      PrefileCase{"ctrlZ",
+                                  {{"z.txt", "kept\r\nalso\x1Agone\r\nnever\r\n"}},
+                                  {"z.txt"},
+                                  "kept\r\nalso\r\n"},
+                      PrefileCase{"twoInOrder",
+                                  {{"1.txt", "first\r\n"}, {"2.txt", "second"}},
+                                  {"2.txt", "-s10", "1.txt"},
+                                  "second\r\nfirst\r\n"},
+                      PrefileCase{"dashAlone", {{"-", "dash\r\n"}}, {"-"}, "dash\r\n"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(CommandLine, OpensEveryNameInFull) {
   ScratchFolder folder;
   std::string deep;
-  for (int i = 0; i < 30; ++i) deep += "folder" + std::to_string(i) + "/";
+  for (int i = 0; i < 30; ++i)
+    deep += "folder" + std::to_string(i) + "/";
   folder.write(deep + "pre.txt", "from deep down\r\n");
   const std::string listName = deep + "LIST.TXT";
   ASSERT_GT(listName.size(), 255u);

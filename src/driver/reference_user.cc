@@ -47,9 +47,11 @@ void applyOption(Run& run, char letter, std::string_view value) {
   switch (letter) {
     case 'a':
       if (!value.empty() && value.front() == '!') {
-        for (unsigned char c = '@'; c <= 'Z'; ++c) user.addArFlag(c);
+        for (unsigned char c = '@'; c <= 'Z'; ++c)
+          user.addArFlag(c);
       } else {
-        for (char c : value) user.addArFlag(static_cast<unsigned char>(c));
+        for (char c : value)
+          user.addArFlag(static_cast<unsigned char>(c));
       }
       break;
     case 'd':

@@ -11,8 +11,12 @@ namespace veldir {
 namespace {
 
 // The colour codes that writeColourText turns into colour changes.
-std::string foreground(int colour) { return {'\x03', static_cast<char>(colour)}; }
-std::string background(int colour) { return {'\x02', static_cast<char>(colour)}; }
+std::string foreground(int colour) {
+  return {'\x03', static_cast<char>(colour)};
+}
+std::string background(int colour) {
+  return {'\x02', static_cast<char>(colour)};
+}
 
 std::string firstBannerLine() {
   return background(0) + foreground(14) + "VELDIR " + foreground(7) + "- " + foreground(11) +
@@ -21,10 +25,10 @@ std::string firstBannerLine() {
 }
 
 std::string secondBannerLine() {
-  return foreground(11) + "Written by Nils Ardo " + foreground(7) + "- " + foreground(4) +
-         "The " + foreground(15) + "Wyvern " + foreground(9) + "BBS " + foreground(7) + "- " +
-         foreground(11) + std::string(kAuthorPhone) + " " + foreground(7) + "- " +
-         foreground(11) + "1200/2400";
+  return foreground(11) + "Written by Nils Ardo " + foreground(7) + "- " + foreground(4) + "The " +
+         foreground(15) + "Wyvern " + foreground(9) + "BBS " + foreground(7) + "- " +
+         foreground(11) + std::string(kAuthorPhone) + " " + foreground(7) + "- " + foreground(11) +
+         "1200/2400";
 }
 
 constexpr std::string_view kUsageLines[] = {
@@ -56,7 +60,8 @@ void showUsage(Console& console) {
   console.lineEnd();
   writeColourText(console, secondBannerLine());
   console.lineEnd();
-  for (std::string_view line : kUsageLines) console.writeLine(line);
+  for (std::string_view line : kUsageLines)
+    console.writeLine(line);
   endRun(1);
 }
 

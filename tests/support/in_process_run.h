@@ -46,7 +46,8 @@ class InProcessRun {
 /// The bytes of a screen row with its trailing blanks removed.
 inline std::string rowText(const Screen& screen, int row) {
   std::string text = screen.rowBytes(row);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+    text.pop_back();
   return text;
 }
 
