@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "common/caller_state.h"
-#include "common/short_string.h"
 #include "common/user_record.h"
 #include "console/clock.h"
+#include "console/short_string.h"
 
 namespace veldir {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "common/short_string.h"
 #include "console/clock.h"
+#include "console/short_string.h"
 
 namespace veldir {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/short_string.h"
+#include "console/short_string.h"
 
 namespace veldir {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/short_string.h"
+#include "console/short_string.h"
 
 namespace veldir {
 

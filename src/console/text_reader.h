@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/short_string.h"
 #include "console/file_system.h"
+#include "console/short_string.h"
 
 namespace veldir {
 

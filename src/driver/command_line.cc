@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "common/short_string.h"
 #include "console/interrupt.h"
+#include "console/short_string.h"
 #include "console/text_reader.h"
 #include "driver/call_sites.h"
 #include "driver/list_file_guard.h"

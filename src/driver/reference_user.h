@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "common/short_string.h"
 #include "console/clock.h"
+#include "console/short_string.h"
 #include "listing/run.h"
 
 namespace veldir {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/short_string.h"
+#include "console/short_string.h"
 #include "console/text_writer.h"
 #include "listing/records.h"
 #include "listing/run.h"

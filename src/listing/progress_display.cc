@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "common/short_string.h"
 #include "common/text.h"
+#include "console/short_string.h"
 #include "listing/listing_format.h"
 
 namespace veldir {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "common/short_string.h"
+#include "console/short_string.h"
 
 namespace veldir {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "common/caller_state.h"
-#include "common/short_string.h"
 #include "common/user_record.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/file_system.h"
+#include "console/short_string.h"
 #include "console/text_writer.h"
 
 namespace veldir {

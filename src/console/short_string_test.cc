@@ -1,4 +1,4 @@
-#include "common/short_string.h"
+#include "console/short_string.h"
 
 #include <gtest/gtest.h>
 
