@@ -141,6 +141,16 @@ void explain(Run& run, const ExplainArguments& arguments, Report& report) {
   report.write(json ? jsonClosing(totals) : textTotals(totals));
 }
 
+/// Writes the answer to --help or --version. Returns the exit code: 0, or 1 when the output
+/// fails.
+int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
+  if (const int code = output.write(text); code != 0) {
+    errors.write("veldir-explain: cannot write the report (error " + std::to_string(code) + ")\n");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runExplain(const std::vector<std::string>& arguments, FileSystem& files, const Clock& clock,
@@ -152,17 +162,9 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
                    typed(read.refusedArgument) + "\n" + std::string(kUsage));
       return kRefusedExitCode;
     case ExplainArguments::Request::kHelp:
-    case ExplainArguments::Request::kVersion: {
-      const std::string text = read.request == ExplainArguments::Request::kHelp
-                                   ? std::string(kUsage)
-                                   : "veldir-explain " + std::string(kProgramVersion) + "\n";
-      if (const int code = output.write(text); code != 0) {
-        errors.write("veldir-explain: cannot write the report (error " + std::to_string(code) +
-                     ")\n");
-        return 1;
-      }
-      return 0;
-    }
+      return answer(kUsage, output, errors);
+    case ExplainArguments::Request::kVersion:
+      return answer("veldir-explain " + std::string(kProgramVersion) + "\n", output, errors);
     case ExplainArguments::Request::kReport:
       break;
   }
