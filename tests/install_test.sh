@@ -163,8 +163,9 @@ else
   [[ -z $left ]] || fail "make uninstall left: $left"
   status=0
   make "${make_flags[@]}" uninstall >"$scratch/make.log" 2>&1 || status=$?
-  [[ $status -ne 0 ]] && grep -q "nothing was installed" "$scratch/make.log" ||
+  if [[ $status -eq 0 ]] || ! grep -q "nothing was installed" "$scratch/make.log"; then
     fail "a second make uninstall: exit status $status, said [$(cat "$scratch/make.log")]"
+  fi
 fi
 
 if [[ $failures -gt 0 ]]; then
