@@ -11,7 +11,7 @@ FUZZ_SMOKE_SECONDS ?= 7
 
 CMAKE_CONFIGURE = cmake -G Ninja -DVELDIR_WERROR=$(WERROR)
 
-.PHONY: all test unit-test asan-test demo bench fuzz fuzz-smoke install package format clean
+.PHONY: all test unit-test asan-test demo bench fuzz fuzz-smoke install uninstall package format clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -54,10 +54,23 @@ fuzz-smoke: $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
+# The programs go in stripped. CMake lists the files it put in $(BUILD)/install_manifest.txt, and
+# writes that list anew at every install, cpack's too: `make install` keeps its own copy.
+INSTALLED = $(BUILD)/installed_files.txt
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	cp $(BUILD)/install_manifest.txt $(INSTALLED)
 
-# The Debian package (program and manual page), left in $(BUILD)/: dpkg -c $(BUILD)/*.deb
+# Removes every file that the last `make install` from $(BUILD) put, then the list. Folders stay:
+# they may hold other programs' files.
+uninstall:
+	@test -f $(INSTALLED) || \
+	  { echo "$(INSTALLED) is missing: nothing was installed from $(BUILD)" >&2; exit 1; }
+	xargs -d '\n' rm -f -- <$(INSTALLED)
+	rm -f $(INSTALLED)
+
+# The Debian package (programs, manual pages, copyright, changelog), left in $(BUILD)/:
+#   dpkg -c $(BUILD)/*.deb
 package: all
 	cd $(BUILD) && cpack -G DEB
 

@@ -1,4 +1,5 @@
-# Compresses the manual page for installation: cmake -DINPUT=... -DOUTPUT=... [-DGZIP=...] -P this
+# Compresses a manual page or the changelog for installation:
+#   cmake -DINPUT=... -DOUTPUT=... [-DGZIP=...] -P this
 # gzip -n keeps the name and the time out of the header, so the package's bytes do not change from
 # one build to the next; without gzip, CMake's own archiver writes the same format.
 if(NOT INPUT OR NOT OUTPUT)

@@ -1,23 +1,39 @@
 #!/usr/bin/env bash
-# Installs a build into a scratch prefix and checks what a sysop gets: the program, its manual
-# page, and the program's first words in a folder that holds no board.
-#   install_test.sh <cmake> <build dir> <source dir> [--board-tool=<veldir-board>]
+# Installs a build into a scratch prefix and checks what a sysop gets: the programs, their manual
+# pages, --help and --version and the program's first words in a folder that holds no board,
+# and that `make install` strips and `make uninstall` takes back all it put.
+#   install_test.sh <cmake> <build dir> <source dir> --version=<project version>
+#                   [--board-tool=<veldir-board>]
 set -euo pipefail
 
 cmake_command=$1
 build_dir=$2
 source_dir=$3
 board_tool=
+version=
 for argument in "${@:4}"; do
   case $argument in
     --board-tool=*) board_tool=${argument#--board-tool=} ;;
+    --version=*) version=${argument#--version=} ;;
     "") ;;  # CMake passes an empty argument where there is no board builder
     *) echo "unknown argument: $argument" >&2; exit 2 ;;
   esac
 done
+[[ -n $version ]] || { echo "install_test.sh needs --version=<project version>" >&2; exit 2; }
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# The round trip below runs `make install`, which writes the build's list of installed files:
+# the list of a sysop's own `make install` from this build comes back at the end.
+installed_list=$build_dir/installed_files.txt
+kept_list=
+if [[ -f $installed_list ]]; then
+  kept_list=$scratch/installed_files.txt
+  cp -p "$installed_list" "$kept_list"
+fi
+restore_list() {
+  if [[ -n $kept_list ]]; then cp -p "$kept_list" "$installed_list"; else rm -f "$installed_list"; fi
+}
+trap 'restore_list; rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -39,25 +55,50 @@ for name in veldir veldir-explain; do
   for candidate in "$prefix/share/man/man1/$name.1.gz" "$prefix/share/man/man1/$name.1"; do
     [[ -f $candidate ]] && page=$candidate
   done
+  # The page as the build wrote it from docs/$name.1.in, with the project's version in it.
+  built=$build_dir/docs/$name.1
   if [[ -z $page ]]; then
     fail "share/man/man1/$name.1(.gz) is not installed"
   else
-    # The installed page is the page in the source tree, whole.
+    # The installed page is the built page, whole.
     if [[ $page == *.gz ]]; then
-      gzip -dc "$page" | cmp -s - "$source_dir/docs/$name.1" || fail "$page is not docs/$name.1"
+      gzip -dc "$page" | cmp -s - "$built" || fail "$page is not $built"
     else
-      cmp -s "$page" "$source_dir/docs/$name.1" || fail "$page is not docs/$name.1"
+      cmp -s "$page" "$built" || fail "$page is not $built"
     fi
   fi
+  grep -q "^\.TH .* \"veldir $version\" " "$built" ||
+    fail "$built does not name veldir $version: $(grep '^\.TH' "$built")"
 
   # The page formats without a single warning.
   if ! command -v groff >/dev/null; then
     fail "groff is not installed"
   else
-    warnings=$(groff -ww -z -man "$source_dir/docs/$name.1" 2>&1)
-    [[ -z $warnings ]] || fail "groff warns about docs/$name.1:"$'\n'"$warnings"
+    warnings=$(groff -ww -z -man "$built" 2>&1)
+    [[ -z $warnings ]] || fail "groff warns about $built:"$'\n'"$warnings"
   fi
 done
+
+# --help and --version need no board: in an empty folder they answer, exit 0 and create nothing.
+# (The usage screen and the report's usage are checked whole by the unit tests.)
+check_answer() {  # label, expected exit status, pattern of one line of the output, command...
+  local label=$1 expected=$2 pattern=$3
+  shift 3
+  local empty status=0
+  empty=$(mktemp -d "$scratch/empty.XXXXXX")
+  (cd "$empty" && "$@" >"$scratch/stdout" 2>"$scratch/stderr") || status=$?
+  [[ $status -eq $expected ]] || fail "$label: exit status $status, expected $expected"
+  grep -qx -- "$pattern" "$scratch/stdout" || fail "$label: printed [$(cat "$scratch/stdout")]"
+  [[ ! -s $scratch/stderr ]] || fail "$label: wrote to standard error: $(cat "$scratch/stderr")"
+  [[ -z $(ls -A "$empty") ]] || fail "$label: left files behind: $(ls -A "$empty")"
+}
+check_answer "veldir --help" 0 '       VELDIR listfile \[prefile\] \[-options\]' "$veldir" --help
+check_answer "veldir --version" 0 "veldir $version" "$veldir" --version
+check_answer "veldir-explain --help" 0 'usage: veldir-explain \[-options\] \[--json\]' "$explain" --help
+check_answer "veldir-explain --version" 0 "veldir-explain $version" "$explain" --version
+[[ $(cd "$scratch" && "$veldir" --version | wc -l) -eq 1 ]] || fail "veldir --version: more than one line"
+[[ $(cd "$scratch" && "$explain" --version | wc -l) -eq 1 ]] ||
+  fail "veldir-explain --version: more than one line"
 
 # Without status.dat the program says so and stops before it looks at its arguments: nothing is
 # created, whatever the command line names.
@@ -96,6 +137,35 @@ if [[ -n $board_tool && -x $board_tool && -f $demo_board ]]; then
   [[ $(ls -A "$board") == "$before" ]] || fail "veldir-explain left files behind"
 else
   echo "note: no board builder or tools/demo_board.txt yet, so no full run"
+fi
+
+# `make install` puts stripped programs and lists what it put; `make uninstall` removes exactly
+# that, and says so when there is nothing to remove.
+round_trip=$scratch/round-trip
+make_flags=(-s -C "$source_dir" BUILD="$build_dir" PREFIX="$round_trip" JOBS=1)
+if ! make "${make_flags[@]}" install >"$scratch/make.log" 2>&1; then
+  fail "make install failed:"$'\n'"$(cat "$scratch/make.log")"
+else
+  put=$(cd "$round_trip" && find . \( -type f -o -type l \) | sed "s|^\.|$round_trip|" | sort)
+  listed=$(sort "$installed_list")
+  [[ $put == "$listed" ]] || fail "make install: the list is not what it put:"$'\n'"$listed"$'\n'"$put"
+  for name in veldir veldir-explain; do
+    grep -qx "$round_trip/bin/$name" <<<"$put" || fail "make install did not put bin/$name"
+    sections=$(readelf -S --wide "$round_trip/bin/$name")
+    if grep -qE '\.symtab|\.debug_' <<<"$sections"; then
+      fail "make install: bin/$name is not stripped"
+    fi
+  done
+  if ! make "${make_flags[@]}" uninstall >"$scratch/make.log" 2>&1; then
+    fail "make uninstall failed:"$'\n'"$(cat "$scratch/make.log")"
+  fi
+  left=$(cd "$round_trip" && find . \( -type f -o -type l \))
+  [[ -z $left ]] || fail "make uninstall left: $left"
+  status=0
+  make "${make_flags[@]}" uninstall >"$scratch/make.log" 2>&1 || status=$?
+  if [[ $status -eq 0 ]] || ! grep -q "nothing was installed" "$scratch/make.log"; then
+    fail "a second make uninstall: exit status $status, said [$(cat "$scratch/make.log")]"
+  fi
 fi
 
 if [[ $failures -gt 0 ]]; then

@@ -38,6 +38,12 @@ void createListFile(Run& run, const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+void answerHelpOrVersion(Console& console, const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return;
+  if (arguments[0] == "--help") showUsage(console, 0);
+  if (arguments[0] == "--version") showVersion(console);
+}
+
 bool isOption(const std::string& argument) {
   return argument.size() >= 2 && (argument[0] == '-' || argument[0] == '/');
 }
@@ -56,7 +62,7 @@ void formDataFileNames(Run& run) {
 }
 
 void parseCommandLine(Run& run, const std::vector<std::string>& arguments) {
-  if (arguments.empty()) showUsage(run.platform.console);
+  if (arguments.empty()) showUsage(run.platform.console, 1);
   run.listFileName = arguments[0];
   // The names are formed before the list file is created so that it can be told apart from them.
   formDataFileNames(run);

@@ -7,6 +7,12 @@
 
 namespace veldir {
 
+/// Answers a command line that is "--help" or "--version" alone, before anything is read: the
+/// usage screen, or the version, and the run ends with exit code 0. Returns on any other
+/// command line, whose first argument then names the list file ("--help" followed by more
+/// arguments, or "./--help", is a list file as any other name).
+void answerHelpOrVersion(Console& console, const std::vector<std::string>& arguments);
+
 /// True when an argument after the first is an option: two characters or more, beginning with
 /// "-" or "/". Every other argument names a prefile.
 bool isOption(const std::string& argument);

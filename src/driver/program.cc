@@ -25,6 +25,7 @@ struct Ending {
 
 Ending runStages(Run& run, const std::vector<std::string>& arguments) {
   try {
+    answerHelpOrVersion(run.platform.console, arguments);
     readStatusRecord(run);
     parseCommandLine(run, arguments);
     showBanner(run.platform.console, run.listFileName);

@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 
+#include "driver/version.h"
+#include "support/board_folder.h"
 #include "support/in_process_run.h"
 #include "support/scratch_folder.h"
+#include "support/working_directory.h"
 
 namespace veldir {
 namespace {
 
+using testing::BoardFolder;
 using testing::InProcessRun;
 using testing::rowText;
 using testing::ScratchFolder;
+using testing::WorkingDirectory;
 
 const std::string kUsageTranscript =
     "\n"
@@ -82,6 +89,42 @@ TEST(Program, NoArgumentShowsTheUsageScreen) {
   EXPECT_EQ(screen.cell(35, 3).attribute, 9);
   EXPECT_EQ(screen.cell(1, 5).attribute, 11);  // the lines after keep light cyan
   EXPECT_EQ(screen.cell(1, 20).attribute, 11);
+}
+
+TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
+  // An empty folder: no status.dat to read, nothing to create.
+  ScratchFolder folder;
+  InProcessRun help;
+  EXPECT_EQ(help.run({"--help"}), 0);
+  EXPECT_EQ(help.transcript(), kUsageTranscript);
+  InProcessRun version;
+  EXPECT_EQ(version.run({"--version"}), 0);
+  EXPECT_EQ(version.transcript(), "veldir " + std::string(kProgramVersion) + "\n");
+  EXPECT_TRUE(
+      std::regex_match(version.transcript(), std::regex("veldir [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.transcript();
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(Program, EveryOtherFirstArgumentIsTheListFile) {
+  struct ListFileCase {
+    std::vector<std::string> arguments;
+    std::string listFile;
+  };
+  const ListFileCase cases[] = {
+      {{"--help", "-v"}, "--help"}, {{"--version", "--help"}, "--version"},
+      {{"./--help"}, "--help"},     {{"--HELP"}, "--HELP"},
+      {{"-help"}, "-help"},         {{"-v"}, "-v"},
+  };
+  for (const ListFileCase& c : cases) {
+    const BoardFolder board(
+        "status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n");
+    WorkingDirectory here(board.path());
+    InProcessRun run;
+    EXPECT_EQ(run.run(c.arguments), 0) << c.arguments[0];
+    EXPECT_EQ(board.changedFiles(), std::vector<std::string>{c.listFile}) << c.arguments[0];
+    EXPECT_NE(board.files().at(c.listFile).find("A.ZIP"), std::string::npos) << c.arguments[0];
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "driver/banner.h"
 #include "driver/colour_text.h"
+#include "driver/version.h"
 
 namespace veldir {
 
@@ -53,7 +54,7 @@ constexpr std::string_view kUsageLines[] = {
 
 }  // namespace
 
-void showUsage(Console& console) {
+void showUsage(Console& console, int exitCode) {
   console.lineEnd();
   console.setForeground(15);
   writeColourText(console, firstBannerLine());
@@ -62,7 +63,12 @@ void showUsage(Console& console) {
   console.lineEnd();
   for (std::string_view line : kUsageLines)
     console.writeLine(line);
-  endRun(1);
+  endRun(exitCode);
+}
+
+void showVersion(Console& console) {
+  console.writeLine(std::string("veldir ").append(kProgramVersion));
+  endRun(0);
 }
 
 }  // namespace veldir

@@ -5,7 +5,11 @@
 namespace veldir {
 
 /// Writes the usage screen (two colour banner lines and how to call veldir) and ends the run
-/// with exit code 1.
-[[noreturn]] void showUsage(Console& console);
+/// with exitCode: 1 when veldir was called with no argument, 0 when it was asked for help.
+[[noreturn]] void showUsage(Console& console, int exitCode);
+
+/// Writes "veldir" and the program's version on a line of its own and ends the run with exit
+/// code 0.
+[[noreturn]] void showVersion(Console& console);
 
 }  // namespace veldir

@@ -12,7 +12,9 @@
 #include "driver/command_line.h"
 #include "driver/reference_user.h"
 #include "driver/status_file.h"
+#include "driver/version.h"
 #include "explain/base_explanation.h"
+#include "explain/explain_arguments.h"
 #include "explain/json_report.h"
 #include "explain/reference_summary.h"
 #include "explain/text_report.h"
@@ -24,15 +26,19 @@ namespace veldir {
 
 namespace {
 
-/// Written when an argument is not an option.
+/// Written on standard output for --help, on standard error when an argument is refused.
 constexpr std::string_view kUsage =
     "usage: veldir-explain [-options] [--json]\n"
+    "       veldir-explain --help | --version\n"
     "  Shows why veldir lists or hides each file base. Run it where veldir runs\n"
     "  (status.dat in the current directory), with veldir's options:\n"
     "    -a<flags>  AR flags    -d<n>  DSL    -o<n>  age    -s<n>  SL\n"
+    "    -v, -u<n>, -n, -r      accepted; the report names -u, -n and -r as\n"
+    "                           ignored, as veldir ignores them\n"
     "  --json writes the report as JSON.\n";
 
-constexpr std::string_view kJsonSwitch = "--json";
+/// The exit code of a command line that veldir-explain refuses.
+constexpr int kRefusedExitCode = 2;
 
 /// Something that stops the report, said on standard error.
 struct Stop {
@@ -100,7 +106,8 @@ std::unique_ptr<RecordFile> openUploads(Run& run) {
 }
 
 /// The report itself, once the arguments are known to be options.
-void explain(Run& run, const std::vector<std::string>& options, bool json, Report& report) {
+void explain(Run& run, const ExplainArguments& arguments, Report& report) {
+  const bool json = arguments.json;
   StatusRecord status;
   if (const auto failure = loadStatusRecord(run.platform.files, status)) {
     throw Stop{statusFailureText(*failure)};
@@ -108,11 +115,11 @@ void explain(Run& run, const std::vector<std::string>& options, bool json, Repor
   run.status = status;
   formDataFileNames(run);
   buildReferenceUser(run);
-  for (const std::string& option : options)
+  for (const std::string& option : arguments.options)
     applyOptionArgument(run, option);
   auto uploads = openUploads(run);
 
-  const ReferenceSummary user = summarizeReferenceUser(run);
+  const ReferenceSummary user = summarizeReferenceUser(run, arguments.ignored);
   report.write(json ? jsonOpening(user) : textReferenceUser(user));
   ExplainTotals totals;
   BaseWalk walk(*uploads);
@@ -134,22 +141,32 @@ void explain(Run& run, const std::vector<std::string>& options, bool json, Repor
   report.write(json ? jsonClosing(totals) : textTotals(totals));
 }
 
+/// Writes the answer to --help or --version. Returns the exit code: 0, or 1 when the output
+/// fails.
+int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
+  if (const int code = output.write(text); code != 0) {
+    errors.write("veldir-explain: cannot write the report (error " + std::to_string(code) + ")\n");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runExplain(const std::vector<std::string>& arguments, FileSystem& files, const Clock& clock,
                ByteSink& output, ByteSink& errors) {
-  bool json = false;
-  std::vector<std::string> options;
-  for (const std::string& argument : arguments) {
-    if (argument == kJsonSwitch) {
-      json = true;
-    } else if (isOption(argument)) {
-      options.push_back(argument);
-    } else {
-      errors.write("veldir-explain: not an option: " + typed(argument) + "\n" +
-                   std::string(kUsage));
-      return 1;
-    }
+  const ExplainArguments read = readExplainArguments(arguments);
+  switch (read.request) {
+    case ExplainArguments::Request::kRefused:
+      errors.write("veldir-explain: not an option of veldir or of veldir-explain: " +
+                   typed(read.refusedArgument) + "\n" + std::string(kUsage));
+      return kRefusedExitCode;
+    case ExplainArguments::Request::kHelp:
+      return answer(kUsage, output, errors);
+    case ExplainArguments::Request::kVersion:
+      return answer("veldir-explain " + std::string(kProgramVersion) + "\n", output, errors);
+    case ExplainArguments::Request::kReport:
+      break;
   }
   // The run context that veldir's own code reads; nothing is drawn on its screen.
   NoOutput noScreen;
@@ -157,7 +174,7 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
   Run run(Platform{console, clock, files});
   Report report(output);
   try {
-    explain(run, options, json, report);
+    explain(run, read, report);
   } catch (const Stop& stop) {
     errors.write("veldir-explain: " + stop.message + "\n");
     return 1;

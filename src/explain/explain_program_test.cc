@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/file_system.h"
+#include "driver/version.h"
 #include "support/board_folder.h"
 #include "support/json_syntax.h"
 
@@ -30,7 +32,7 @@ struct Outcome {
 };
 
 /// Runs veldir-explain in the board's folder on Saturday 15 June 2024 at noon.
-Outcome explainIn(const BoardFolder& folder, const std::vector<std::string>& arguments,
+Outcome explainIn(const ScratchDirectory& folder, const std::vector<std::string>& arguments,
                   int outputFailure = 0) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
@@ -228,7 +230,7 @@ TEST(ExplainRun, JsonHoldsTheSameReport) {
   const std::string& json = outcome.output;
   ASSERT_EQ(jsonSyntaxError(json), "") << json;
   EXPECT_EQ(json.rfind("{\"user\":{\"sl\":50,\"dsl\":50,\"age\":20,\"sex\":\"M\",\"arFlags\":\"\","
-                       "\"userNumber\":0},\n\"bases\":[\n{\"number\":0,",
+                       "\"userNumber\":0,\"ignoredOptions\":[]},\n\"bases\":[\n{\"number\":0,",
                        0),
             0u);
   EXPECT_EQ(occurrences(json, "{\"number\":"), 8u);
@@ -273,9 +275,13 @@ TEST(ExplainRun, BuildsTheReferenceUserAsVeldirDoes) {
       {{"/s99"}, "SL 99, DSL 50", "8 bases, 8 visible, 4 entries"},
       {{"-s99", "-s50"}, "SL 50, DSL 50", "8 bases, 5 visible, 4 entries"},
       {{"-s0", "-d0"}, "SL 0, DSL 0", "8 bases, 1 visible, 2 entries"},
-      {{"-aABz", "-o40", "-v", "-u5", "-x"},
-       "SL 50, DSL 50, age 40, sex M\nAR flags: AB\n",
+      {{"-aABz", "-o40", "-v", "-u5", "/N", "-rx"},
+       "SL 50, DSL 50, age 40, sex M\nAR flags: AB\nIgnored, as veldir ignores them: -u5 /N "
+       "-rx\n\n",
        "8 bases, 5 visible, 4 entries"},
+      {{"-n\x7f\xc3\xa9\"", "--json", "-u"},
+       "\"ignoredOptions\":[\"-n???\\\"\",\"-u\"]},",
+       "\"bases\":8,\"visible\":5,\"entries\":4"},
   };
   const BoardFolder folder(kBoard);
   for (const OptionCase& c : cases) {
@@ -283,6 +289,73 @@ TEST(ExplainRun, BuildsTheReferenceUserAsVeldirDoes) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_NE(outcome.output.find(c.user), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(c.totals), std::string::npos) << outcome.output;
+  }
+  EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
+}
+
+const std::string kUsage =
+    "usage: veldir-explain [-options] [--json]\n"
+    "       veldir-explain --help | --version\n"
+    "  Shows why veldir lists or hides each file base. Run it where veldir runs\n"
+    "  (status.dat in the current directory), with veldir's options:\n"
+    "    -a<flags>  AR flags    -d<n>  DSL    -o<n>  age    -s<n>  SL\n"
+    "    -v, -u<n>, -n, -r      accepted; the report names -u, -n and -r as\n"
+    "                           ignored, as veldir ignores them\n"
+    "  --json writes the report as JSON.\n";
+
+TEST(ExplainRun, HelpAndVersionAnswerWithoutABoard) {
+  const ScratchDirectory empty;
+  struct AnswerCase {
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const std::string version = "veldir-explain " + std::string(kProgramVersion) + "\n";
+  const AnswerCase cases[] = {
+      {{"--help"}, kUsage},
+      {{"-s20", "--json", "--help", "FILES.TXT"}, kUsage},
+      {{"--version"}, version},
+      {{"--version", "--help"}, version},
+  };
+  for (const AnswerCase& c : cases) {
+    const Outcome outcome = explainIn(empty, c.arguments);
+    EXPECT_EQ(outcome.exitCode, 0) << c.arguments[0];
+    EXPECT_EQ(outcome.output, c.output) << c.arguments[0];
+    EXPECT_EQ(outcome.errors, "") << c.arguments[0];
+  }
+  EXPECT_TRUE(std::regex_match(version, std::regex("veldir-explain [0-9]+\\.[0-9]+\\.[0-9]+\n")));
+  const Outcome failed = explainIn(empty, {"--help"}, 28);
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_EQ(failed.errors, "veldir-explain: cannot write the report (error 28)\n");
+  EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
+TEST(ExplainRun, RefusesWhatIsNeitherItsArgumentNorAnOptionVeldirKnows) {
+  // veldir itself takes any letter after "-" or "/" and ignores the ones it does not know;
+  // here only the letters of its usage screen pass, so that a typing error does not go unseen.
+  struct RefusedCase {
+    std::vector<std::string> arguments;
+    std::string refused;
+  };
+  const RefusedCase cases[] = {
+      {{"-s20", "FILES.TXT"}, "FILES.TXT"},
+      {{"-"}, "-"},
+      {{"a\x1b[2J"}, "a?[2J"},
+      {{"--JSON"}, "--JSON"},
+      {{"--json", "-json"}, "-json"},
+      {{"--jsonx"}, "--jsonx"},
+      {{"-help"}, "-help"},
+      {{"-x", "--help"}, "-x"},
+      {{"/home/pre.txt"}, "/home/pre.txt"},
+      {{"-u5", "-2"}, "-2"},
+  };
+  const BoardFolder folder(kBoard);
+  for (const RefusedCase& c : cases) {
+    const Outcome outcome = explainIn(folder, c.arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << c.refused;
+    EXPECT_EQ(outcome.output, "") << c.refused;
+    EXPECT_EQ(outcome.errors, "veldir-explain: not an option of veldir or of veldir-explain: " +
+                                  c.refused + "\n" + kUsage)
+        << c.refused;
   }
   EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
 }
@@ -295,19 +368,7 @@ TEST(ExplainRun, StopsWithAMessageWhenItCannotGoOn) {
     std::string errors;
     int outputFailure = 0;
   };
-  const std::string usage =
-      "usage: veldir-explain [-options] [--json]\n"
-      "  Shows why veldir lists or hides each file base. Run it where veldir runs\n"
-      "  (status.dat in the current directory), with veldir's options:\n"
-      "    -a<flags>  AR flags    -d<n>  DSL    -o<n>  age    -s<n>  SL\n"
-      "  --json writes the report as JSON.\n";
   const StopCase cases[] = {
-      {"a list file name",
-       kBoard,
-       {"-s20", "FILES.TXT"},
-       "veldir-explain: not an option: FILES.TXT\n" + usage},
-      {"a lone leader", kBoard, {"-"}, "veldir-explain: not an option: -\n" + usage},
-      {"a control byte", kBoard, {"a\x1b[2J"}, "veldir-explain: not an option: a?[2J\n" + usage},
       {"no status.dat",
        "status path=\"data/\"\nremove \"status.dat\"\n",
        {},

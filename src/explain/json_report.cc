@@ -80,6 +80,12 @@ std::string jsonOpening(const ReferenceSummary& user) {
   member(object, "sex", jsonString(user.sex));
   member(object, "arFlags", jsonString(user.arFlags));
   member(object, "userNumber", "0");
+  std::string ignored = "[";
+  for (const std::string& option : user.ignoredOptions) {
+    if (ignored.size() > 1) ignored += ',';
+    ignored += jsonString(option);
+  }
+  member(object, "ignoredOptions", ignored + "]");
   object += '}';
   return "{\"user\":" + object + ",\n\"bases\":[\n";
 }

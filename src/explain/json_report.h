@@ -18,7 +18,8 @@ namespace veldir {
 /// glyphs hold no control character, so nothing else needs an escape).
 std::string jsonString(std::string_view bytes);
 
-/// The opening of the document: the user object and the start of the bases array.
+/// The opening of the document: the user object (its ignoredOptions an array of the options
+/// veldir ignores, as typed) and the start of the bases array.
 std::string jsonOpening(const ReferenceSummary& user);
 
 /// One base: number, name, condition, visible, steps, directoryFile, directory, entries (and

@@ -4,7 +4,8 @@
 
 namespace veldir {
 
-ReferenceSummary summarizeReferenceUser(const Run& run) {
+ReferenceSummary summarizeReferenceUser(const Run& run,
+                                        const std::vector<std::string>& ignoredOptions) {
   const UserRecord& user = run.referenceUser;
   ReferenceSummary summary;
   summary.sl = user.sl;
@@ -13,6 +14,12 @@ ReferenceSummary summarizeReferenceUser(const Run& run) {
   summary.sex = std::string(1, static_cast<char>(user.sex));
   for (unsigned char c = '@'; c <= '_'; ++c) {
     if (user.hasArFlag(c)) summary.arFlags += static_cast<char>(c);
+  }
+  for (std::string option : ignoredOptions) {
+    for (char& c : option) {
+      if (c < 0x20 || c > 0x7E) c = '?';
+    }
+    summary.ignoredOptions.push_back(option);
   }
   return summary;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "listing/run.h"
 
@@ -17,8 +18,12 @@ struct ReferenceSummary {
   std::string sex;
   /// The AR flags held, in code order ("@" to "_").
   std::string arFlags;
+  /// The options given that veldir accepts and ignores (-u, -n, -r), as typed, every byte
+  /// outside printable ASCII shown as "?".
+  std::vector<std::string> ignoredOptions;
 };
 
-ReferenceSummary summarizeReferenceUser(const Run& run);
+ReferenceSummary summarizeReferenceUser(const Run& run,
+                                        const std::vector<std::string>& ignoredOptions);
 
 }  // namespace veldir

@@ -114,6 +114,18 @@ std::string textReferenceUser(const ReferenceSummary& user) {
                       std::to_string(user.dsl) + ", age " + std::to_string(user.age) + ", sex " +
                       user.sex);
   appendLine(out, "AR flags: " + (user.arFlags.empty() ? std::string("none") : user.arFlags));
+  if (!user.ignoredOptions.empty()) {
+    // Options fill lines of 80 columns; each further line is indented by two.
+    std::string line = "Ignored, as veldir ignores them:";
+    for (const std::string& option : user.ignoredOptions) {
+      if (line.size() > 2 && line.size() + 1 + option.size() > kWidth) {
+        appendLine(out, line);
+        line = " ";
+      }
+      line.append(" ").append(option);
+    }
+    appendLine(out, line);
+  }
   out += '\n';
   return out;
 }

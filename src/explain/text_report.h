@@ -11,7 +11,8 @@ namespace veldir {
 // base, a line of totals. Bytes from the board are shown as their code page 437 glyphs in
 // UTF-8 and stand in double quotes where blanks matter; no control byte is ever written.
 
-/// "Reference user: SL 50, DSL 50, age 20, sex M", "AR flags: none" and an empty line.
+/// "Reference user: SL 50, DSL 50, age 20, sex M", "AR flags: none", the options veldir
+/// ignores when any were given ("Ignored, as veldir ignores them: -u5 -n"), and an empty line.
 std::string textReferenceUser(const ReferenceSummary& user);
 
 /// One base: its number and name, its access condition, each step of the evaluation with the
