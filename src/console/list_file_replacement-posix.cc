@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/file_result.h"
+#include "console/interrupt.h"
 #include "console/list_file_cleanup.h"
 #include "console/list_file_replacement.h"
 #include "console/posix_file.h"
@@ -142,7 +143,7 @@ class ReplacementFile : public File {
     if (!file_) return kFileOk;
     // On disk before it takes the old list's place, so that a crash just after the rename
     // cannot leave an empty list where a whole one stood.
-    int result = ::fsync(fd_) == 0 || errno == EINVAL ? kFileOk : writeFailureCode(errno);
+    int result = putOnDisk();
     const int closed = file_->close();
     file_.reset();
     if (result == kFileOk) result = closed;
@@ -168,6 +169,17 @@ class ReplacementFile : public File {
   }
 
  private:
+  /// fsync, made again after a signal unless that was the user's interrupt (which ends the run,
+  /// and the destructor then discards the file). 0 or the failure code.
+  int putOnDisk() {
+    while (::fsync(fd_) != 0) {
+      if (errno == EINVAL) return kFileOk;  // a file that cannot be synced has nothing to wait for
+      if (errno != EINTR) return writeFailureCode(errno);
+      checkInterrupt();
+    }
+    return kFileOk;
+  }
+
   int fd_;
   std::unique_ptr<File> file_;  // null once closed or discarded
   std::string target_;
