@@ -135,7 +135,15 @@ class ReplacementFile : public File {
     return file_ ? file_->read(buffer, size) : -EBADF;
   }
   int write(const void* data, std::size_t size) override {
-    return file_ ? file_->write(data, size) : EBADF;
+    if (!file_) return EBADF;
+    const int result = file_->write(data, size);
+    if (result != kFileOk) return result;
+    // Starts putting what was just written on disk, without waiting for it, so that the fsync at
+    // the close has little left to wait for: the disk works while the listing goes on.
+    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
+    written_ += size;
+    return kFileOk;
   }
   std::int64_t size() override { return file_ ? file_->size() : -EBADF; }
 
@@ -181,6 +189,7 @@ class ReplacementFile : public File {
   }
 
   int fd_;
+  std::uint64_t written_ = 0;   // bytes written so far
   std::unique_ptr<File> file_;  // null once closed or discarded
   std::string target_;
 };
