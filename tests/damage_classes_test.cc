@@ -124,7 +124,27 @@ std::function<void(const BoardFolder&)> onlyMode(const std::string& name, mode_t
   };
 }
 
+/// Opens the whole board to every user, with a list file from before (when oldList is given),
+/// then takes the right to write to the board's folder away: no file can be made beside the
+/// list file.
+std::function<void(const BoardFolder&)> folderMayNotBeWritten(
+    const std::optional<std::string>& oldList) {
+  return [oldList](const BoardFolder& folder) {
+    onlyMode("status.dat", 0666)(folder);
+    if (oldList) {
+      folder.writeFile("FILES.TXT", *oldList);
+      ASSERT_EQ(chmod(folder.path("FILES.TXT").c_str(), 0666), 0);
+    }
+    ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+  };
+}
+
+std::function<void(const BoardFolder&)> listFileFromBefore(const std::string& list) {
+  return [list](const BoardFolder& folder) { folder.writeFile("FILES.TXT", list); };
+}
+
 const std::vector<std::string> kList = {"FILES.TXT"};
+const std::string kOldList = "last night's list\r\n";
 
 const DamageCase kCases[] = {
     // Files shorter than one record.
@@ -346,6 +366,38 @@ const DamageCase kCases[] = {
      101,
      "Runtime error 101 at XXXX:XXXX.",
      std::nullopt},
+    // No temporary file can be made beside it: written in place, as ever; a new one cannot be
+    // made at all.
+    {"listFileInAFolderThatMayNotBeWritten",
+     kBoard,
+     folderMayNotBeWritten(kOldList),
+     kList,
+     0,
+     "",
+     kClean,
+     {},
+     "",
+     true},
+    {"newListFileInAFolderThatMayNotBeWritten",
+     kBoard,
+     folderMayNotBeWritten(std::nullopt),
+     kList,
+     1,
+     "** Unable to open output file \"FILES.TXT\"",
+     std::nullopt,
+     {},
+     "",
+     true},
+    // The system fails veldir, not the board: no descriptor left for a directory file. The
+    // run ends with that error's code and the list from before stays.
+    {"tooFewFileDescriptors",
+     kBoard,
+     listFileFromBefore(kOldList),
+     kList,
+     24,
+     "Runtime error 024 at XXXX:XXXX.",
+     kOldList,
+     {.limits = {{RLIMIT_NOFILE, 6}}}},
     {"listFileInAMissingFolder",
      kBoard,
      {},
@@ -399,6 +451,17 @@ const DamageCase kCases[] = {
      std::nullopt,
      {.output = StandardOutput::kClosed},
      "Runtime error 100 at XXXX:XXXX.\nRuntime error 009 at XXXX:XXXX.\n"},
+    // A report on standard error shows the board's bytes as glyphs: the escape sequence in this
+    // data path never reaches the terminal behind it.
+    {"outputClosedAndAnEscapeInTheDataPath",
+     "status path=\"\\x1B]0;x\\x07/\"\nremove \"\\x1B]0;x\\x07/uploads.dat\"\n",
+     {},
+     kList,
+     1,
+     "",
+     std::nullopt,
+     {.output = StandardOutput::kClosed},
+     "** Error opening \"\u2190]0;x\u2022/uploads.dat\"\nRuntime error 009 at XXXX:XXXX.\n"},
 };
 
 class DamageClass : public ::testing::TestWithParam<DamageCase> {};

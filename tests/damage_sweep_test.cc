@@ -187,7 +187,7 @@ void expectCutOutcome(const Outcome& got, const std::optional<Outcome>& expected
   if (!expected) {
     EXPECT_EQ(got.exitCode, 100);
     EXPECT_TRUE(endsAsItsCodeSays(got.exitCode, got.transcript, {100}));
-    EXPECT_EQ(got.listFile, name == "status.dat" ? std::nullopt : std::optional<std::string>(""));
+    EXPECT_EQ(got.listFile, std::nullopt);  // a run that fails leaves no list where none was
     return;
   }
   EXPECT_EQ(got.exitCode, expected->exitCode);

@@ -1,14 +1,18 @@
 // Failure injection: whole runs in-process on a small board, with the nth file operation of the
-// run (each open, read, write, size query and close in turn) made to fail with an I/O error.
-// Where the program checks the operation itself it does what it says for that file (an open
-// that fails, an extended-description record that cannot be read); every other failure ends the
-// run with the runtime failure report of the error's code. No run crashes or leaks, and none
-// writes a data file.
+// run (each open, read, write, size query and close in turn) made to fail with an I/O error, and
+// each open also with the board's own reasons (missing, may not be read) and the system's (no
+// descriptors left, no memory). Where the program checks the operation itself it does what it
+// says for that file (an open that fails, an extended-description record that cannot be read);
+// every other failure ends the run with the runtime failure report of the error's code. No run
+// crashes or leaks, none writes a data file or leaves a file behind, and every run that fails
+// leaves the previous list file as it was.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -50,9 +54,14 @@ const std::string kPrefile = "Prefile line one\r\nline two\r\n";
 struct Outcome {
   int exitCode = -1;
   std::string transcript;
-  std::string listFile;
+  std::optional<std::string> listFile;  // none when there is no list file
   std::optional<CountedOperation> failed;
+  int code = 0;  // the code the failed operation was given
 };
+
+/// The codes an open is made to fail with: the board's own reasons first, then the system's.
+const int kBoardOpenFailures[] = {ENOENT, EACCES};
+const int kSystemOpenFailures[] = {EIO, EMFILE, ENOMEM};
 
 /// The board in a scratch folder, with a prefile.
 class InjectedBoard {
@@ -62,10 +71,10 @@ class InjectedBoard {
     before_ = folder_.files("FILES.TXT");
   }
 
-  /// Runs veldir in-process with the nth operation failing (none for 0). The list file is
-  /// removed first, or, with oldList, holds that text, so the run starts the same each time.
+  /// Runs veldir in-process with the nth operation failing with code (none for 0). The list file
+  /// is removed first, or, with oldList, holds that text, so the run starts the same each time.
   Outcome run(std::int64_t nth, const std::optional<std::string>& oldList,
-              std::vector<CountedOperation>* operations = nullptr) {
+              std::vector<CountedOperation>* operations = nullptr, int code = EIO) {
     std::filesystem::remove(folder_.path("FILES.TXT"));
     if (oldList) folder_.writeFile("FILES.TXT", *oldList);
     Outcome outcome;
@@ -73,7 +82,8 @@ class InjectedBoard {
       testing::WorkingDirectory here(folder_.path());
       PosixFileSystem posix;
       FailingFileSystem files(posix);
-      if (nth > 0) files.failAt(FileOperation::kAny, nth, EIO);
+      if (nth > 0) files.failAt(FileOperation::kAny, nth, code);
+      outcome.code = code;
       testing::InProcessRun run;
       outcome.exitCode = run.run(kArguments, files);
       outcome.transcript = run.transcript();
@@ -81,8 +91,9 @@ class InjectedBoard {
       if (files.failed()) outcome.failed = files.operations().at(static_cast<std::size_t>(nth - 1));
       if (operations) *operations = files.operations();
     }
-    outcome.listFile = folder_.readFile("FILES.TXT");
-    EXPECT_EQ(folder_.files("FILES.TXT"), before_) << "a data file was written";
+    if (std::filesystem::exists(folder_.path("FILES.TXT")))
+      outcome.listFile = folder_.readFile("FILES.TXT");
+    EXPECT_EQ(folder_.files("FILES.TXT"), before_) << "a data file was written or left behind";
     return outcome;
   }
 
@@ -133,14 +144,23 @@ bool isDirectoryFile(const std::string& path) {
   return path.ends_with(".dir");
 }
 
+bool isBoardOpenFailure(int code) {
+  return std::find(std::begin(kBoardOpenFailures), std::end(kBoardOpenFailures), code) !=
+         std::end(kBoardOpenFailures);
+}
+
 /// Checks a run whose operation failed against what the program does for that operation.
 void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& board,
-                   bool beforeListFile) {
+                   bool beforeListFile, const std::optional<std::string>& oldList) {
   ASSERT_TRUE(got.failed) << "the chosen operation was never made";
   const CountedOperation& op = *got.failed;
-  SCOPED_TRACE(::testing::Message()
-               << "operation " << static_cast<int>(op.kind) << " on " << op.path);
-  EXPECT_TRUE(endsAsItsCodeSays(got.exitCode, got.transcript, {0, 1, EIO}));
+  SCOPED_TRACE(::testing::Message() << "operation " << static_cast<int>(op.kind) << " on "
+                                    << op.path << " failing with " << got.code);
+  EXPECT_TRUE(endsAsItsCodeSays(got.exitCode, got.transcript, {0, 1, got.code}));
+  // A run that fails leaves the previous list exactly as it was (or none, where none was).
+  if (got.exitCode != 0) {
+    EXPECT_EQ(got.listFile, oldList);
+  }
   if (beforeListFile && op.path.ends_with("uploads.dat")) {
     // Start-up reads uploads.dat quietly to know the directory files: a failure there only
     // ends that search.
@@ -157,16 +177,20 @@ void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& 
       EXPECT_EQ(got.exitCode, 1);
       EXPECT_EQ(last, "** Unable to open output file \"FILES.TXT\"");
     } else if (op.path == "notes.txt") {
+      // A prefile that does not open is passed over, whatever the reason.
       EXPECT_EQ(got.exitCode, 0);
-      EXPECT_EQ(kPrefile + got.listFile, clean);
+      EXPECT_EQ(kPrefile + got.listFile.value_or(""), clean);
     } else if (op.path.ends_with("uploads.dat") || op.path.ends_with("verbose.dat")) {
       EXPECT_EQ(got.exitCode, 1);
       EXPECT_EQ(last, "** Error opening \"" + op.path + "\"");
-    } else if (isDirectoryFile(op.path)) {
+    } else if (isDirectoryFile(op.path) && isBoardOpenFailure(got.code)) {
       // The counting pass then adds nothing for the base, or the listing pass leaves it out.
       const std::string base = std::filesystem::path(op.path).stem().string();
       EXPECT_EQ(got.exitCode, 0);
-      EXPECT_TRUE(got.listFile == clean || got.listFile == board.listWithout(base)) << got.listFile;
+      EXPECT_TRUE(got.listFile == clean || got.listFile == board.listWithout(base))
+          << got.listFile.value_or("(none)");
+    } else if (isDirectoryFile(op.path)) {
+      EXPECT_EQ(got.exitCode, got.code);  // the system's failure, not the board's: reported
     } else {
       ADD_FAILURE() << "an open of an unexpected file";
     }
@@ -174,7 +198,8 @@ void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& 
   }
   if (op.kind == FileOperation::kReadAt && op.path.ends_with("verbose.dat")) {
     EXPECT_EQ(got.exitCode, 0);
-    EXPECT_TRUE(lacksOnlyExtendedLines(got.listFile, clean)) << got.listFile;
+    EXPECT_TRUE(lacksOnlyExtendedLines(got.listFile.value_or(""), clean))
+        << got.listFile.value_or("(none)");
     return;
   }
   EXPECT_EQ(got.exitCode, EIO);
@@ -186,7 +211,7 @@ void injectEveryFailure(const std::optional<std::string>& oldList) {
   std::vector<CountedOperation> operations;
   const Outcome clean = board.run(0, oldList, &operations);
   ASSERT_EQ(clean.exitCode, 0) << clean.transcript;
-  ASSERT_TRUE(clean.listFile.starts_with(kPrefile + "\r\n\r\nGeneral\r\n"));
+  ASSERT_TRUE(clean.listFile && clean.listFile->starts_with(kPrefile + "\r\n\r\nGeneral\r\n"));
   std::size_t created = operations.size();
   for (std::size_t i = 0; i < operations.size(); ++i) {
     if (operations[i].kind == FileOperation::kOpen && operations[i].path == "FILES.TXT") {
@@ -197,11 +222,18 @@ void injectEveryFailure(const std::optional<std::string>& oldList) {
   ASSERT_LT(created, operations.size());
   for (std::size_t i = 0; i < operations.size(); ++i) {
     SCOPED_TRACE("operation " + std::to_string(i + 1) + " of " + std::to_string(operations.size()));
-    const Outcome got = board.run(static_cast<std::int64_t>(i + 1), oldList);
-    ASSERT_TRUE(got.failed);
-    EXPECT_EQ(got.failed->kind, operations[i].kind);
-    EXPECT_EQ(got.failed->path, operations[i].path);
-    expectHandled(got, clean.listFile, board, i < created);
+    std::vector<int> codes = {EIO};
+    if (operations[i].kind == FileOperation::kOpen) {
+      codes.assign(std::begin(kBoardOpenFailures), std::end(kBoardOpenFailures));
+      codes.insert(codes.end(), std::begin(kSystemOpenFailures), std::end(kSystemOpenFailures));
+    }
+    for (const int code : codes) {
+      const Outcome got = board.run(static_cast<std::int64_t>(i + 1), oldList, nullptr, code);
+      ASSERT_TRUE(got.failed);
+      EXPECT_EQ(got.failed->kind, operations[i].kind);
+      EXPECT_EQ(got.failed->path, operations[i].path);
+      expectHandled(got, *clean.listFile, board, i < created, oldList);
+    }
   }
   // One past the last operation: nothing fails and the run is the clean one.
   const Outcome after = board.run(static_cast<std::int64_t>(operations.size() + 1), oldList);

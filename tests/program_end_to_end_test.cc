@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,7 @@ TEST(Output, ThatFailsAsARowScrollsOffIsReportedOnce) {
   EXPECT_EQ(run.errors(), "Runtime error 032 at 0001:0A3C.\n");
 }
 
-TEST(Interrupt, EndsABlockedRunWithCaretCAndKeepsWhatWasWritten) {
+TEST(Interrupt, EndsABlockedRunWithCaretCAndWritesNoList) {
   ScratchDirectory folder;
   writeBoard(parseBoardDescription(""), folder.path());  // a status record and no base
   const std::string fifo = folder.path("slow.txt");
@@ -134,7 +135,8 @@ TEST(Interrupt, EndsABlockedRunWithCaretCAndKeepsWhatWasWritten) {
       });
   EXPECT_EQ(result.exitCode, 255);
   EXPECT_EQ(result.output, "^C\n");
-  EXPECT_EQ(folder.readFile("FILES.TXT"), "first line\r\n");
+  // The list begun is discarded: where there was none, there is none.
+  EXPECT_FALSE(std::filesystem::exists(folder.path("FILES.TXT")));
 }
 
 }  // namespace

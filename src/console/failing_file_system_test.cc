@@ -13,7 +13,8 @@ class FailingFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override { scratch.writeFile("data", "0123456789"); }
 
-  /// Opens the data file and makes one of each operation; the results in order.
+  /// Opens the data file and makes one of each operation; the results in order. A record file is
+  /// open for reading only, so the write that reaches it fails with EBADF.
   std::vector<std::int64_t> useOnce(FailingFileSystem& files) {
     int error = 0;
     std::unique_ptr<File> file = files.openRecordFile(scratch.path("data"), error);
@@ -34,8 +35,8 @@ class FailingFileSystemTest : public ::testing::Test {
 
 TEST_F(FailingFileSystemTest, PassesEverythingThroughAndCountsIt) {
   FailingFileSystem files(posix);
-  EXPECT_EQ(useOnce(files), (std::vector<std::int64_t>{4, 4, 0, 10, 0}));
-  EXPECT_EQ(useOnce(files), (std::vector<std::int64_t>{4, 4, 0, 10, 0}));
+  EXPECT_EQ(useOnce(files), (std::vector<std::int64_t>{4, 4, EBADF, 10, 0}));
+  EXPECT_EQ(useOnce(files), (std::vector<std::int64_t>{4, 4, EBADF, 10, 0}));
   for (const FileOperation kind :
        {FileOperation::kOpen, FileOperation::kReadAt, FileOperation::kRead, FileOperation::kWrite,
         FileOperation::kSize, FileOperation::kClose}) {
@@ -43,7 +44,7 @@ TEST_F(FailingFileSystemTest, PassesEverythingThroughAndCountsIt) {
   }
   EXPECT_EQ(files.count(FileOperation::kAny), 12);
   EXPECT_FALSE(files.failed());
-  EXPECT_EQ(scratch.readFile("data"), "0123ab6789");
+  EXPECT_EQ(scratch.readFile("data"), "0123456789");
 }
 
 TEST_F(FailingFileSystemTest, FailsExactlyTheChosenOperation) {
@@ -52,15 +53,15 @@ TEST_F(FailingFileSystemTest, FailsExactlyTheChosenOperation) {
     std::int64_t nth;
     std::vector<std::int64_t> first, second;
   };
-  const std::vector<std::int64_t> clean{4, 4, 0, 10, 0};
+  const std::vector<std::int64_t> clean{4, 4, EBADF, 10, 0};
   const Case cases[] = {
       {FileOperation::kOpen, 2, clean, {-EACCES}},
-      {FileOperation::kReadAt, 1, {-EIO, 4, 0, 10, 0}, clean},
+      {FileOperation::kReadAt, 1, {-EIO, 4, EBADF, 10, 0}, clean},
       {FileOperation::kWrite, 2, clean, {4, 4, EIO, 10, 0}},
-      {FileOperation::kSize, 1, {4, 4, 0, -EIO, 0}, clean},
-      {FileOperation::kClose, 2, clean, {4, 4, 0, 10, EIO}},
+      {FileOperation::kSize, 1, {4, 4, EBADF, -EIO, 0}, clean},
+      {FileOperation::kClose, 2, clean, {4, 4, EBADF, 10, EIO}},
       // Counted over all kinds: open, readAt, read, write, size, close, open, readAt, read.
-      {FileOperation::kAny, 9, clean, {4, -EIO, 0, 10, 0}},
+      {FileOperation::kAny, 9, clean, {4, -EIO, EBADF, 10, 0}},
   };
   for (const Case& c : cases) {
     FailingFileSystem files(posix);

@@ -9,6 +9,8 @@
 #include "console/file_result.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
+#include "console/list_file_replacement.h"
+#include "console/posix_file.h"
 
 namespace veldir {
 
@@ -90,19 +92,6 @@ class PosixFile : public File {
   int fd_;
 };
 
-/// Opens path with flags (mode 0666 when it creates); -1 and error set when it fails.
-int openDescriptor(const std::string& path, int flags, int& error) {
-  for (;;) {
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EINTR) {
-      error = errno;
-      return -1;
-    }
-    checkInterrupt();
-  }
-}
-
 /// Sets mode to the type and permission bits of an open descriptor; false (error set) when fstat
 /// fails.
 bool descriptorMode(int fd, mode_t& mode, int& error) {
@@ -117,20 +106,54 @@ bool descriptorMode(int fd, mode_t& mode, int& error) {
 
 }  // namespace
 
+std::unique_ptr<File> adoptDescriptor(int fd) {
+  return std::make_unique<PosixFile>(fd);
+}
+
+int openDescriptor(const std::string& path, int flags, int& error) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+    checkInterrupt();
+  }
+}
+
 std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& path, int& error) {
-  // O_NONBLOCK so that a FIFO never waits for a writer; anything but a regular file is then
-  // closed again and reported as missing, since a record file can only be a regular file.
-  const int fd = openDescriptor(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error);
+  // The name is looked at before anything is opened: a record file can only be a regular file,
+  // and anything else (a folder, a FIFO, a device) fails as a missing file does, never opened.
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  if (!S_ISREG(named.st_mode)) {
+    error = ENOENT;
+    return nullptr;
+  }
+  // A record file that may not be written fails to open, though it is only ever read: the
+  // effective user's access check says so without a write handle (and on a read-only mount).
+  if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  // O_NONBLOCK so that a FIFO put in its place meanwhile never waits for a writer; the open file
+  // must be the regular file looked at, or it is closed again unread.
+  const int fd = openDescriptor(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error);
   if (fd < 0) {
     if (error == EISDIR || error == ENXIO) error = ENOENT;
     return nullptr;
   }
-  mode_t mode = 0;
-  if (!descriptorMode(fd, mode, error)) {
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) {
+    error = errno;
     ::close(fd);
     return nullptr;
   }
-  if (!S_ISREG(mode)) {
+  if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
     ::close(fd);
     error = ENOENT;
     return nullptr;
@@ -158,10 +181,7 @@ std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& path, int
 }
 
 std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& path, int& error) {
-  const int fd = openDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, error);
-  if (fd < 0) return nullptr;
-  error = kFileOk;
-  return std::make_unique<PosixFile>(fd);
+  return openListFileForWriting(path, error);
 }
 
 std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {

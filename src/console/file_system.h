@@ -32,7 +32,14 @@ class File {
   /// The size in bytes, asked afresh each time, or minus the failure code.
   virtual std::int64_t size() = 0;
   /// Closes the file; 0 or the failure code. A file not closed is closed by the destructor.
+  /// A list file being replaced (FileSystem::createTextFile) takes its place here.
   virtual int close() = 0;
+  /// True for a list file that takes the place of the previous one only at the close, so that
+  /// what is written before is of no use unless the close comes.
+  virtual bool replacesAtClose() const { return false; }
+  /// Ends a file the run will not finish: a list file being replaced is removed, leaving the
+  /// previous one as it was; any other file is closed, keeping what was written.
+  virtual void discard() { close(); }
 };
 
 /// The files the program opens, by name. Abstract so tests can inject failures: PosixFileSystem
@@ -47,7 +54,9 @@ class FileSystem {
   /// Opens a prefile for reading: any file that opens, a device or a pipe included, but not a
   /// directory.
   virtual std::unique_ptr<File> openTextFile(const std::string& path, int& error) = 0;
-  /// Creates the list file for writing, replacing one of that name.
+  /// Creates the list file for writing. Where it can, the new list takes the place of the file
+  /// of that name only at the close (File::replacesAtClose); discarded, it leaves that file as
+  /// it was. A name that cannot be replaced so is created or truncated at once.
   virtual std::unique_ptr<File> createTextFile(const std::string& path, int& error) = 0;
   /// The file a name reaches, links followed; none when it reaches nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) = 0;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "console/list_file_cleanup.h"
 #include "console/terminal.h"
 
 namespace veldir {
@@ -37,6 +38,7 @@ bool inForeground(int fd) {
 
 extern "C" void onTerminalSignal(int signalNumber) {
   restoreTerminalAfterSignal();
+  removeUnfinishedListFile();
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);

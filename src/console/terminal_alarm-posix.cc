@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <exception>
+
 #include "console/terminal_alarm.h"
 
 namespace veldir {
@@ -14,7 +16,13 @@ void ThreadAlarm::set(std::int64_t milliseconds) {
     sigset_t before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    thread_ = std::thread([this] { run(); });
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::exception&) {
+      // No thread to be had (no memory, no more threads): the alarm never rings, and a held
+      // frame shows at the next console call or at the final frame.
+      stopping_ = true;
+    }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
   }
   changed_.notify_one();

@@ -25,7 +25,7 @@ class FrameAlarm {
 
 /// Rings by calling a function on a thread that it starts at the first set. The thread has every
 /// signal blocked, so SIGINT, SIGTERM and SIGHUP still reach the program's main thread (a read
-/// blocked there must see the interrupt).
+/// blocked there must see the interrupt). Where no thread can be started it never rings.
 class ThreadAlarm : public FrameAlarm {
  public:
   explicit ThreadAlarm(std::function<void()> ring) : ring_(std::move(ring)) {}

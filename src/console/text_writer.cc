@@ -20,10 +20,11 @@ TextWriter::TextWriter(std::unique_ptr<File> file)
 
 TextWriter::~TextWriter() {
   if (!file_) return;
-  // Ends of runs come through here too (an exception unwinding), so nothing may escape.
+  // Ends of runs come through here too (an exception unwinding), so nothing may escape. A file
+  // written in place keeps what was written; a replacement is of no use unclosed.
   try {
-    if (!failed()) flush();
-    file_->close();
+    if (!failed() && !file_->replacesAtClose()) flush();
+    file_->discard();
   } catch (...) {
   }
 }
@@ -63,9 +64,15 @@ int TextWriter::flush() {
 int TextWriter::close() {
   if (!file_) return kFileOk;
   const int flushed = flush();
+  if (flushed != kFileOk) {
+    // A list that did not all go out must not take the previous one's place.
+    file_->discard();
+    file_.reset();
+    return flushed;
+  }
   const int closed = file_->close();
   file_.reset();
-  return flushed != kFileOk ? flushed : closed;
+  return closed;
 }
 
 }  // namespace veldir

@@ -19,8 +19,9 @@ class TextWriter {
   static constexpr std::size_t kBufferBytes = 256 * 1024;
 
   explicit TextWriter(std::unique_ptr<File> file);
-  /// Writes out what is buffered (unless a write has failed) and closes, ignoring the outcome:
-  /// a run that ends early keeps everything written so far.
+  /// Ends a file that was not closed (a run that ends early) by discarding it: a list file being
+  /// replaced is removed and the previous one stays; a file written in place gets what is
+  /// buffered (unless a write has failed) and keeps everything written so far.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -30,7 +31,8 @@ class TextWriter {
   int writeLine(std::string_view bytes);
   /// Writes out the buffer; 0 or the failure code.
   int flush();
-  /// Flushes and closes; 0 or the failure code. Later calls return 0.
+  /// Flushes and closes; 0 or the failure code. A file whose flush fails is discarded instead
+  /// of closed. Later calls return 0.
   int close();
   /// True once a write has failed; every later call then returns its code and writes nothing.
   bool failed() const { return failure_ != 0; }

@@ -12,5 +12,7 @@ inline constexpr CallSite kPrefileEnd{0x0003, 0x0126};
 inline constexpr CallSite kPrefileClose{0x0003, 0x013A};
 inline constexpr CallSite kPrefileWrite{0x0003, 0x0152};
 inline constexpr CallSite kListFileFlush{0x0003, 0x0168};
+/// Out of memory, wherever the run was: the one report for it.
+inline constexpr CallSite kOutOfMemory{0x0003, 0x0180};
 
 }  // namespace veldir::driver_sites

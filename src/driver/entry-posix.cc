@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
+#include "console/list_file_cleanup.h"
 #include "console/terminal.h"
 #include "console/terminal_alarm.h"
 #include "console/terminal_output.h"
@@ -42,6 +43,26 @@ bool reopenIfClosed(int fd) {
   return true;
 }
 
+extern "C" void onEndingSignal(int signalNumber) {
+  removeUnfinishedListFile();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);  // blocked until this handler returns, then ends the process
+}
+
+/// SIGTERM and SIGHUP remove the unfinished list file before they end the run (on a terminal
+/// installTerminalSignalHandlers takes them over, and does that too). A signal inherited as ignored
+/// (nohup) stays ignored.
+void installListFileSignalCleanup() {
+  for (const int signalNumber : {SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(signalNumber, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigfillset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+  }
+}
+
 }  // namespace
 
 int runFromCommandLine(int argc, char** argv) {
@@ -50,6 +71,7 @@ int runFromCommandLine(int argc, char** argv) {
   reopenIfClosed(2);
   signal(SIGPIPE, SIG_IGN);  // a reader that has gone gives EPIPE, reported as a failure
   installInterruptHandler();
+  installListFileSignalCleanup();  // replaced on a terminal by installTerminalSignalHandlers
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   FdSink standardOutput(1);

@@ -1,10 +1,14 @@
 #include "driver/program.h"
 
+#include <cerrno>
+#include <new>
 #include <optional>
 #include <string>
 
+#include "console/cp437.h"
 #include "console/interrupt.h"
 #include "driver/banner.h"
+#include "driver/call_sites.h"
 #include "driver/command_line.h"
 #include "driver/failure_report.h"
 #include "driver/status_file.h"
@@ -40,7 +44,21 @@ Ending runStages(Run& run, const std::vector<std::string>& arguments) {
     return {ended.exitCode, std::nullopt};
   } catch (const Interrupted&) {
     return {kInterruptExitCode, std::nullopt, true};
+  } catch (const std::bad_alloc&) {
+    // Out of memory, wherever it happened: a failed operation like any other, with the system's
+    // code for it. The run context is gone by the time the report is written, so the memory
+    // it held is free again and nothing half-written is left (the list file is discarded).
+    return {ENOMEM, runtimeFailureText(ENOMEM, driver_sites::kOutOfMemory)};
   }
+}
+
+/// A report line for standard error: every byte as the glyph the screen would draw for it, so
+/// that a name from the board's data cannot drive the terminal behind it.
+std::string errorLine(const std::string& line) {
+  std::string text;
+  appendCp437(text, line);
+  text += '\n';
+  return text;
 }
 
 /// Writes the report of an early end to the screen, or to errors once standard output has
@@ -58,25 +76,22 @@ std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const E
     failed = failure;
   } catch (const Interrupted&) {
     // A second Ctrl-C while the report is written: the run is ending anyway.
+  } catch (const std::bad_alloc&) {
+    failed = RuntimeFailure{ENOMEM, driver_sites::kOutOfMemory};
   }
   if (console.outputFailed() && ending.screenLine) {
-    errors.write(*ending.screenLine + "\n");  // nowhere left to report a failure of this one
+    errors.write(errorLine(*ending.screenLine));  // nowhere left to report a failure of this one
   }
   return failed;
 }
 
-}  // namespace
-
-void placeFinalCursor(Console& console) {
-  console.moveCursor(1, 22);
-}
-
-int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
+int runAndReport(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
   Ending ending;
   {
     Run run(platform);
     ending = runStages(run, arguments);
-    // The run context ends here: on an early end the list file keeps what was written so far.
+    // The run context ends here: on an early end the list file being replaced is removed and the
+    // previous one stays (one written in place keeps what was written so far).
   }
   Console& console = platform.console;
   int exitCode = ending.exitCode;
@@ -89,11 +104,27 @@ int runProgram(const std::vector<std::string>& arguments, Platform platform, Byt
   const int finished = console.finish();
   // An output that failed before has been reported once; its failing again here says nothing new.
   if (finished != 0 && !reportOnErrors) {
-    if (ending.screenLine) errors.write(*ending.screenLine + "\n");
+    if (ending.screenLine) errors.write(errorLine(*ending.screenLine));
     errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
     if (exitCode == 0) exitCode = finished;
   }
   return exitCode;
+}
+
+}  // namespace
+
+void placeFinalCursor(Console& console) {
+  console.moveCursor(1, 22);
+}
+
+int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
+  try {
+    return runAndReport(arguments, platform, errors);
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside the stages (the report, the final frame): said the one way left.
+    errors.write(runtimeFailureText(ENOMEM, driver_sites::kOutOfMemory) + "\n");
+    return ENOMEM;
+  }
 }
 
 }  // namespace veldir

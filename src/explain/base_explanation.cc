@@ -8,7 +8,15 @@ namespace {
 
 /// Opens, counts and closes a visible base's directory file, noting what veldir would meet.
 void countDirectory(const Run& run, BaseExplanation& explained) {
-  auto file = openDirectoryFile(run.platform.files, run.status.dataPath.view(), explained.base);
+  int error = 0;
+  auto file =
+      openDirectoryFile(run.platform.files, run.status.dataPath.view(), explained.base, error);
+  if (!file && !passesBaseOver(error)) {
+    // veldir would end the run here: the failure is the system's, not the board's.
+    explained.directory = DirectoryState::kFailed;
+    explained.failure = error;
+    return;
+  }
   if (!file) {
     explained.directory = DirectoryState::kCannotOpen;
     return;

@@ -15,7 +15,7 @@ enum class DirectoryState {
   kNotOpened,   ///< the base is hidden: its file is never opened
   kCannotOpen,  ///< visible, but the file does not open: the base lists nothing
   kOpened,      ///< visible and opened: the entries are the count veldir lists
-  kFailed,      ///< visible, but reading it fails: veldir would end with that runtime error
+  kFailed,  ///< visible, but opening or reading it fails: veldir would end with that runtime error
 };
 
 /// Why one base is listed or hidden, and what veldir would list of it.

@@ -22,6 +22,8 @@ inline constexpr CallSite kDirectoryCount{kListingSegment, 0x0024};
 inline constexpr CallSite kEntryRead{kListingSegment, 0x0028};
 inline constexpr CallSite kCountingClose{kListingSegment, 0x002C};
 inline constexpr CallSite kListingClose{kListingSegment, 0x0030};
+inline constexpr CallSite kCountingOpen{kListingSegment, 0x0034};
+inline constexpr CallSite kListingOpen{kListingSegment, 0x0038};
 
 // Lines written to the list file.
 inline constexpr CallSite kHeadingBlank1{kListingSegment, 0x0040};

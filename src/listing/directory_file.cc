@@ -1,6 +1,7 @@
 #include "listing/directory_file.h"
 
 #include <array>
+#include <cerrno>
 
 #include "console/run_end.h"
 #include "listing/call_sites.h"
@@ -17,10 +18,33 @@ std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& b
 }
 
 std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_view dataPath,
-                                              const FileBaseRecord& base) {
-  int error = 0;
+                                              const FileBaseRecord& base, int& error) {
   return RecordFile::openBoardFile(files, directoryFileName(dataPath, base), kFileEntryRecordSize,
                                    error);
+}
+
+bool passesBaseOver(int openError) {
+  switch (openError) {
+    case ENOENT:   // no such file or folder (a name that is not a regular file included)
+    case ENOTDIR:  // a folder in the name is a file
+    case EACCES:   // may not be read or written
+    case EPERM:
+    case EROFS:    // may not be written: a read-only mount
+    case ETXTBSY:  // may not be written: a program being run
+    case ENAMETOOLONG:
+    case ELOOP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::unique_ptr<RecordFile> openListedDirectoryFile(FileSystem& files, std::string_view dataPath,
+                                                    const FileBaseRecord& base, CallSite site) {
+  int error = 0;
+  auto directory = openDirectoryFile(files, dataPath, base, error);
+  if (!directory && !passesBaseOver(error)) failOperation(error, site);
+  return directory;
 }
 
 EntryCountResult tryReadEntryCount(RecordFile& directory) {

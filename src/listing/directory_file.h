@@ -19,10 +19,21 @@ namespace veldir {
 /// dataPath, the base's fileName and ".dir", joined with no separator.
 std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& base);
 
-/// Opens the base's directory file; null when it cannot be opened (the callers pass over the
-/// base without a word).
+/// Opens the base's directory file; null when it cannot be opened, error then holding the
+/// failure code.
 std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_view dataPath,
-                                              const FileBaseRecord& base);
+                                              const FileBaseRecord& base, int& error);
+
+/// True when a directory file failed to open for a reason that describes the board: no such
+/// file or folder, a name that is not a regular file, a file that may not be read or written, a
+/// name too long, a link loop. Such a base is passed over without a word; any other failure (no
+/// file descriptors left, no memory, an I/O error) is the system's, and ends the run.
+bool passesBaseOver(int openError);
+
+/// openDirectoryFile for the two passes of the scan: null for a base passed over; a failure that
+/// is not the board's ends the run with the runtime failure report for it at site.
+std::unique_ptr<RecordFile> openListedDirectoryFile(FileSystem& files, std::string_view dataPath,
+                                                    const FileBaseRecord& base, CallSite site);
 
 /// The number of entries to list: the header's count, lowered to the records present after the
 /// header, and 0 when the header holds a negative count. Reading the header is checked: a file

@@ -41,7 +41,8 @@ std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
 void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
               ProgressDisplay& progress, std::int32_t& done) {
   // Whether it opened is noted before anything is drawn.
-  auto directory = openDirectoryFile(run.platform.files, run.status.dataPath.view(), walk.base());
+  auto directory = openListedDirectoryFile(run.platform.files, run.status.dataPath.view(),
+                                           walk.base(), sites::kListingOpen);
   progress.showBase(walk.base(), walk.number());
   if (!directory) return;
   const std::int16_t count = readEntryCount(*directory);

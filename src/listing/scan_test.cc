@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,7 +257,8 @@ TEST_F(ScanTest, MissingFilesEndTheRunWithTheirFormedNames) {
     } catch (const FatalError& fatal) {
       EXPECT_EQ(fatal.message, c.message);
     }
-    EXPECT_EQ(listFile(), "Prefile\r\n") << c.message;
+    // The list that was being written is discarded: no list file where there was none.
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("FILES.TXT"))) << c.message;
     EXPECT_EQ(screenRow(7), row("")) << c.message;
   }
 }

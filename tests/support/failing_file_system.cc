@@ -34,9 +34,16 @@ class FailingFile : public File {
   }
   int close() override {
     const int code = files_.next(FileOperation::kClose, path_);
-    const int closed = inner_->close();
-    return code != 0 ? code : closed;
+    if (code != 0) {
+      // The file is gone all the same, but a list file being replaced does not take the old
+      // one's place, as with a close that really failed.
+      inner_->discard();
+      return code;
+    }
+    return inner_->close();
   }
+  bool replacesAtClose() const override { return inner_->replacesAtClose(); }
+  void discard() override { inner_->discard(); }
 
  private:
   std::unique_ptr<File> inner_;

@@ -24,8 +24,9 @@ struct CountedOperation {
 /// A file system that passes every call to another one, counts the opens (of any of the three
 /// kinds) and the operations on the files it opened, and can make the nth operation of one kind,
 /// or of any kind, fail with a chosen code. A failed operation does not reach the file system
-/// underneath (a failed close closes the file all the same). Failure-injection runs count the
-/// operations of a clean run first, then fail each in turn. It must outlive the files it opens.
+/// underneath (a failed close closes, or discards, the file all the same). Failure-injection runs
+/// count the operations of a clean run first, then fail each in turn. It must outlive the files it
+/// opens.
 class FailingFileSystem : public FileSystem {
  public:
   explicit FailingFileSystem(FileSystem& inner) : inner_(inner) {}

@@ -75,6 +75,12 @@ ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& progr
         (setgroups(0, nullptr) != 0 || setgid(*setup.user) != 0 || setuid(*setup.user) != 0)) {
       _exit(124);
     }
+    // A limit counts descriptors from 0: none the test process holds may take one of them.
+    if (!setup.limits.empty()) close_range(3, ~0U, 0);
+    for (const auto& [resource, value] : setup.limits) {
+      const struct rlimit limit { value, value };
+      if (setrlimit(resource, &limit) != 0) _exit(123);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }

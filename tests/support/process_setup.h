@@ -1,10 +1,12 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/program_process.h"
@@ -26,6 +28,9 @@ struct ProcessSetup {
   /// file permissions apply to it.
   std::optional<uid_t> user{};
   int timeoutSeconds = 60;
+  /// Resource limits (RLIMIT_NOFILE, RLIMIT_AS, ...) set in the child before it starts the
+  /// program, soft and hard alike. With any limit, no descriptor above 2 reaches the program.
+  std::vector<std::pair<int, rlim_t>> limits{};
   /// Called with the child's process id once it has started, before its output is read.
   std::function<void(pid_t)> whileRunning{};
 };
