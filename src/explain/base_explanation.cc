@@ -8,7 +8,7 @@ namespace {
 
 /// Opens, counts and closes a visible base's directory file, noting what veldir would meet.
 void countDirectory(const Run& run, BaseExplanation& explained) {
-  auto file = openDirectoryFile(run.platform.files, run.status.dataPath.view(), explained.base);
+  auto file = openDirectoryFile(run.names, run.status.dataPath.view(), explained.base);
   if (!file) {
     explained.directory = DirectoryState::kCannotOpen;
     return;

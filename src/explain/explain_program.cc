@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/drive_folders.h"
 #include "console/record_file.h"
 #include "console/run_end.h"
 #include "driver/command_line.h"
@@ -88,8 +89,7 @@ class Report {
 std::unique_ptr<RecordFile> openUploads(Run& run) {
   const std::string name = shown(run.uploadsName);
   int error = 0;
-  auto uploads =
-      RecordFile::openBoardFile(run.platform.files, run.uploadsName, kFileBaseRecordSize, error);
+  auto uploads = RecordFile::openBoardFile(run.names, run.uploadsName, kFileBaseRecordSize, error);
   if (!uploads) throw Stop{"cannot open " + name};
   std::int64_t records = 0;
   if (const int code = uploads->recordCount(records); code != 0) {
@@ -102,7 +102,7 @@ std::unique_ptr<RecordFile> openUploads(Run& run) {
 /// The report itself, once the arguments are known to be options.
 void explain(Run& run, const std::vector<std::string>& options, bool json, Report& report) {
   StatusRecord status;
-  if (const auto failure = loadStatusRecord(run.platform.files, status)) {
+  if (const auto failure = loadStatusRecord(run.names, status)) {
     throw Stop{statusFailureText(*failure)};
   }
   run.status = status;
@@ -154,7 +154,7 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
   // The run context that veldir's own code reads; nothing is drawn on its screen.
   NoOutput noScreen;
   Console console(noScreen);
-  Run run(Platform{console, clock, files});
+  Run run(Platform{console, clock, files, processDriveFolders()});
   Report report(output);
   try {
     explain(run, options, json, report);

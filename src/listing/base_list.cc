@@ -34,7 +34,7 @@ std::int32_t countListedFiles(const Run& run, RecordFile& uploads) {
   BaseWalk walk(uploads);
   while (walk.next()) {
     if (!isBaseVisible(run, walk.base())) continue;
-    auto directory = openDirectoryFile(run.platform.files, run.status.dataPath.view(), walk.base());
+    auto directory = openDirectoryFile(run.names, run.status.dataPath.view(), walk.base());
     if (!directory) continue;
     sum += readEntryCount(*directory);
     checkFileOperation(directory->close(), sites::kCountingClose);

@@ -16,10 +16,10 @@ std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& b
   return name;
 }
 
-std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_view dataPath,
+std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_view dataPath,
                                               const FileBaseRecord& base) {
   int error = 0;
-  return RecordFile::openBoardFile(files, directoryFileName(dataPath, base), kFileEntryRecordSize,
+  return RecordFile::openBoardFile(names, directoryFileName(dataPath, base), kFileEntryRecordSize,
                                    error);
 }
 

@@ -21,7 +21,7 @@ std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& b
 
 /// Opens the base's directory file; null when it cannot be opened (the callers pass over the
 /// base without a word).
-std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_view dataPath,
+std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_view dataPath,
                                               const FileBaseRecord& base);
 
 /// The number of entries to list: the header's count, lowered to the records present after the
