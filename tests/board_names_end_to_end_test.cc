@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/interrupt.h"
+#include "support/board_folder.h"
 #include "support/in_process_run.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
@@ -108,6 +109,19 @@ TEST(BoardNames, InterruptingTheGuardEndsTheRunAtOnce) {
   EXPECT_LE(files.identified, 10);  // the list file and a few board names, not 5,000 bases
   EXPECT_EQ(files.directoriesOpened, 0);
   EXPECT_EQ(board.readFile("FILES.TXT"), "last night's list\r\n");
+}
+
+TEST(BoardNames, ANameWithNo83FormIsNeverCutToOne) {
+  // The formed name "STATUS.DAT: xuploads.dat" holds two dots and a blank: cut to 8.3 it would
+  // be STATUS.DAT, and status.dat would be read as uploads.dat.
+  testing::BoardFolder board(
+      "status path=\"STATUS.DAT: x\"\n"
+      "base \"General\" file=\"GENERAL\"\n"
+      "remove \"STATUS.DAT: xuploads.dat\"\n");
+  const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_TRUE(result.output.ends_with("** Error opening \"STATUS.DAT: xuploads.dat\"\n"))
+      << result.output;
 }
 
 /// The same board twice: stored with the names its data forms (C:/BBS/DATA/S0000001.dir, C: a
