@@ -113,7 +113,8 @@ void explain(Run& run, const std::vector<std::string>& options, bool json, Repor
   auto uploads = openUploads(run);
 
   const ReferenceSummary user = summarizeReferenceUser(run);
-  report.write(json ? jsonOpening(user) : textReferenceUser(user));
+  const DriveSummary drive = summarizeDrive(run);
+  report.write(json ? jsonOpening(user, drive) : textDrive(drive) + textReferenceUser(user));
   ExplainTotals totals;
   BaseWalk walk(*uploads);
   try {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "explain/base_explanation.h"
+#include "explain/drive_summary.h"
 #include "explain/reference_summary.h"
 
 namespace veldir {
@@ -19,7 +20,7 @@ namespace veldir {
 std::string jsonString(std::string_view bytes);
 
 /// The opening of the document: the user object and the start of the bases array.
-std::string jsonOpening(const ReferenceSummary& user);
+std::string jsonOpening(const ReferenceSummary& user, const DriveSummary& drive);
 
 /// One base: number, name, condition, visible, steps, directoryFile, directory, entries (and
 /// runtimeError when reading the directory file fails).
