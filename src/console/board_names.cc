@@ -57,7 +57,9 @@ BoardNames::Split BoardNames::split(const std::string& formed) const {
       rest.remove_prefix(2);
     }
   }
-  if (!name.driveVariable && !rest.empty() && isBoardSeparator(rest.front())) name.root = "/";
+  if (!name.driveVariable && !rest.empty() && isBoardSeparator(rest.front())) {
+    name.root.push_back('/');  // empty until here
+  }
   name.components = splitBoardComponents(rest);
   name.trailingSeparator = !rest.empty() && isBoardSeparator(rest.back());
   return name;
