@@ -138,8 +138,64 @@ BoardNames::Chain BoardNames::walkFolders(const Split& name, std::size_t count) 
   return chains_[asFormed] = std::move(chain);
 }
 
+bool BoardNames::splitLast(const std::string& formed, std::string& folders, std::string_view& last,
+                           bool& trailingSeparator) const {
+  std::string_view rest = formed;
+  folders.clear();
+  const std::optional<char> letter = driveLetterOf(formed);
+  const std::optional<std::string>* drive = letter ? &drives_.folderOf(*letter) : nullptr;
+  if (drive && drive->has_value()) {
+    folders = **drive;
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && isBoardSeparator(rest.front())) {
+    folders.push_back('/');
+  }
+  trailingSeparator = !rest.empty() && isBoardSeparator(rest.back());
+  last = {};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i < rest.size() && !isBoardSeparator(rest[i])) continue;
+    if (i > start) {
+      if (!last.empty()) {
+        if (!folders.empty() && folders.back() != '/') folders.push_back('/');
+        folders.append(last);
+      }
+      last = rest.substr(start, i - start);
+    }
+    start = i + 1;
+  }
+  return !last.empty();
+}
+
+std::optional<BoardNames::Location> BoardNames::locateKnown(const std::string& formed) {
+  std::string folders;
+  std::string_view last;
+  bool trailingSeparator = false;
+  if (!splitLast(formed, folders, last, trailingSeparator)) return std::nullopt;
+  const auto chain = chains_.find(folders);
+  if (chain == chains_.end()) return std::nullopt;
+  const std::string& folder = chain->second.folder;
+  const auto kept = kept_.find(folder);
+  std::optional<std::string_view> entry;
+  std::optional<std::string> cut;
+  if (kept == kept_.end()) {
+    if (!chain->second.asFormed) return std::nullopt;
+  } else {
+    if (!kept->second.listable) return std::nullopt;
+    entry = kept->second.index.find(last);
+    if (!entry && (cut = shortFormOf(last))) entry = kept->second.index.find(*cut);
+    if (!entry) return std::nullopt;  // a miss: the folder is to be looked at again
+  }
+  std::string path = join(folder, entry ? *entry : last);
+  if (trailingSeparator) path += '/';
+  return Location{std::move(path), kept == kept_.end()};
+}
+
 std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed, bool listLast) {
   if (formed.find('\0') != std::string::npos) return std::nullopt;
+  if (!listLast) {
+    if (std::optional<Location> known = locateKnown(formed)) return known;
+  }
   const Split name = split(formed);
   const std::vector<std::string>& components = name.components;
   if (components.empty()) return Location{name.root, false};

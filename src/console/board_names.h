@@ -122,6 +122,13 @@ class BoardNames {
   };
 
   Split split(const std::string& formed) const;
+  /// The key of a name's folders (as walkFolders keys them) and its last component, without
+  /// splitting it; false for a name of no component.
+  bool splitLast(const std::string& formed, std::string& folders, std::string_view& last,
+                 bool& trailingSeparator) const;
+  /// locate for a name whose folders have resolved before and whose entry the kept listing
+  /// holds: in memory, no call made. None where the full walk is needed.
+  std::optional<Location> locateKnown(const std::string& formed);
   Kept& keep(const std::string& folder);
   Kept& list(const std::string& folder);
   std::optional<Match> lookup(const std::string& folder, const std::string& component);

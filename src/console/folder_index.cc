@@ -72,6 +72,17 @@ std::vector<std::string_view> FolderIndex::caseMatches(std::string_view name) co
   return matches;
 }
 
+std::optional<std::string_view> FolderIndex::find(std::string_view name) const {
+  std::optional<std::string_view> first;
+  for (auto it = firstFoldedAtLeast(name); it != index_.end(); ++it) {
+    const std::string_view entry = nameAt(*it);
+    if (!equalIgnoringAsciiCase(entry, name)) break;
+    if (entry == name) return entry;
+    if (!first) first = entry;
+  }
+  return first;
+}
+
 std::size_t FolderIndex::heapBytes() const {
   return names_.capacity() + index_.capacity() * sizeof(Slot);
 }

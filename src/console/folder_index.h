@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ class FolderIndex {
   /// The entries equal to name ignoring ASCII case, in byte order (name itself among them when
   /// it is an entry).
   std::vector<std::string_view> caseMatches(std::string_view name) const;
+  /// The entry name finds: itself, else the first of its case matches; none when there is none.
+  std::optional<std::string_view> find(std::string_view name) const;
   std::size_t size() const { return index_.size(); }
   /// The bytes this index holds on the heap.
   std::size_t heapBytes() const;
