@@ -229,7 +229,8 @@ done
 lower_case_names() {
   local from="$1" name lower
   (cd "$from" && find . -depth -mindepth 1) | while read -r name; do
-    lower=$(tr 'A-Z' 'a-z' <<<"${name##*/}")
+    lower=${name##*/}
+    lower=${lower,,}
     [[ $lower == "${name##*/}" ]] || mv "$from/$name" "$from/${name%/*}/$lower"
   done
 }
