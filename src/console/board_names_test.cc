@@ -120,6 +120,14 @@ TEST_F(BoardNamesTest, AFileMadeAfterTheListingIsFoundOnTheNextLookup) {
   scratch.writeFile("BBS/Data/new.dir", "");
   EXPECT_EQ(names.resolve("bbs/data/NEW.DIR"), "BBS/Data/new.dir");
   EXPECT_EQ(files.listings["BBS/Data"], 2);
+
+  // A folder that changed so lately that its times might not move again (the board was just
+  // written) is listed again at a miss even when its times stand still.
+  files.settled = false;
+  BoardNames fresh(files, {});
+  EXPECT_EQ(fresh.resolve("bbs/data/LATER.DIR"), "BBS/Data/LATER.DIR");
+  scratch.writeFile("BBS/Data/later.dir", "");
+  EXPECT_EQ(fresh.resolve("bbs/data/LATER.DIR"), "BBS/Data/later.dir");
 }
 
 TEST_F(BoardNamesTest, ADriveVariableNamesTheFolderOfItsLetter) {
