@@ -222,6 +222,79 @@ for board in "${boards[@]}"; do
   cd "$scratch"
 done
 
+# The medium board as copied from a DOS disk: a data path C:\BBS\DATA\ and every folder and file
+# in lower case, kept in a folder that VELDIR_DRIVE_C names, against the same board stored with
+# the names its data forms (C: a folder beside status.dat), timed interleaved in the same run.
+# Both run with the list file there from the run before, so the guard identifies every base.
+lower_case_names() {
+  local from="$1" name lower
+  (cd "$from" && find . -depth -mindepth 1) | while read -r name; do
+    lower=${name##*/}
+    lower=${lower,,}
+    [[ $lower == "${name##*/}" ]] || mv "$from/$name" "$from/${name%/*}/$lower"
+  done
+}
+read -r _ names_bases names_entries names_rounds names_runs <<<"${boards[0]}"
+names_dir="$scratch/names"
+mkdir -p "$names_dir/exact" "$names_dir/lower"
+for form in exact lower; do
+  "$board_tool" --synthetic "$names_bases" "$names_entries" "$names_dir/$form" --seed "$seed" \
+    --verbose-share "$verbose_share" --hidden-share "$hidden_share" \
+    --data-path 'C:\BBS\DATA\' >/dev/null
+done
+mv "$names_dir/lower/C:" "$names_dir/lower/drive-c"
+lower_case_names "$names_dir/lower/drive-c"
+cd "$names_dir"
+printf 'cd exact && %q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
+printf 'cd lower && VELDIR_DRIVE_C=%q %q FILES.TXT | cat >/dev/null\n' \
+  "$names_dir/lower/drive-c" "$veldir" >floor.sh
+for _ in 1 2 3; do
+  (. ./veldir.sh)
+  (. ./floor.sh)
+done
+names_same=yes
+cmp -s exact/FILES.TXT lower/FILES.TXT || names_same=NO
+[[ $names_same == yes ]] || output_differs=1
+time_both "$names_rounds" "$names_runs"
+names_exact=$(median times.0)
+names_lower=$(median times.1)
+names_peak_exact=$(cd exact && peak_memory)
+names_peak_lower=$(cd lower && VELDIR_DRIVE_C="$names_dir/lower/drive-c" peak_memory)
+echo
+echo "medium board copied from DOS (lower case under VELDIR_DRIVE_C, data path C:\\BBS\\DATA\\)" \
+  "against the same board stored as its data names it"
+echo "  list files identical: $names_same"
+awk -v e="$names_exact" -v l="$names_lower" 'BEGIN {
+  printf "  exact names median %8.2f ms   lower case median %8.2f ms   ratio %.3f\n",
+    e * 1e3, l * 1e3, l / e }'
+echo "  peak resident memory: exact ${names_peak_exact} KiB, lower case ${names_peak_lower} KiB"
+if ((have_strace)); then
+  mapfile -t names_calls_exact < <(cd exact && count_syscalls)
+  mapfile -t names_calls_lower < <(cd lower && VELDIR_DRIVE_C="$names_dir/lower/drive-c" count_syscalls)
+  awk -v e="${names_calls_exact[0]}" -v l="${names_calls_lower[0]}" -v b="$names_bases" 'BEGIN {
+    printf "  system calls per base: exact %.3f, lower case %.3f (%+.3f)\n", e / b, l / b, (l - e) / b }'
+fi
+cd "$scratch"
+
+# The memory a kept folder entry costs: a board of 50,000 bases with one entry each, its data
+# folder in lower case (so that it is listed and kept) against the same board as named.
+wide_bases=50000
+mkdir -p "$scratch/wide/exact" "$scratch/wide/lower"
+for form in exact lower; do
+  "$board_tool" --synthetic "$wide_bases" "$wide_bases" "$scratch/wide/$form" --seed "$seed" \
+    --data-path 'DATA\' >/dev/null
+done
+lower_case_names "$scratch/wide/lower"
+wide_peak_exact=$(cd "$scratch/wide/exact" && peak_memory)
+wide_peak_lower=$(cd "$scratch/wide/lower" && peak_memory)
+wide_entries=$(ls "$scratch/wide/lower/data" | wc -l)
+echo
+if [[ $wide_peak_exact =~ ^[0-9]+$ && $wide_peak_lower =~ ^[0-9]+$ ]]; then
+  awk -v e="$wide_peak_exact" -v l="$wide_peak_lower" -v n="$wide_entries" 'BEGIN {
+    printf "kept folder entries: %d entries (names of 12 characters) cost %d KiB of peak memory" \
+      " (%d KiB against %d KiB): %.1f bytes an entry\n", n, l - e, l, e, (l - e) * 1024 / n }'
+fi
+
 echo
 echo "goals:"
 for name in medium large; do
@@ -233,6 +306,14 @@ if [[ ${peak[medium]} =~ ^[0-9]+$ && ${peak[large]} =~ ^[0-9]+$ ]]; then
   growth=$((peak[large] - peak[medium]))
   echo "  peak memory, large less medium: ${growth} KiB (at most 1024):" \
     "$( ((growth <= 1024)) && echo met || echo MISSED)"
+fi
+awk -v e="$names_exact" -v l="$names_lower" 'BEGIN {
+  printf "  lower case board / exact names %.3f (at most 1.10): %s\n", l / e,
+    l / e <= 1.1 ? "met" : "MISSED" }'
+if ((have_strace)); then
+  awk -v e="${names_calls_exact[0]}" -v l="${names_calls_lower[0]}" -v b="$names_bases" 'BEGIN {
+    printf "  lower case board system calls per base, more than exact: %.3f (at most 1): %s\n",
+      (l - e) / b, (l - e) / b <= 1 ? "met" : "MISSED" }'
 fi
 if ((have_strace)); then
   awk -v cm="${calls[medium]}" -v cl="${calls[large]}" -v bm="${bases_of[medium]}" \

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "board_input.h"
+#include "console/board_names.h"
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/console.h"
@@ -100,16 +101,29 @@ bool hasLineControl(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+/// The bytes of the file a board name resolves to, as the run resolves it; none when that is not
+/// a regular file.
+std::optional<std::string> readBoardFile(const std::string& formed) {
+  PosixFileSystem files;
+  BoardNames names(files, {});
+  const std::optional<std::string> path = names.resolve(formed);
+  std::error_code error;
+  if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
+  return readFile(path->c_str());
+}
+
 /// True when nothing the run may show on the screen holds a carriage return or a line feed:
-/// the data path (in a fatal report) and the base names (on the progress row). Those bytes act
+/// the data path (in a fatal report) and the base names (on the progress row), taken from the
+/// files the run reads (uploads.dat may resolve to another file of the board). Those bytes act
 /// on the screen as they do for any text, and may then move a report or the progress display
 /// over one another.
-bool showsOnlyPlainText(const fuzzing::BoardInput& board) {
-  if (const auto& status = board.files[0]; status && !status->empty()) {
-    const auto length = static_cast<unsigned char>((*status)[0]);
-    if (hasLineControl(std::string_view(*status).substr(1, length))) return false;
-  }
-  if (const auto& uploads = board.files[1]) {
+bool showsOnlyPlainText() {
+  const std::optional<std::string> status = readBoardFile("status.dat");
+  if (!status || status->empty()) return true;
+  const auto length = static_cast<unsigned char>((*status)[0]);
+  const std::string dataPath = status->substr(1, length);
+  if (hasLineControl(dataPath)) return false;
+  if (const auto uploads = readBoardFile(dataPath + "uploads.dat")) {
     for (std::size_t at = 0; at + kFileBaseRecordSize <= uploads->size();
          at += kFileBaseRecordSize) {
       const auto* record = reinterpret_cast<const std::uint8_t*>(uploads->data() + at);
@@ -161,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringSink errors;
   const int exitCode = runProgram(board.arguments, Platform{console, clock, files}, errors);
 
-  checkEnding(exitCode, screenBytes.text(), showsOnlyPlainText(board));
+  checkEnding(exitCode, screenBytes.text(), showsOnlyPlainText());
   require(errors.text().empty(), "nothing goes to standard error while the screen works");
   for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
     const std::string name(fuzzing::kBoardFiles[i]);

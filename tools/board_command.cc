@@ -18,11 +18,12 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: veldir-board DESCRIPTION FOLDER\n"
     "       veldir-board --synthetic BASES ENTRIES FOLDER [--seed N] [--verbose-share X]\n"
-    "                    [--hidden-share X]\n"
+    "                    [--hidden-share X] [--data-path PATH]\n"
     "Writes a board's data files into FOLDER: the board a description file describes\n"
     "(- reads it from standard input), or a synthetic board of BASES file bases holding\n"
     "ENTRIES files in all, X of the files with extended descriptions (default 0.1) and X of\n"
-    "the bases hidden from the default caller (default 0.2).\n";
+    "the bases hidden from the default caller (default 0.2), under the data path PATH\n"
+    "(default data/; \"\\\" in it is written as \"/\").\n";
 
 /// A command line that cannot be run: the message goes out with the usage, exit code 2.
 struct UsageError {
@@ -89,6 +90,8 @@ int runSynthetic(const std::vector<std::string>& args, std::FILE* out) {
       options.verboseShare = share(arg, value);
     } else if (arg == "--hidden-share") {
       options.hiddenShare = share(arg, value);
+    } else if (arg == "--data-path") {
+      options.dataPath = value;
     } else {
       throw UsageError{"unknown option " + arg};
     }

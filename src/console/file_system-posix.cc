@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "console/file_result.h"
 #include "console/file_system.h"
@@ -187,6 +188,31 @@ std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& path, i
 std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileStatus> PosixFileSystem::status(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  constexpr std::int64_t kBillion = 1000000000;
+  const auto nanoseconds = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
+  };
+  FileStatus status;
+  status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  status.isFolder = S_ISDIR(st.st_mode);
+  status.modified = nanoseconds(st.st_mtim);
+  status.changed = nanoseconds(st.st_ctim);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  constexpr std::int64_t kLately = 2 * kBillion;
+  status.changedLately = std::max(status.modified, status.changed) > nanoseconds(now) - kLately;
+  return status;
+}
+
+std::optional<FileIdentity> identifyKeepingStream(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISCHR(st.st_mode)) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 

@@ -16,6 +16,19 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+/// What the file system tells of a name (links followed): the file it reaches, whether that is a
+/// folder, and when it last changed, so that a listing kept of a folder can be seen to be stale.
+struct FileStatus {
+  FileIdentity identity;
+  bool isFolder = false;
+  /// The modification and change times, in nanoseconds.
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  /// True when one of those times is so recent (within 2 s) that a change made now might leave
+  /// it as it is (file systems stamp changes at a coarse tick; FAT keeps 2 s).
+  bool changedLately = false;
+};
+
 /// An open file. Abstract so tests can make any single operation fail: PosixFile is the real
 /// one. Results are 0 or a failure code (file_result.h) unless said otherwise.
 class File {
@@ -60,6 +73,8 @@ class FileSystem {
   virtual std::unique_ptr<File> createTextFile(const std::string& path, int& error) = 0;
   /// The file a name reaches, links followed; none when it reaches nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) = 0;
+  /// What identify tells, and the file's kind and change times; none when it reaches nothing.
+  virtual std::optional<FileStatus> status(const std::string& path) = 0;
   /// True when the name reaches a directory entry of any kind (links not followed).
   virtual bool exists(const std::string& path) = 0;
   /// The entry names of a directory ("." and ".." left out), none when it cannot be listed.
@@ -73,8 +88,14 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
   std::optional<FileIdentity> identify(const std::string& path) override;
+  std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
 };
+
+/// The file behind an open descriptor of this process, where writing the list file to it would
+/// lose or mix what it holds: none for a character device (a terminal, /dev/null), which keeps
+/// nothing, and none for a descriptor that is not open.
+std::optional<FileIdentity> identifyKeepingStream(int fd);
 
 }  // namespace veldir

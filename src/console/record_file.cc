@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "console/board_path.h"
 #include "console/file_result.h"
 
 namespace veldir {
@@ -31,21 +30,22 @@ RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordSize)
 
 RecordFile::~RecordFile() = default;
 
-std::unique_ptr<RecordFile> RecordFile::openBoardFile(FileSystem& files, const std::string& formed,
+std::unique_ptr<RecordFile> RecordFile::openBoardFile(BoardNames& names, const std::string& formed,
                                                       std::size_t recordSize, int& error) {
-  const std::optional<std::string> exact = exactBoardPath(formed);
-  if (!exact) {
+  const std::optional<BoardNames::Location> location = names.locate(formed);
+  if (!location) {
     error = ENOENT;
     return nullptr;
   }
-  // The name as it stands is opened first: where it opens, it exists, and resolving it would
-  // have given it back unchanged, so the common case costs no lookup. Only a name that does not
-  // open is resolved, and opened again where that finds another name.
-  std::unique_ptr<File> file = files.openRecordFile(*exact, error);
-  if (!file) {
-    const std::optional<std::string> path = resolveBoardPath(files, formed);
-    if (*path == *exact) return nullptr;  // error holds what opening it gave
-    file = files.openRecordFile(*path, error);
+  // A name located as formed is opened as it stands: where it opens, it exists, and resolving
+  // it would have given it back unchanged, so the common case costs no lookup. Only one that
+  // does not open is looked up in its folder, and opened again where that finds another name.
+  FileSystem& files = names.files();
+  std::unique_ptr<File> file = files.openRecordFile(location->path, error);
+  if (!file && location->asFormed) {
+    const std::string path = names.resolveAfterMiss(formed);
+    if (path == location->path) return nullptr;  // error holds what opening it gave
+    file = files.openRecordFile(path, error);
   }
   if (!file) return nullptr;
   error = kFileOk;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "console/board_names.h"
 #include "console/file_system.h"
 
 namespace veldir {
@@ -23,9 +24,9 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  /// Opens a record file whose name was formed from the board's data (resolved DOS-style).
-  /// Returns null when it cannot be opened (error then holds the failure code).
-  static std::unique_ptr<RecordFile> openBoardFile(FileSystem& files, const std::string& formed,
+  /// Opens a record file whose name was formed from the board's data, resolved by the run's
+  /// board names. Returns null when it cannot be opened (error then holds the failure code).
+  static std::unique_ptr<RecordFile> openBoardFile(BoardNames& names, const std::string& formed,
                                                    std::size_t recordSize, int& error);
 
   std::size_t recordSize() const { return recordSize_; }

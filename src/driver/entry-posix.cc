@@ -10,6 +10,7 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/drive_folders.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
 #include "console/list_file_cleanup.h"
@@ -80,7 +81,14 @@ int runFromCommandLine(int argc, char** argv) {
   PosixFileSystem files;
   auto run = [&](ScreenOutput& output) {
     Console console(output);
-    return runProgram(arguments, Platform{console, clock, files}, standardError);
+    std::vector<FileIdentity> streams;
+    for (const int fd : {1, 2}) {
+      if (const std::optional<FileIdentity> stream = identifyKeepingStream(fd)) {
+        streams.push_back(*stream);
+      }
+    }
+    return runProgram(arguments, Platform{console, clock, files, processDriveFolders(), streams},
+                      standardError);
   };
   if (outputClosed) {
     ClosedSink closedOutput;

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
-#include "console/board_path.h"
+#include "console/interrupt.h"
 #include "console/record_file.h"
 #include "listing/directory_file.h"
 #include "listing/records.h"
@@ -12,31 +13,72 @@ namespace veldir {
 
 namespace {
 
-std::optional<FileIdentity> identifyBoardFile(FileSystem& files, const std::string& formed) {
-  const std::optional<std::string> exact = exactBoardPath(formed);
-  if (!exact) return std::nullopt;
-  // As when opening: a name that reaches a file as it stands exists, and resolving it would give
-  // it back unchanged, so it is identified at once; only a miss is resolved.
-  if (const std::optional<FileIdentity> identity = files.identify(*exact)) return identity;
-  const std::optional<std::string> resolved = resolveBoardPath(files, formed);
-  if (*resolved == *exact) return std::nullopt;
-  return files.identify(*resolved);
+/// Where creating the list file puts it: the folder (which must exist for it to be created)
+/// and the entry's name in it.
+struct ListFilePlace {
+  FileIdentity folder;
+  std::string leaf;
+};
+
+std::optional<ListFilePlace> placeOf(FileSystem& files, const std::string& listFileName) {
+  const std::size_t slash = listFileName.rfind('/');
+  const std::string leaf =
+      slash == std::string::npos ? listFileName : listFileName.substr(slash + 1);
+  if (leaf.empty() || leaf == "." || leaf == "..") return std::nullopt;
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : listFileName.substr(0, slash);
+  const std::optional<FileIdentity> identity = files.identify(folder);
+  if (!identity) return std::nullopt;
+  return ListFilePlace{*identity, leaf};
 }
 
-/// True when a directory file named in uploads.dat is the list file. Errors end the search.
-bool namesDirectoryFile(Run& run, const FileIdentity& listFile) {
+/// Tells whether a board name reaches the list file: the file it names now (links followed),
+/// or the entry the list file would be once created.
+class ListFileMatcher {
+ public:
+  ListFileMatcher(Run& run, std::optional<FileIdentity> existing)
+      : names_(run.names),
+        existing_(existing),
+        place_(placeOf(run.platform.files, run.listFileName)) {}
+
+  bool reaches(const std::string& formed) {
+    if (place_ && names_.wouldResolveTo(formed, place_->folder, place_->leaf)) return true;
+    return existing_ && identifyBoardFile(formed) == existing_;
+  }
+
+ private:
+  /// As when opening: a name located as formed is identified at once; only a miss is looked up.
+  std::optional<FileIdentity> identifyBoardFile(const std::string& formed) {
+    const std::optional<BoardNames::Location> location = names_.locate(formed);
+    if (!location) return std::nullopt;
+    FileSystem& files = names_.files();
+    std::optional<FileIdentity> identity = files.identify(location->path);
+    if (!identity && location->asFormed) {
+      const std::string path = names_.resolveAfterMiss(formed);
+      if (path != location->path) identity = files.identify(path);
+    }
+    return identity;
+  }
+
+  BoardNames& names_;
+  std::optional<FileIdentity> existing_;
+  std::optional<ListFilePlace> place_;
+};
+
+/// True when a directory file named in uploads.dat reaches the list file. Errors end the search.
+bool namesDirectoryFile(Run& run, ListFileMatcher& matcher) {
   int error = 0;
-  auto uploads =
-      RecordFile::openBoardFile(run.platform.files, run.uploadsName, kFileBaseRecordSize, error);
+  auto uploads = RecordFile::openBoardFile(run.names, run.uploadsName, kFileBaseRecordSize, error);
   if (!uploads) return false;
   std::array<std::uint8_t, kFileBaseRecordSize> bytes{};
   for (std::int64_t n = 0;; ++n) {
+    checkInterrupt();
     std::int64_t count = 0;
     if (uploads->recordCount(count) != 0 || n >= count) break;
     if (uploads->readRecord(n, bytes.data()) != 0) break;
     const FileBaseRecord base = decodeFileBaseRecord(FileBaseBytes(bytes));
-    const std::string name = directoryFileName(run.status.dataPath.view(), base);
-    if (identifyBoardFile(run.platform.files, name) == listFile) return true;
+    if (matcher.reaches(directoryFileName(run.status.dataPath.view(), base))) return true;
   }
   return false;
 }
@@ -46,15 +88,20 @@ bool namesDirectoryFile(Run& run, const FileIdentity& listFile) {
 bool listFileWouldReplaceInput(Run& run, const std::vector<std::string>& prefiles) {
   FileSystem& files = run.platform.files;
   const std::optional<FileIdentity> listFile = files.identify(run.listFileName);
-  if (!listFile) return false;  // nothing there yet: creating it replaces nothing
+  if (listFile) {
+    for (const FileIdentity& stream : run.platform.standardStreams) {
+      if (stream == *listFile) return true;
+    }
+    for (const std::string& prefile : prefiles) {
+      if (files.identify(prefile) == listFile) return true;
+    }
+  }
+  ListFileMatcher matcher(run, listFile);
   for (const std::string& formed :
        {std::string("status.dat"), run.uploadsName, run.verboseName, run.userListName}) {
-    if (identifyBoardFile(files, formed) == listFile) return true;
+    if (matcher.reaches(formed)) return true;
   }
-  for (const std::string& prefile : prefiles) {
-    if (files.identify(prefile) == listFile) return true;
-  }
-  return namesDirectoryFile(run, *listFile);
+  return namesDirectoryFile(run, matcher);
 }
 
 }  // namespace veldir

@@ -7,10 +7,13 @@
 
 namespace veldir {
 
-/// True when the list file's name reaches a file the run reads: status.dat, uploads.dat,
-/// verbose.dat, user.lst, a directory file that uploads.dat names, or one of the prefiles.
-/// Creating the list file would truncate it, so such a run must not create it. uploads.dat is
-/// read quietly for this: a missing or damaged one names no directory file.
+/// True when creating the list file would replace or become a file the run reads or writes:
+/// status.dat, uploads.dat, verbose.dat, user.lst or a directory file that uploads.dat names,
+/// whether it exists now (links followed) or would be read under that name once the list file
+/// is created (as the board's names resolve: letter case, "\", 8.3, drive folders); one of the
+/// prefiles; or the file behind standard output or standard error. Such a run must not create
+/// it. uploads.dat is read quietly for this (a missing or damaged one names no directory file),
+/// and Ctrl-C is checked at every base.
 bool listFileWouldReplaceInput(Run& run, const std::vector<std::string>& prefiles);
 
 }  // namespace veldir

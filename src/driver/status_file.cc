@@ -21,10 +21,10 @@ StatusRecord decodeStatusRecord(const std::uint8_t* record) {
   return status;
 }
 
-std::optional<StatusFileFailure> loadStatusRecord(FileSystem& files, StatusRecord& status) {
+std::optional<StatusFileFailure> loadStatusRecord(BoardNames& names, StatusRecord& status) {
   using Step = StatusFileFailure::Step;
   int error = 0;
-  auto file = RecordFile::openBoardFile(files, "status.dat", kStatusRecordSize, error);
+  auto file = RecordFile::openBoardFile(names, "status.dat", kStatusRecordSize, error);
   if (!file) return StatusFileFailure{Step::kOpen, error};
   std::array<std::uint8_t, kStatusRecordSize> record{};
   if (const int code = file->readRecord(0, record.data()); code != 0) {
@@ -36,7 +36,7 @@ std::optional<StatusFileFailure> loadStatusRecord(FileSystem& files, StatusRecor
 }
 
 void readStatusRecord(Run& run) {
-  const auto failure = loadStatusRecord(run.platform.files, run.status);
+  const auto failure = loadStatusRecord(run.names, run.status);
   if (!failure) return;
   switch (failure->step) {
     case StatusFileFailure::Step::kOpen:

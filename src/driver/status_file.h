@@ -27,7 +27,7 @@ struct StatusFileFailure {
 /// Reads the first record of status.dat in the current directory into status, without ending
 /// anything: returns what failed, or nothing when status holds the record. For tools that
 /// report a failure their own way; veldir itself goes through readStatusRecord.
-std::optional<StatusFileFailure> loadStatusRecord(FileSystem& files, StatusRecord& status);
+std::optional<StatusFileFailure> loadStatusRecord(BoardNames& names, StatusRecord& status);
 
 /// Reads the first record of status.dat in the current directory into run.status. When the
 /// file cannot be opened (missing, not a regular file, may not be written) it writes an empty

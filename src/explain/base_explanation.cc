@@ -10,7 +10,7 @@ namespace {
 void countDirectory(const Run& run, BaseExplanation& explained) {
   int error = 0;
   auto file =
-      openDirectoryFile(run.platform.files, run.status.dataPath.view(), explained.base, error);
+      openDirectoryFile(run.names, run.status.dataPath.view(), explained.base, error);
   if (!file && !passesBaseOver(error)) {
     // veldir would end the run here: the failure is the system's, not the board's.
     explained.directory = DirectoryState::kFailed;

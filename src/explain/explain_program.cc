@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/drive_folders.h"
 #include "console/record_file.h"
 #include "console/run_end.h"
 #include "driver/command_line.h"
@@ -94,8 +95,7 @@ class Report {
 std::unique_ptr<RecordFile> openUploads(Run& run) {
   const std::string name = shown(run.uploadsName);
   int error = 0;
-  auto uploads =
-      RecordFile::openBoardFile(run.platform.files, run.uploadsName, kFileBaseRecordSize, error);
+  auto uploads = RecordFile::openBoardFile(run.names, run.uploadsName, kFileBaseRecordSize, error);
   if (!uploads) throw Stop{"cannot open " + name};
   std::int64_t records = 0;
   if (const int code = uploads->recordCount(records); code != 0) {
@@ -109,7 +109,7 @@ std::unique_ptr<RecordFile> openUploads(Run& run) {
 void explain(Run& run, const ExplainArguments& arguments, Report& report) {
   const bool json = arguments.json;
   StatusRecord status;
-  if (const auto failure = loadStatusRecord(run.platform.files, status)) {
+  if (const auto failure = loadStatusRecord(run.names, status)) {
     throw Stop{statusFailureText(*failure)};
   }
   run.status = status;
@@ -120,7 +120,8 @@ void explain(Run& run, const ExplainArguments& arguments, Report& report) {
   auto uploads = openUploads(run);
 
   const ReferenceSummary user = summarizeReferenceUser(run, arguments.ignored);
-  report.write(json ? jsonOpening(user) : textReferenceUser(user));
+  const DriveSummary drive = summarizeDrive(run);
+  report.write(json ? jsonOpening(user, drive) : textDrive(drive) + textReferenceUser(user));
   ExplainTotals totals;
   BaseWalk walk(*uploads);
   try {
@@ -171,7 +172,7 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
   // The run context that veldir's own code reads; nothing is drawn on its screen.
   NoOutput noScreen;
   Console console(noScreen);
-  Run run(Platform{console, clock, files});
+  Run run(Platform{console, clock, files, processDriveFolders()});
   Report report(output);
   try {
     explain(run, read, report);

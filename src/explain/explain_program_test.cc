@@ -73,6 +73,7 @@ base "Long" file="LONG" access="S10 --------------------------------------------
 )board";
 
 const std::string kReport =
+    "Drive: none (the data path \"data/\" names no drive)\n"
     "Reference user: SL 50, DSL 50, age 20, sex M\n"
     "AR flags: none\n"
     "\n"
@@ -230,7 +231,7 @@ TEST(ExplainRun, JsonHoldsTheSameReport) {
   const std::string& json = outcome.output;
   ASSERT_EQ(jsonSyntaxError(json), "") << json;
   EXPECT_EQ(json.rfind("{\"user\":{\"sl\":50,\"dsl\":50,\"age\":20,\"sex\":\"M\",\"arFlags\":\"\","
-                       "\"userNumber\":0,\"ignoredOptions\":[]},\n\"bases\":[\n{\"number\":0,",
+                       "\"userNumber\":0,\"ignoredOptions\":[]},\"drive\":null,\n\"bases\":[\n{\"number\":0,",
                        0),
             0u);
   EXPECT_EQ(occurrences(json, "{\"number\":"), 8u);

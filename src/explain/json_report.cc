@@ -1,6 +1,7 @@
 #include "explain/json_report.h"
 
 #include "console/cp437.h"
+#include "console/drive_folders.h"
 #include "listing/listing_format.h"
 
 namespace veldir {
@@ -72,7 +73,7 @@ std::string jsonString(std::string_view bytes) {
   return out;
 }
 
-std::string jsonOpening(const ReferenceSummary& user) {
+std::string jsonOpening(const ReferenceSummary& user, const DriveSummary& drive) {
   std::string object = "{";
   member(object, "sl", std::to_string(user.sl));
   member(object, "dsl", std::to_string(user.dsl));
@@ -87,7 +88,15 @@ std::string jsonOpening(const ReferenceSummary& user) {
   }
   member(object, "ignoredOptions", ignored + "]");
   object += '}';
-  return "{\"user\":" + object + ",\n\"bases\":[\n";
+  std::string driveObject = "null";
+  if (drive.letter) {
+    driveObject = "{";
+    member(driveObject, "letter", jsonString(std::string(1, *drive.letter)));
+    member(driveObject, "variable", jsonString(driveVariableName(*drive.letter)));
+    member(driveObject, "folder", drive.folder ? jsonString(*drive.folder) : "null");
+    driveObject += '}';
+  }
+  return "{\"user\":" + object + ",\"drive\":" + driveObject + ",\n\"bases\":[\n";
 }
 
 std::string jsonBase(const BaseExplanation& base) {

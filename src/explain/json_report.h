@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "explain/base_explanation.h"
+#include "explain/drive_summary.h"
 #include "explain/reference_summary.h"
 
 namespace veldir {
@@ -19,8 +20,8 @@ namespace veldir {
 std::string jsonString(std::string_view bytes);
 
 /// The opening of the document: the user object (its ignoredOptions an array of the options
-/// veldir ignores, as typed) and the start of the bases array.
-std::string jsonOpening(const ReferenceSummary& user);
+/// veldir ignores, as typed), the drive the data path names, and the start of the bases array.
+std::string jsonOpening(const ReferenceSummary& user, const DriveSummary& drive);
 
 /// One base: number, name, condition, visible, steps, directoryFile, directory, entries (and
 /// runtimeError when reading the directory file fails).

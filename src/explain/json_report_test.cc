@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "explain/text_report.h"
 #include "support/json_syntax.h"
 
 namespace veldir {
@@ -47,6 +48,31 @@ TEST(JsonSyntax, TellsValidFromInvalid) {
   for (const char* invalid : {"", "{", "{\"a\":1,}", "[1 2]", "\"\x01\"", "\"\\q\"", "01",
                               "{\"a\":1}}", "{a:1}", "[tru]"}) {
     EXPECT_NE(jsonSyntaxError(invalid), "") << invalid;
+  }
+}
+
+TEST(DriveReport, SaysWhichDriveTheDataPathNamesAndWhatStandsForIt) {
+  struct Case {
+    DriveSummary drive;
+    const char* text;
+    const char* json;
+  };
+  const Case cases[] = {
+      {{"data/", std::nullopt, std::nullopt},
+       "Drive: none (the data path \"data/\" names no drive)\n",
+       "\"drive\":null,"},
+      {{"c:\\BBS\\", 'C', "/srv/dos/c"},
+       "Drive C: \"/srv/dos/c\" (VELDIR_DRIVE_C)\n",
+       "\"drive\":{\"letter\":\"C\",\"variable\":\"VELDIR_DRIVE_C\",\"folder\":\"/srv/dos/c\"},"},
+      {{"D:\\", 'D', std::nullopt},
+       "Drive D: the folder \"D:\" beside status.dat (VELDIR_DRIVE_D is not set)\n",
+       "\"drive\":{\"letter\":\"D\",\"variable\":\"VELDIR_DRIVE_D\",\"folder\":null},"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(textDrive(c.drive), c.text);
+    const std::string json = jsonOpening(ReferenceSummary{}, c.drive);
+    EXPECT_NE(json.find(c.json), std::string::npos) << json;
+    EXPECT_EQ(veldir::testing::jsonSyntaxError(json + "]}"), "") << json;
   }
 }
 

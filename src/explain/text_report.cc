@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/drive_folders.h"
 #include "listing/listing_format.h"
 
 namespace veldir {
@@ -127,6 +128,21 @@ std::string textReferenceUser(const ReferenceSummary& user) {
     appendLine(out, line);
   }
   out += '\n';
+  return out;
+}
+
+std::string textDrive(const DriveSummary& drive) {
+  std::string out;
+  if (!drive.letter) {
+    appendLine(out, "Drive: none (the data path " + quoted(drive.dataPath) + " names no drive)");
+  } else if (drive.folder) {
+    appendLine(out, std::string("Drive ") + *drive.letter + ": " + quoted(*drive.folder) + " (" +
+                        driveVariableName(*drive.letter) + ")");
+  } else {
+    appendLine(out, std::string("Drive ") + *drive.letter + ": the folder \"" + *drive.letter +
+                        ":\" beside status.dat (" + driveVariableName(*drive.letter) +
+                        " is not set)");
+  }
   return out;
 }
 

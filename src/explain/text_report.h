@@ -3,6 +3,7 @@
 #include <string>
 
 #include "explain/base_explanation.h"
+#include "explain/drive_summary.h"
 #include "explain/reference_summary.h"
 
 namespace veldir {
@@ -14,6 +15,8 @@ namespace veldir {
 /// "Reference user: SL 50, DSL 50, age 20, sex M", "AR flags: none", the options veldir
 /// ignores when any were given ("Ignored, as veldir ignores them: -u5 -n"), and an empty line.
 std::string textReferenceUser(const ReferenceSummary& user);
+/// The line that says which drive the data path names and what stands for it.
+std::string textDrive(const DriveSummary& drive);
 
 /// One base: its number and name, its access condition, each step of the evaluation with the
 /// whole text after it, the verdict, and its directory file with what veldir lists of it.

@@ -34,7 +34,7 @@ std::int32_t countListedFiles(const Run& run, RecordFile& uploads) {
   BaseWalk walk(uploads);
   while (walk.next()) {
     if (!isBaseVisible(run, walk.base())) continue;
-    auto directory = openListedDirectoryFile(run.platform.files, run.status.dataPath.view(),
+    auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(),
                                              walk.base(), sites::kCountingOpen);
     if (!directory) continue;
     sum += readEntryCount(*directory);

@@ -17,9 +17,9 @@ std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& b
   return name;
 }
 
-std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_view dataPath,
+std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_view dataPath,
                                               const FileBaseRecord& base, int& error) {
-  return RecordFile::openBoardFile(files, directoryFileName(dataPath, base), kFileEntryRecordSize,
+  return RecordFile::openBoardFile(names, directoryFileName(dataPath, base), kFileEntryRecordSize,
                                    error);
 }
 
@@ -39,10 +39,10 @@ bool passesBaseOver(int openError) {
   }
 }
 
-std::unique_ptr<RecordFile> openListedDirectoryFile(FileSystem& files, std::string_view dataPath,
+std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
                                                     const FileBaseRecord& base, CallSite site) {
   int error = 0;
-  auto directory = openDirectoryFile(files, dataPath, base, error);
+  auto directory = openDirectoryFile(names, dataPath, base, error);
   if (!directory && !passesBaseOver(error)) failOperation(error, site);
   return directory;
 }

@@ -21,7 +21,7 @@ std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& b
 
 /// Opens the base's directory file; null when it cannot be opened, error then holding the
 /// failure code.
-std::unique_ptr<RecordFile> openDirectoryFile(FileSystem& files, std::string_view dataPath,
+std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_view dataPath,
                                               const FileBaseRecord& base, int& error);
 
 /// True when a directory file failed to open for a reason that describes the board: no such
@@ -32,7 +32,7 @@ bool passesBaseOver(int openError);
 
 /// openDirectoryFile for the two passes of the scan: null for a base passed over; a failure that
 /// is not the board's ends the run with the runtime failure report for it at site.
-std::unique_ptr<RecordFile> openListedDirectoryFile(FileSystem& files, std::string_view dataPath,
+std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
                                                     const FileBaseRecord& base, CallSite site);
 
 /// The number of entries to list: the header's count, lowered to the records present after the

@@ -2,11 +2,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/caller_state.h"
 #include "common/user_record.h"
+#include "console/board_names.h"
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/drive_folders.h"
 #include "console/file_system.h"
 #include "console/short_string.h"
 #include "console/text_writer.h"
@@ -21,19 +24,28 @@ struct StatusRecord {
   bool pointsColumnFlag = false;
 };
 
-/// The platform a run works on: the real terminal, clock and files, or a test's fakes.
+/// The platform a run works on: the real terminal, clock, files and environment, or a test's
+/// fakes.
 struct Platform {
   Console& console;
   const Clock& clock;
   FileSystem& files;
+  /// The folders VELDIR_DRIVE_A to VELDIR_DRIVE_Z name for the board's drive letters.
+  DriveFolders drives = {};
+  /// The files behind standard output and standard error that the list file must not be
+  /// (see identifyKeepingStream).
+  std::vector<FileIdentity> standardStreams = {};
 };
 
 /// The run context: what start-up sets and the scan reads. Built once in start-up, passed
 /// explicitly, never changed after it but for writing to the list file.
 struct Run {
-  explicit Run(Platform p) : platform(p) {}
+  explicit Run(Platform p) : platform(p), names(platform.files, platform.drives) {}
 
   Platform platform;
+  /// Resolves every name formed from the board's data, for the guard and both passes. Its
+  /// listings are a cache, kept by a run that is otherwise read only.
+  mutable BoardNames names;
   StatusRecord status;
   UserRecord referenceUser;
   CallerState caller;

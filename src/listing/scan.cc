@@ -25,7 +25,7 @@ namespace {
 std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
                                        std::string_view ownName, std::size_t recordSize) {
   int error = 0;
-  auto file = RecordFile::openBoardFile(run.platform.files, formed, recordSize, error);
+  auto file = RecordFile::openBoardFile(run.names, formed, recordSize, error);
   if (!file) {
     std::string message = "Error opening \"";
     message.append(run.status.dataPath.view());
@@ -41,7 +41,7 @@ std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
 void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
               ProgressDisplay& progress, std::int32_t& done) {
   // Whether it opened is noted before anything is drawn.
-  auto directory = openListedDirectoryFile(run.platform.files, run.status.dataPath.view(),
+  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(),
                                            walk.base(), sites::kListingOpen);
   progress.showBase(walk.base(), walk.number());
   if (!directory) return;

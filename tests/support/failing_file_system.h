@@ -49,6 +49,7 @@ class FailingFileSystem : public FileSystem {
   std::optional<FileIdentity> identify(const std::string& path) override {
     return inner_.identify(path);
   }
+  std::optional<FileStatus> status(const std::string& path) override { return inner_.status(path); }
   bool exists(const std::string& path) override { return inner_.exists(path); }
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
     return inner_.listDirectory(path);

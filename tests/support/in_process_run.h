@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/drive_folders.h"
 #include "console/file_system.h"
 #include "console/transcript_output.h"
 #include "driver/program.h"
@@ -25,6 +27,10 @@ class InProcessRun {
   }
   int run(const std::vector<std::string>& arguments, FileSystem& files) {
     return runProgram(arguments, Platform{console_, clock_, files}, errors_);
+  }
+  /// A run whose environment names folders for drive letters.
+  int run(const std::vector<std::string>& arguments, FileSystem& files, DriveFolders drives) {
+    return runProgram(arguments, Platform{console_, clock_, files, std::move(drives)}, errors_);
   }
 
   const Screen& screen() const { return console_.screen(); }

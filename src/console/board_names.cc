@@ -1,0 +1,324 @@
+#include "console/board_names.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "console/board_name_rules.h"
+
+namespace veldir {
+
+namespace {
+
+std::string join(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path.append(name);
+  return path;
+}
+
+/// The name to give the file system for a folder ("" is the current directory).
+std::string callName(const std::string& folder) {
+  return folder.empty() ? "." : folder;
+}
+
+/// folder followed by the components from `from` on, as formed, and "/" where the formed name
+/// ended with a separator.
+std::string withRest(std::string folder, const std::vector<std::string>& components,
+                     std::size_t from, bool trailingSeparator) {
+  for (std::size_t i = from; i < components.size(); ++i)
+    folder = join(folder, components[i]);
+  if (!components.empty() && trailingSeparator) folder += '/';
+  return folder;
+}
+
+/// The first in byte order of the entries equal to name but for case, with `extra` counted as
+/// an entry; none when there is none.
+std::optional<std::string> firstCaseMatch(const FolderIndex& index, std::string_view name,
+                                          std::string_view extra) {
+  std::optional<std::string> first;
+  const std::vector<std::string_view> matches = index.caseMatches(name);
+  if (!matches.empty()) first = std::string(matches.front());
+  if (equalIgnoringAsciiCase(extra, name) && (!first || extra < *first)) first = std::string(extra);
+  return first;
+}
+
+}  // namespace
+
+BoardNames::BoardNames(FileSystem& files, DriveFolders drives)
+    : files_(files), drives_(std::move(drives)) {}
+
+BoardNames::Split BoardNames::split(const std::string& formed) const {
+  Split name;
+  std::string_view rest = formed;
+  if (const std::optional<char> letter = driveLetterOf(formed)) {
+    if (const std::optional<std::string>& folder = drives_.folderOf(*letter)) {
+      name.root = *folder;
+      name.driveVariable = letter;
+      rest.remove_prefix(2);
+    }
+  }
+  if (!name.driveVariable && !rest.empty() && isBoardSeparator(rest.front())) {
+    name.root.push_back('/');  // empty until here
+  }
+  name.components = splitBoardComponents(rest);
+  name.trailingSeparator = !rest.empty() && isBoardSeparator(rest.back());
+  return name;
+}
+
+BoardNames::Kept& BoardNames::list(const std::string& folder) {
+  Kept kept;
+  kept.stamp = files_.status(callName(folder));
+  if (auto names = files_.listDirectory(callName(folder))) {
+    kept.listable = true;
+    kept.index = FolderIndex(*names);
+  }
+  ++listings_;
+  return kept_[folder] = std::move(kept);
+}
+
+BoardNames::Kept& BoardNames::keep(const std::string& folder) {
+  if (auto it = kept_.find(folder); it != kept_.end()) return it->second;
+  return list(folder);
+}
+
+std::optional<BoardNames::Match> BoardNames::lookup(const std::string& folder,
+                                                    const std::string& component) {
+  const auto find = [&](const Kept& kept) -> std::optional<Match> {
+    if (!kept.listable) {
+      // A folder that may be searched but not read: only the name as it stands can be found.
+      if (files_.exists(join(folder, component))) return Match{component, NameRule::kExact, {}};
+      return std::nullopt;
+    }
+    const auto matchOf = [&](std::string_view name, NameRule caseRule) -> std::optional<Match> {
+      if (kept.index.contains(name)) return Match{std::string(name), caseRule, {}};
+      const std::vector<std::string_view> matches = kept.index.caseMatches(name);
+      if (matches.empty()) return std::nullopt;
+      Match match{std::string(matches.front()), caseRule, {}};
+      if (matches.size() > 1) match.caseMatches.assign(matches.begin(), matches.end());
+      return match;
+    };
+    if (kept.index.contains(component)) return Match{component, NameRule::kExact, {}};
+    if (auto match = matchOf(component, NameRule::kLetterCase)) return match;
+    if (const std::optional<std::string> cut = shortFormOf(component)) {
+      return matchOf(*cut, NameRule::kShortForm);
+    }
+    return std::nullopt;
+  };
+  if (auto match = find(keep(folder))) return match;
+  // A miss: the folder is looked at once, and listed again only when it may have changed.
+  const Kept& kept = kept_.at(folder);
+  const std::optional<FileStatus> now = files_.status(callName(folder));
+  if (!now) return std::nullopt;
+  const bool unchanged =
+      kept.stamp && !kept.stamp->changedLately && kept.stamp->identity == now->identity &&
+      kept.stamp->modified == now->modified && kept.stamp->changed == now->changed;
+  if (unchanged) return std::nullopt;
+  return find(list(folder));
+}
+
+BoardNames::Chain BoardNames::walkFolders(const Split& name, std::size_t count) {
+  const std::vector<std::string> folders(name.components.begin(),
+                                         name.components.begin() + static_cast<long>(count));
+  const std::string asFormed = withRest(name.root, folders, 0, false);
+  if (auto it = chains_.find(asFormed); it != chains_.end()) return it->second;
+  Chain chain;
+  if (count == 0) {
+    chain = {name.root, 0, true, std::nullopt};
+  } else if (const auto status = files_.status(asFormed); status && status->isFolder) {
+    // Where the folders exist as formed, each matches itself: nothing need be listed.
+    chain = {asFormed, count, true, status->identity};
+  } else {
+    chain.folder = name.root;
+    for (; chain.resolved < count; ++chain.resolved) {
+      const std::optional<Match> match = lookup(chain.folder, folders[chain.resolved]);
+      if (!match) return chain;  // not kept: the folder may yet appear
+      chain.folder = join(chain.folder, match->entry);
+    }
+  }
+  return chains_[asFormed] = std::move(chain);
+}
+
+bool BoardNames::splitLast(const std::string& formed, std::string& folders, std::string_view& last,
+                           bool& trailingSeparator) const {
+  std::string_view rest = formed;
+  folders.clear();
+  const std::optional<char> letter = driveLetterOf(formed);
+  const std::optional<std::string>* drive = letter ? &drives_.folderOf(*letter) : nullptr;
+  if (drive && drive->has_value()) {
+    folders = **drive;
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && isBoardSeparator(rest.front())) {
+    folders.push_back('/');
+  }
+  trailingSeparator = !rest.empty() && isBoardSeparator(rest.back());
+  last = {};
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i < rest.size() && !isBoardSeparator(rest[i])) continue;
+    if (i > start) {
+      if (!last.empty()) {
+        if (!folders.empty() && folders.back() != '/') folders.push_back('/');
+        folders.append(last);
+      }
+      last = rest.substr(start, i - start);
+    }
+    start = i + 1;
+  }
+  return !last.empty();
+}
+
+std::optional<BoardNames::Location> BoardNames::locateKnown(const std::string& formed) {
+  std::string folders;
+  std::string_view last;
+  bool trailingSeparator = false;
+  if (!splitLast(formed, folders, last, trailingSeparator)) return std::nullopt;
+  const auto chain = chains_.find(folders);
+  if (chain == chains_.end()) return std::nullopt;
+  const std::string& folder = chain->second.folder;
+  const auto kept = kept_.find(folder);
+  std::optional<std::string_view> entry;
+  std::optional<std::string> cut;
+  if (kept == kept_.end()) {
+    if (!chain->second.asFormed) return std::nullopt;
+  } else {
+    if (!kept->second.listable) return std::nullopt;
+    entry = kept->second.index.find(last);
+    if (!entry && (cut = shortFormOf(last))) entry = kept->second.index.find(*cut);
+    if (!entry) return std::nullopt;  // a miss: the folder is to be looked at again
+  }
+  std::string path = join(folder, entry ? *entry : last);
+  if (trailingSeparator) path += '/';
+  return Location{std::move(path), kept == kept_.end()};
+}
+
+std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed, bool listLast) {
+  if (formed.find('\0') != std::string::npos) return std::nullopt;
+  if (!listLast) {
+    if (std::optional<Location> known = locateKnown(formed)) return known;
+  }
+  const Split name = split(formed);
+  const std::vector<std::string>& components = name.components;
+  if (components.empty()) return Location{name.root, false};
+  const std::size_t folders = components.size() - 1;
+  const Chain chain = walkFolders(name, folders);
+  if (chain.resolved < folders) {
+    return Location{withRest(chain.folder, components, chain.resolved, name.trailingSeparator)};
+  }
+  const std::string& last = components.back();
+  if (chain.asFormed && !listLast && !kept_.contains(chain.folder)) {
+    return Location{withRest(chain.folder, components, folders, name.trailingSeparator), true};
+  }
+  const std::optional<Match> match = lookup(chain.folder, last);
+  std::string path = join(chain.folder, match ? match->entry : last);
+  if (name.trailingSeparator) path += '/';
+  return Location{std::move(path), false};
+}
+
+std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed) {
+  return locate(formed, false);
+}
+
+std::string BoardNames::resolveAfterMiss(const std::string& formed) {
+  const std::optional<Location> location = locate(formed, true);
+  return location ? location->path : std::string();
+}
+
+std::optional<std::string> BoardNames::resolve(const std::string& formed) {
+  std::optional<Location> location = locate(formed, false);
+  if (!location) return std::nullopt;
+  if (location->asFormed && !files_.exists(location->path)) return resolveAfterMiss(formed);
+  return location->path;
+}
+
+std::optional<NameResolution> BoardNames::explain(const std::string& formed) {
+  const std::optional<std::string> path = resolve(formed);
+  if (!path) return std::nullopt;
+  NameResolution resolution;
+  resolution.path = *path;
+  const Split name = split(formed);
+  std::string folder = name.root;
+  if (name.driveVariable) {
+    resolution.components.push_back(
+        {std::string(1, formed[0]) + ":", NameRule::kDriveVariable, name.root, {}});
+    const std::optional<FileStatus> status = files_.status(callName(folder));
+    if (!status || !status->isFolder) {
+      resolution.miss = status ? NameMiss::kNotFolder : NameMiss::kMissing;
+      resolution.missing = resolution.components.back().formed;
+      return resolution;
+    }
+  }
+  for (std::size_t i = 0; i < name.components.size(); ++i) {
+    const std::string& component = name.components[i];
+    if (i > 0) {
+      const std::optional<FileStatus> status = files_.status(callName(folder));
+      if (status && !status->isFolder) {
+        resolution.miss = NameMiss::kNotFolder;
+        resolution.missing = name.components[i - 1];
+        return resolution;
+      }
+    }
+    std::optional<Match> match = lookup(folder, component);
+    if (!match) {
+      resolution.miss = NameMiss::kMissing;
+      resolution.missing = component;
+      return resolution;
+    }
+    NameRule rule = match->rule;
+    const bool driveLetter = i == 0 && !name.driveVariable && name.root.empty() &&
+                             component.size() == 2 && driveLetterOf(component);
+    if (driveLetter && rule != NameRule::kShortForm) rule = NameRule::kDriveFolder;
+    folder = join(folder, match->entry);
+    resolution.components.push_back(
+        {component, rule, std::move(match->entry), std::move(match->caseMatches)});
+  }
+  return resolution;
+}
+
+bool BoardNames::wouldResolveTo(const std::string& formed, const FileIdentity& folder,
+                                std::string_view leaf) {
+  if (formed.find('\0') != std::string::npos) return false;
+  const Split name = split(formed);
+  if (name.components.empty()) return false;
+  const std::string& last = name.components.back();
+  const std::optional<std::string> cut = shortFormOf(last);
+  // Most names fold to something else: they cannot reach the entry, whatever the folder holds.
+  if (!equalIgnoringAsciiCase(last, leaf) && !(cut && equalIgnoringAsciiCase(*cut, leaf))) {
+    return false;
+  }
+  const std::size_t folders = name.components.size() - 1;
+  const Chain chain = walkFolders(name, folders);
+  if (chain.resolved < folders) return false;
+  Chain& kept = chains_[withRest(
+      name.root, std::vector<std::string>(name.components.begin(), name.components.end() - 1), 0,
+      false)];
+  if (!kept.identity) {
+    const std::optional<FileStatus> status = files_.status(callName(chain.folder));
+    kept.identity = status ? std::optional<FileIdentity>(status->identity) : std::nullopt;
+  }
+  if (*kept.identity != folder) return false;
+  if (last == leaf) return true;
+  const Kept& listing = keep(chain.folder);
+  if (!listing.listable || listing.index.contains(last)) return false;
+  if (const auto first = firstCaseMatch(listing.index, last, leaf)) return *first == leaf;
+  if (!cut) return false;
+  if (*cut == leaf) return true;
+  if (listing.index.contains(*cut)) return false;
+  const auto first = firstCaseMatch(listing.index, *cut, leaf);
+  return first && *first == leaf;
+}
+
+std::size_t BoardNames::keptEntries() const {
+  std::size_t entries = 0;
+  for (const auto& [folder, kept] : kept_)
+    entries += kept.index.size();
+  return entries;
+}
+
+std::size_t BoardNames::keptBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [folder, kept] : kept_)
+    bytes += kept.index.heapBytes() + folder.capacity() + sizeof(kept);
+  return bytes;
+}
+
+}  // namespace veldir

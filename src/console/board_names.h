@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "console/drive_folders.h"
+#include "console/file_system.h"
+#include "console/folder_index.h"
+
+namespace veldir {
+
+/// How one component of a board name was matched.
+enum class NameRule {
+  kExact,          ///< the entry of that very name
+  kLetterCase,     ///< the first entry in byte order equal to it but for ASCII letter case
+  kShortForm,      ///< its 8.3 form, found as it stands or by letter case
+  kDriveVariable,  ///< a drive letter whose VELDIR_DRIVE_<letter> names the folder for it
+  kDriveFolder,  ///< a drive letter with no variable: a plain folder, found as it stands or by case
+};
+
+/// Where a board name stops resolving.
+enum class NameMiss { kNone, kMissing, kNotFolder };
+
+/// One component of a board name and what it resolved to.
+struct ComponentResolution {
+  std::string formed;
+  NameRule rule = NameRule::kExact;
+  /// The entry it reached; for a drive variable, the folder the variable names.
+  std::string entry;
+  /// Where several entries were equal to it (or to its 8.3 form) but for case, all of them in
+  /// byte order; entry is the one chosen. Empty otherwise.
+  std::vector<std::string> caseMatches;
+};
+
+/// A board name resolved component by component, for reports.
+struct NameResolution {
+  /// The components that resolved, in order (a drive letter first where it is one).
+  std::vector<ComponentResolution> components;
+  NameMiss miss = NameMiss::kNone;
+  /// The first component that is missing or not a folder, as formed, when miss says so.
+  std::string missing;
+  /// The name to open: what resolved, then the rest as formed.
+  std::string path;
+};
+
+/// Resolves the names formed from the board's data the way the board's DOS-style platform does
+/// (board_name_rules.h): "\" separates as "/" does, empty components are skipped, a leading drive
+/// letter stands for the folder its VELDIR_DRIVE_ variable names, and each component matches the
+/// entry of that name, else the first in byte order equal to it ignoring ASCII case, else its 8.3
+/// form. A name that matches nothing resolves to the rest as formed, so that opening it fails
+/// as for a missing file.
+///
+/// One per run, shared by everything that opens the board's files, so that each folder a name
+/// passes through is listed at most once while it is unchanged: its listing is kept, indexed by
+/// folded name. A lookup that misses in a kept listing looks at the folder (one status call) and
+/// lists it again only when its modification or change time moved (or it had changed too lately
+/// for the times to tell). A name whose folders exist as formed costs no listing at all.
+class BoardNames {
+ public:
+  BoardNames(FileSystem& files, DriveFolders drives);
+
+  FileSystem& files() { return files_; }
+  const DriveFolders& drives() const { return drives_; }
+
+  /// Where a formed name is to be looked for. asFormed: the name as formed, in a folder that
+  /// exists as formed and has not been listed; where it does not reach the file wanted, ask
+  /// resolveAfterMiss. None for a name holding byte 0, which opens nothing.
+  struct Location {
+    std::string path;
+    bool asFormed = false;
+  };
+  std::optional<Location> locate(const std::string& formed);
+  /// The name to open once the asFormed location of locate has reached nothing: the folder is
+  /// listed (and kept) and the name looked up there.
+  std::string resolveAfterMiss(const std::string& formed);
+  /// The name to open, in full: locate, and where that gives the name as formed, a look at
+  /// whether it exists. None for a name holding byte 0.
+  std::optional<std::string> resolve(const std::string& formed);
+  /// resolve, with how each component resolved and where the name stops. Lists every folder
+  /// on the way.
+  std::optional<NameResolution> explain(const std::string& formed);
+
+  /// True when formed would resolve to the entry `leaf` of the folder `folder`, were that entry
+  /// there, whether it is or not: a file created under that name would be read as this name.
+  bool wouldResolveTo(const std::string& formed, const FileIdentity& folder, std::string_view leaf);
+
+  /// The listings made so far.
+  std::size_t listings() const { return listings_; }
+  /// The folder entries kept, and the bytes they take on the heap.
+  std::size_t keptEntries() const;
+  std::size_t keptBytes() const;
+
+ private:
+  /// A name cut into its start (none, "/" or a drive's folder) and its components.
+  struct Split {
+    std::string root;
+    std::optional<char> driveVariable;  // the letter, where a variable names the root
+    std::vector<std::string> components;
+    bool trailingSeparator = false;
+  };
+  /// A folder's listing, kept.
+  struct Kept {
+    FolderIndex index;
+    bool listable = false;
+    std::optional<FileStatus> stamp;  // taken just before the listing
+  };
+  /// What the folders of a name (all its components but the last) resolved to.
+  struct Chain {
+    std::string folder;
+    std::size_t resolved = 0;  // components resolved: all of them unless one failed
+    bool asFormed = false;     // the folders exist as formed: none was looked up
+    std::optional<std::optional<FileIdentity>> identity;  // looked at once, when asked
+  };
+  struct Match {
+    std::string entry;
+    NameRule rule = NameRule::kExact;
+    std::vector<std::string> caseMatches;
+  };
+
+  Split split(const std::string& formed) const;
+  /// The key of a name's folders (as walkFolders keys them) and its last component, without
+  /// splitting it; false for a name of no component.
+  bool splitLast(const std::string& formed, std::string& folders, std::string_view& last,
+                 bool& trailingSeparator) const;
+  /// locate for a name whose folders have resolved before and whose entry the kept listing
+  /// holds: in memory, no call made. None where the full walk is needed.
+  std::optional<Location> locateKnown(const std::string& formed);
+  Kept& keep(const std::string& folder);
+  Kept& list(const std::string& folder);
+  std::optional<Match> lookup(const std::string& folder, const std::string& component);
+  Chain walkFolders(const Split& name, std::size_t count);
+  std::optional<Location> locate(const std::string& formed, bool listLast);
+
+  FileSystem& files_;
+  DriveFolders drives_;
+  std::unordered_map<std::string, Kept> kept_;     // by the folder's resolved name ("" for ".")
+  std::unordered_map<std::string, Chain> chains_;  // by the folders' names as formed
+  std::size_t listings_ = 0;
+};
+
+}  // namespace veldir

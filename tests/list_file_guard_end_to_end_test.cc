@@ -1,0 +1,95 @@
+// The list file never replaces nor becomes a file the run reads, whatever the case of its name
+// and whether that file is there yet; nor the file behind standard output. Through the binary.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/board_folder.h"
+#include "support/program_process.h"
+
+namespace veldir {
+namespace {
+
+using testing::BoardFolder;
+using testing::runProcess;
+using testing::veldirBinary;
+
+/// A board copied from a DOS disk: upper-case names in its data, lower-case folders and files
+/// on the disk but for STATUS.DAT, and a base whose directory file is missing.
+const std::string kDosBoard =
+    "status path=\"C:\\\\BBS\\\\DATA\\\\\"\n"
+    "base \"General\" file=\"GENERAL\"\n"
+    "  entry \"FOO.ZIP\" \"A file\" blocks=1\n"
+    "base \"Cdrom\" file=\"CDROM\" nodir\n"
+    "rename \"status.dat\" \"STATUS.DAT\"\n"
+    "rename \"C:/BBS/DATA/uploads.dat\" \"c:/bbs/data/uploads.dat\"\n"
+    "rename \"C:/BBS/DATA/verbose.dat\" \"c:/bbs/data/verbose.dat\"\n"
+    "rename \"C:/BBS/DATA/GENERAL.dir\" \"c:/bbs/data/general.dir\"\n";
+
+TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
+  struct Case {
+    const char* listFile;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"status.dat", true},  // it would be preferred to STATUS.DAT from then on
+      {"STATUS.DAT", true},
+      {"Status.Dat", false},  // STATUS.DAT still comes first in byte order
+      {"c:/bbs/data/general.dir", true},
+      {"c:/bbs/data/GENERAL.dir", true},
+      {"c:/bbs//data/../data/GENERAL.dir", true},
+      {"c:/bbs/data/CDROM.dir", true},  // a base whose directory file is missing
+      {"c:/bbs/data/cdrom.DIR", true},
+      {"c:/bbs/data/user.lst", true},
+      {"c:/bbs/data/VERBOSE.DAT", false},  // verbose.dat is there as formed
+      {"c:/bbs/data/uploads.dat", true},
+      {"c:/bbs/data/FILES.TXT", false},
+      {"FILES.TXT", false},
+  };
+  for (const Case& c : cases) {
+    BoardFolder board(kDosBoard);
+    const auto result = runProcess(veldirBinary(), {c.listFile}, board.path());
+    if (c.refused) {
+      EXPECT_EQ(result.exitCode, 1) << c.listFile;
+      EXPECT_NE(
+          result.output.find("** Unable to open output file \"" + std::string(c.listFile) + "\"\n"),
+          std::string::npos)
+          << c.listFile << "\n"
+          << result.output;
+      EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << c.listFile;
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << c.listFile << "\n" << result.output;
+      EXPECT_EQ(board.changedFiles(c.listFile), std::vector<std::string>{}) << c.listFile;
+    }
+  }
+}
+
+TEST(ListFileGuard, RefusesTheFileBehindStandardOutput) {
+  struct Case {
+    const char* redirection;  // after "veldir "
+    const char* logBefore;
+  };
+  const Case cases[] = {
+      {"/dev/stdout > log", ""},
+      {"/dev/stdout >> log", "last night's log\n"},
+      {"/dev/stderr 2>> log", "last night's log\n"},
+  };
+  for (const Case& c : cases) {
+    BoardFolder board(kDosBoard);
+    board.writeFile("log", c.logBefore);
+    const std::string command = "'" + veldirBinary() + "' " + c.redirection;
+    const auto result = runProcess("/bin/sh", {"-c", command}, board.path());
+    EXPECT_EQ(result.exitCode, 1) << c.redirection;
+    const std::string log = board.readFile("log");
+    EXPECT_TRUE(log.starts_with(c.logBefore)) << c.redirection << "\n" << log;
+    const std::string report = log + result.output;
+    EXPECT_NE(report.find("** Unable to open output file \"/dev/std"), std::string::npos)
+        << c.redirection << "\n"
+        << report;
+  }
+}
+
+}  // namespace
+}  // namespace veldir
