@@ -10,15 +10,12 @@
 #include "driver/banner.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
-#include "driver/failure_report.h"
 #include "driver/status_file.h"
 #include "listing/scan.h"
 
 namespace veldir {
 
 namespace {
-
-constexpr int kInterruptExitCode = 255;
 
 /// How a run ended, and what is left to say about it.
 struct Ending {
@@ -36,14 +33,8 @@ Ending runStages(Run& run, const std::vector<std::string>& arguments) {
     scanFileBases(run);
     placeFinalCursor(run.platform.console);
     return {};
-  } catch (const RuntimeFailure& failure) {
-    return {failure.code, runtimeFailureText(failure.code, failure.site)};
-  } catch (const FatalError& fatal) {
-    return {1, fatalErrorText(fatal.message)};
-  } catch (const RunEnded& ended) {
-    return {ended.exitCode, std::nullopt};
-  } catch (const Interrupted&) {
-    return {kInterruptExitCode, std::nullopt, true};
+  } catch (const RunEnd& end) {
+    return {end.exitCode(), end.report(), end.interrupted()};
   } catch (const std::bad_alloc&) {
     // Out of memory, wherever it happened: a failed operation like any other, with the system's
     // code for it. The run context is gone by the time the report is written, so the memory
@@ -74,7 +65,7 @@ std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const E
     if (ending.screenLine && !console.outputFailed()) console.writeLine(*ending.screenLine);
   } catch (const RuntimeFailure& failure) {
     failed = failure;
-  } catch (const Interrupted&) {
+  } catch (const RunEnd&) {
     // A second Ctrl-C while the report is written: the run is ending anyway.
   } catch (const std::bad_alloc&) {
     failed = RuntimeFailure{ENOMEM, driver_sites::kOutOfMemory};

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -41,8 +43,11 @@ constexpr std::string_view kUsage =
 /// The exit code of a command line that veldir-explain refuses.
 constexpr int kRefusedExitCode = 2;
 
-/// Something that stops the report, said on standard error.
-struct Stop {
+/// Something that stops the report, said on standard error after "veldir-explain: ".
+struct Stop : RunEnd {
+  explicit Stop(std::string text) : message(std::move(text)) {}
+  int exitCode() const override { return 1; }
+  std::optional<std::string> report() const override { return message; }
   std::string message;
 };
 
@@ -82,7 +87,7 @@ class Report {
   explicit Report(ByteSink& output) : output_(output) {}
   void write(std::string_view text) {
     if (const int code = output_.write(text); code != 0) {
-      throw Stop{"cannot write the report (error " + std::to_string(code) + ")"};
+      throw Stop("cannot write the report (error " + std::to_string(code) + ")");
     }
   }
 
@@ -96,12 +101,12 @@ std::unique_ptr<RecordFile> openUploads(Run& run) {
   const std::string name = shown(run.uploadsName);
   int error = 0;
   auto uploads = RecordFile::openBoardFile(run.names, run.uploadsName, kFileBaseRecordSize, error);
-  if (!uploads) throw Stop{"cannot open " + name};
+  if (!uploads) throw Stop("cannot open " + name);
   std::int64_t records = 0;
   if (const int code = uploads->recordCount(records); code != 0) {
-    throw Stop{"cannot read " + name + " (error " + std::to_string(code) + ")"};
+    throw Stop("cannot read " + name + " (error " + std::to_string(code) + ")");
   }
-  if (records == 0) throw Stop{name + " holds no file base (veldir ends with runtime error 100)"};
+  if (records == 0) throw Stop(name + " holds no file base (veldir ends with runtime error 100)");
   return uploads;
 }
 
@@ -110,7 +115,7 @@ void explain(Run& run, const ExplainArguments& arguments, Report& report) {
   const bool json = arguments.json;
   StatusRecord status;
   if (const auto failure = loadStatusRecord(run.names, status)) {
-    throw Stop{statusFailureText(*failure)};
+    throw Stop(statusFailureText(*failure));
   }
   run.status = status;
   formDataFileNames(run);
@@ -124,20 +129,15 @@ void explain(Run& run, const ExplainArguments& arguments, Report& report) {
   report.write(json ? jsonOpening(user, drive) : textDrive(drive) + textReferenceUser(user));
   ExplainTotals totals;
   BaseWalk walk(*uploads);
-  try {
-    while (walk.next()) {
-      const BaseExplanation base = explainBase(run, walk);
-      totals.add(base);
-      if (json) {
-        if (totals.bases > 1) report.write(kJsonBaseSeparator);
-        report.write(jsonBase(base));
-      } else {
-        report.write(textBase(base));
-      }
+  while (walk.next()) {
+    const BaseExplanation base = explainBase(run, walk);
+    totals.add(base);
+    if (json) {
+      if (totals.bases > 1) report.write(kJsonBaseSeparator);
+      report.write(jsonBase(base));
+    } else {
+      report.write(textBase(base));
     }
-  } catch (const RuntimeFailure& failure) {
-    throw Stop{"cannot read " + shown(run.uploadsName) + " (error " + std::to_string(failure.code) +
-               ")"};
   }
   report.write(json ? jsonClosing(totals) : textTotals(totals));
 }
@@ -176,9 +176,15 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
   Report report(output);
   try {
     explain(run, read, report);
-  } catch (const Stop& stop) {
-    errors.write("veldir-explain: " + stop.message + "\n");
+  } catch (const RuntimeFailure& failure) {
+    // A failed operation comes only from the walk over uploads.dat's bases (status.dat and the
+    // opening of uploads.dat say what failed themselves).
+    errors.write("veldir-explain: cannot read " + shown(run.uploadsName) + " (error " +
+                 std::to_string(failure.code) + ")\n");
     return 1;
+  } catch (const RunEnd& end) {
+    errors.write("veldir-explain: " + end.report().value_or("") + "\n");
+    return end.exitCode();
   }
   return 0;
 }
