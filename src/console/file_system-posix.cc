@@ -123,7 +123,13 @@ int openDescriptor(const std::string& path, int flags, int& error) {
   }
 }
 
-std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& path, int& error) {
+std::string PosixFileSystem::located(const std::string& path) const {
+  if (base_.empty() || path.empty() || path.front() == '/') return path;
+  return base_ + "/" + path;
+}
+
+std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& name, int& error) {
+  const std::string path = located(name);
   // The name is looked at before anything is opened: a record file can only be a regular file,
   // and anything else (a folder, a FIFO, a device) fails as a missing file does, never opened.
   struct stat named {};
@@ -163,7 +169,8 @@ std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& path, i
   return std::make_unique<PosixFile>(fd);
 }
 
-std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& path, int& error) {
+std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& name, int& error) {
+  const std::string path = located(name);
   // Blocking, so that a pipe the user names is read as it is written.
   const int fd = openDescriptor(path, O_RDONLY | O_NOCTTY | O_CLOEXEC, error);
   if (fd < 0) return nullptr;
@@ -181,19 +188,19 @@ std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& path, int
   return std::make_unique<PosixFile>(fd);
 }
 
-std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& path, int& error) {
-  return openListFileForWriting(path, error);
+std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& name, int& error) {
+  return openListFileForWriting(located(name), error);
 }
 
 std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::optional<FileStatus> PosixFileSystem::status(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
   constexpr std::int64_t kBillion = 1000000000;
   const auto nanoseconds = [](const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
@@ -218,11 +225,11 @@ std::optional<FileIdentity> identifyKeepingStream(int fd) {
 
 bool PosixFileSystem::exists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return ::lstat(located(path).c_str(), &st) == 0;
 }
 
 std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std::string& path) {
-  DIR* dir = ::opendir(path.c_str());
+  DIR* dir = ::opendir(located(path).c_str());
   if (dir == nullptr) return std::nullopt;
   std::vector<std::string> names;
   for (;;) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veldir {
@@ -55,8 +56,9 @@ class File {
   virtual void discard() { close(); }
 };
 
-/// The files the program opens, by name. Abstract so tests can inject failures: PosixFileSystem
-/// is the real one, relative names from the current directory.
+/// The files the program opens, by name. Abstract so tests can run on a board in memory and
+/// inject failures: PosixFileSystem is the real one, testing::MemoryFileSystem
+/// (tests/support/memory_file_system.h) the fake.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -81,9 +83,11 @@ class FileSystem {
   virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
 };
 
-/// The machine's own files, through POSIX calls.
+/// The machine's own files, through POSIX calls. Relative names are taken from the base folder
+/// (the current directory when it is empty), so a run never needs to change directory.
 class PosixFileSystem : public FileSystem {
  public:
+  explicit PosixFileSystem(std::string baseFolder = {}) : base_(std::move(baseFolder)) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
@@ -91,6 +95,12 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+
+ private:
+  /// The name the system is given for path: path itself when it is absolute or there is no base.
+  std::string located(const std::string& path) const;
+
+  std::string base_;
 };
 
 /// The file behind an open descriptor of this process, where writing the list file to it would
