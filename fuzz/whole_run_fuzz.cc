@@ -1,8 +1,8 @@
 // Runs the whole program in-process on a board made of the input (board_input.h: the command
 // line, status.dat, uploads.dat, verbose.dat, a prefile and four directory files), put in a file
-// system in memory, with a fixed clock and the screen as a transcript in memory. Every run must end in a defined way that its transcript agrees with,
-// leave every data file as it was written, and write the list file as whole lines.
-
+// system in memory, with a fixed clock and the screen as a transcript in memory. Every run must end
+// in a defined way that its transcript agrees with, leave every data file as it was written, and
+// write the list file as whole lines.
 
 #include <cstddef>
 #include <cstdint>

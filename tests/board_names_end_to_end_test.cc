@@ -14,7 +14,6 @@
 #include "support/in_process_run.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
-#include "support/working_directory.h"
 #include "synthetic_board.h"
 
 namespace veldir {
@@ -23,13 +22,13 @@ namespace {
 using testing::InProcessRun;
 using testing::runProcess;
 using testing::veldirBinary;
-using testing::WorkingDirectory;
 
 namespace fs = std::filesystem;
 
 /// The machine's files, counting the listings of each folder and the identify calls.
 class CountingFileSystem : public PosixFileSystem {
  public:
+  using PosixFileSystem::PosixFileSystem;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
     ++listings[path];
     return PosixFileSystem::listDirectory(path);
@@ -82,13 +81,12 @@ TEST(BoardNames, ALowerCaseBoardListsItsDataFolderOnceAndListsAsTheExactOne) {
 
   std::string exactList;
   {
-    const WorkingDirectory here(exact.path());
+    PosixFileSystem files(exact.path());
     InProcessRun run;
-    ASSERT_EQ(run.run({"FILES.TXT"}), 0);
+    ASSERT_EQ(run.run({"FILES.TXT"}, files), 0);
     exactList = exact.readFile("FILES.TXT");
   }
-  const WorkingDirectory here(lower.path());
-  CountingFileSystem files;
+  CountingFileSystem files(lower.path());
   InProcessRun run;
   ASSERT_EQ(run.run({"FILES.TXT"}, files), 0) << run.transcript();
   EXPECT_EQ(lower.readFile("FILES.TXT"), exactList);
@@ -99,8 +97,7 @@ TEST(BoardNames, InterruptingTheGuardEndsTheRunAtOnce) {
   ScratchDirectory board;
   writeBoardInto(board.path(), 5000, "data/");
   board.writeFile("FILES.TXT", "last night's list\r\n");
-  const WorkingDirectory here(board.path());
-  CountingFileSystem files;
+  CountingFileSystem files(board.path());
   files.interruptAtUploads = true;
   InProcessRun run;
   EXPECT_EQ(run.run({"FILES.TXT"}, files), 255);

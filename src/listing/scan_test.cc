@@ -51,6 +51,7 @@ class PercentRecorder : public NoOutput {
 /// is opened.
 class InterruptOnDirectory : public PosixFileSystem {
  public:
+  using PosixFileSystem::PosixFileSystem;
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) {
       ++directoriesOpened;
@@ -61,7 +62,7 @@ class InterruptOnDirectory : public PosixFileSystem {
   int directoriesOpened = 0;
 };
 
-/// A board in a scratch folder (the current directory) and a run set up as start-up and the
+/// A board in a scratch folder and a run set up as start-up and the
 /// banner leave it: the list file open with a prefile line in it, the cursor at row 7 in
 /// colour 11.
 class ScanTest : public ::testing::Test {
@@ -103,7 +104,7 @@ class ScanTest : public ::testing::Test {
   NoOutput noOutput_;
   Console console_{noOutput_};
   FixedClock clock_;
-  PosixFileSystem posix_;
+  PosixFileSystem posix_{folder_.path()};
   FileSystem* files_ = &posix_;
 };
 
@@ -309,7 +310,7 @@ TEST_F(ScanTest, EverySizeQueryCloseAndListWriteIsChecked) {
 }
 
 TEST_F(ScanTest, CountingPassLooksAtTheInterruptAtEveryBase) {
-  InterruptOnDirectory interrupting;
+  InterruptOnDirectory interrupting(folder_.path());
   files_ = &interrupting;
   EXPECT_THROW(scan(mixedBoard()), Interrupted);
   // Stopped at the base after the first one counted: the total was never drawn.

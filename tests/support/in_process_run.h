@@ -14,17 +14,14 @@
 
 namespace veldir::testing {
 
-/// The whole program run in-process in the current directory: the machine's files, a fixed
-/// clock, the screen model shown as a transcript into memory. Look at the screen model, the
-/// transcript and the exit code after run().
+/// The whole program run in-process on the files it is given (a MemoryFileSystem, or the
+/// machine's files from a folder), a fixed clock, the screen model shown as a transcript into
+/// memory. Look at the screen model, the transcript and the exit code after run().
 class InProcessRun {
  public:
   explicit InProcessRun(CalendarDate date = {2024, 6, 15, 6}, TimeOfDay time = {12, 0, 0, 0})
       : clock_(date, time) {}
 
-  int run(const std::vector<std::string>& arguments) {
-    return runProgram(arguments, Platform{console_, clock_, files_}, errors_);
-  }
   int run(const std::vector<std::string>& arguments, FileSystem& files) {
     return runProgram(arguments, Platform{console_, clock_, files}, errors_);
   }
@@ -45,7 +42,6 @@ class InProcessRun {
   TranscriptOutput transcript_{screenBytes_};
   Console console_{transcript_};
   FixedClock clock_;
-  PosixFileSystem files_;
   StringSink errors_;
 };
 
