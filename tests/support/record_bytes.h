@@ -1,11 +1,9 @@
 #pragma once
 
-// Helpers for the board builder's tests: bytes read back by offset, files, a scratch folder.
+// The fields of a board's records read back by offset, for tests of what the board builder
+// wrote.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -41,38 +39,5 @@ inline std::size_t nonZeroBytes(std::string_view bytes, std::size_t begin, std::
     count += bytes.at(i) != '\0';
   return count;
 }
-
-inline std::string readFile(const std::filesystem::path& path) {
-  std::string bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return "<missing>";
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.append(buffer, got);
-  std::fclose(file);
-  return bytes;
-}
-
-/// A fresh folder under the temporary directory, deleted with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veldir-board-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : "";
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
 
 }  // namespace veldir::testing
