@@ -13,18 +13,15 @@
 #include "console/run_end.h"
 #include "console/screen_output.h"
 #include "support/failing_file_system.h"
+#include "support/list_file_text.h"
 #include "support/scratch_folder.h"
 
 namespace veldir {
 namespace {
 
 const std::string kIndent = "                          :";
-const std::string kByteColumns =
-    " Filename.Ext  Bytes  Description\r\n"
-    " -------- --- ------- -------------------------------------------------------\r\n";
-const std::string kPointsColumns =
-    " Filename.Ext Len Pts Description\r\n"
-    " -------- --- --- --- -------------------------------------------------------\r\n";
+using testing::kByteColumns;
+using testing::kPointsColumns;
 const std::string kDirectoryLabel = "Directory \xC4\xC4\xC4\xC4\xC4> ";
 const std::string kFileNumberLabel = "File number \xC4\xC4\xC4> ";
 const std::string kPercentLabel = "Percent done \xC4\xC4> ";
