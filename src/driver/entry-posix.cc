@@ -10,6 +10,7 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/fatal_signal.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
 #include "console/terminal.h"
@@ -49,6 +50,7 @@ int runFromCommandLine(int argc, char** argv) {
   const bool outputClosed = reopenIfClosed(1);
   reopenIfClosed(2);
   signal(SIGPIPE, SIG_IGN);  // a reader that has gone gives EPIPE, reported as a failure
+  installFatalSignalHandlers();  // the cleanups registered later run before a signal ends it
   installInterruptHandler();
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -66,13 +68,14 @@ int runFromCommandLine(int argc, char** argv) {
     return run(transcript);
   }
   if (isTerminal(1)) {
-    // The screen drawn live; SIGTERM and SIGHUP put the terminal back before they end the run.
-    // The alarm shows a frame that came too soon after the last one, should no other follow.
+    // The screen drawn live; a signal that ends or stops the run puts the terminal back first.
+    // The alarm shows a frame that came too soon after the last one, should no other follow,
+    // and the whole frame after a stop or a resize.
     PosixTerminal terminal(1);
+    installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
     TerminalOutput live(standardOutput, terminal);
     ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
     live.useAlarm(alarm);
-    installTerminalSignalHandlers();
     return run(live);
   }
   TranscriptOutput transcript(standardOutput);
