@@ -26,6 +26,8 @@ struct ProcessSetup {
   /// file permissions apply to it.
   std::optional<uid_t> user{};
   int timeoutSeconds = 60;
+  /// Signals the program starts with ignored, as a script's background job or nohup starts it.
+  std::vector<int> ignoredSignals{};
   /// Called with the child's process id once it has started, before its output is read.
   std::function<void(pid_t)> whileRunning{};
 };
