@@ -66,6 +66,13 @@ std::string TmuxSession::cursor() const {
   return answer;
 }
 
+std::string TmuxSession::paneTerminal() const {
+  std::string answer = tmux({"display-message", "-p", "#{pane_tty}"}).output;
+  while (!answer.empty() && answer.back() == '\n')
+    answer.pop_back();
+  return answer;
+}
+
 void TmuxSession::sendKeys(const std::string& keys) const {
   tmux({"send-keys", keys});
 }

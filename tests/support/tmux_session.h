@@ -30,6 +30,8 @@ class TmuxSession {
   std::string capture(bool withAttributes = false) const;
   /// The pane's cursor as "row column", both counted from 1.
   std::string cursor() const;
+  /// The name of the pane's terminal device (/dev/pts/N), to look at its modes.
+  std::string paneTerminal() const;
   /// Types keys as tmux names them ("C-c", "x").
   void sendKeys(const std::string& keys) const;
 
