@@ -135,13 +135,13 @@ TEST(SignalOnTerminal, CtrlCEndsAPrefileThatNeverEnds) {
   BoardFolder board(kOneBaseBoard);
   ASSERT_EQ(symlink("/dev/zero", board.path("zero.txt").c_str()), 0);  // a line with no end
   bool typed = false;
-  const auto result = runOnPseudoTerminal(
-      veldirBinary(), {"FILES.TXT", "zero.txt"}, board.path(), 80, 25, kTimeoutSeconds,
-      [&](const PseudoTerminalRun& run) {
-        if (!typed && hasOpen(run.child, "/dev/zero")) {
-          typed = write(run.leader, "\x03", 1) == 1;
-        }
-      });
+  const auto result =
+      runOnPseudoTerminal(veldirBinary(), {"FILES.TXT", "zero.txt"}, board.path(), 80, 25,
+                          kTimeoutSeconds, [&](const PseudoTerminalRun& run) {
+                            if (!typed && hasOpen(run.child, "/dev/zero")) {
+                              typed = write(run.leader, "\x03", 1) == 1;
+                            }
+                          });
   ASSERT_TRUE(typed);
   EXPECT_EQ(result.exitCode, 255);
   // "^C" once (the terminal does not echo the key) and the line end, in the start-up colour;
@@ -177,28 +177,28 @@ TEST_P(SignalDuringScan, RestoresTheTerminalAndEndsByIt) {
   double quietSince = -1;
   std::size_t seen = 0;
   bool sent = false;
-  const auto result = runOnPseudoTerminal(
-      veldirBinary(), {"FILES.TXT"}, folder_->path(), 80, 25, kTimeoutSeconds,
-      [&](const PseudoTerminalRun& run) {
-        int waiting = 0;
-        ioctl(reader.get(), FIONREAD, &waiting);
-        // Once the list file is full and no frame has come for a while, none is held back.
-        if (waiting < capacity || run.output.size() != seen) {
-          seen = run.output.size();
-          quietSince = run.seconds;
-        } else if (!sent && run.seconds - quietSince > 0.2) {
-          kill(run.child, signalNumber);
-          sent = true;
-        }
-      });
+  const auto result = runOnPseudoTerminal(veldirBinary(), {"FILES.TXT"}, folder_->path(), 80, 25,
+                                          kTimeoutSeconds, [&](const PseudoTerminalRun& run) {
+                                            int waiting = 0;
+                                            ioctl(reader.get(), FIONREAD, &waiting);
+                                            // Once the list file is full and no frame has come for
+                                            // a while, none is held back.
+                                            if (waiting < capacity || run.output.size() != seen) {
+                                              seen = run.output.size();
+                                              quietSince = run.seconds;
+                                            } else if (!sent && run.seconds - quietSince > 0.2) {
+                                              kill(run.child, signalNumber);
+                                              sent = true;
+                                            }
+                                          });
   ASSERT_TRUE(sent) << "veldir never waited for the list file";
   EXPECT_EQ(result.signal, signalNumber);
   EXPECT_EQ(result.localModes & kEchoes, kEchoes);
   EXPECT_NE(result.output.find("Scanning directory lists"), std::string::npos);
   // The pen reset and the cursor where the program had it.
   static const std::regex restore("\x18\x1b\\[0m\x1b\\[[0-9]+;[0-9]+H$");
-  EXPECT_TRUE(std::regex_search(result.output, restore))
-      << result.output.substr(result.output.size() - std::min<std::size_t>(40, result.output.size()));
+  EXPECT_TRUE(std::regex_search(result.output, restore)) << result.output.substr(
+      result.output.size() - std::min<std::size_t>(40, result.output.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringScan,

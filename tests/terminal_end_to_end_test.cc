@@ -554,8 +554,8 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalAndFgDrawsTheWholeScreen) {
   TmuxSession tmux({"env", "PS1=$ ", "ENV=", "/bin/sh", "-i"}, board.path(), 80, 25);
   ASSERT_TRUE(tmux.started());
   const std::string device = tmux.paneTerminal();
-  ASSERT_TRUE(waitUntil([&] { return rowsOf(tmux.capture()) == std::vector<std::string>{"$"}; },
-                        30));
+  ASSERT_TRUE(
+      waitUntil([&] { return rowsOf(tmux.capture()) == std::vector<std::string>{"$"}; }, 30));
   tmux.sendKeys(veldirBinary() + " FILES.TXT");
   tmux.sendKeys("Enter");
 
@@ -606,8 +606,7 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalAndFgDrawsTheWholeScreen) {
   tmux.sendKeys("fg");
   tmux.sendKeys("Enter");
   EXPECT_TRUE(waitUntil(
-      [&] { return (localModesOf(device) & kEchoes) == 0 && rowsOf(tmux.capture()) == held; },
-      30))
+      [&] { return (localModesOf(device) & kEchoes) == 0 && rowsOf(tmux.capture()) == held; }, 30))
       << tmux.capture();
   // Typed now, not echoed: the shell reads it once veldir has ended.
   tmux.sendKeys("echo code");

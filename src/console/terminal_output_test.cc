@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -424,7 +424,6 @@ TEST(TerminalOutputTest, FinishStopsTheAlarmFirst) {
   EXPECT_EQ(terminal.differenceFrom(rig.console.screen()), "");
 }
 
-
 /// After a redraw request (the program stopped and continued, the terminal resized) what is
 /// sent shows the whole screen on a terminal that has lost everything, without waiting for the
 /// frame's time; the request is taken once.
@@ -441,8 +440,8 @@ void PrintTo(const RedrawCase& c, std::ostream* os) {
 const RedrawCase kRedrawCases[] = {
     {"the next console call, right after a frame", [](AlarmRig&) {},
      [](AlarmRig& r) { r.console.write("x"); }},
-    {"the next console call, while the alarm is set",
-     [](AlarmRig& r) { r.console.write("held"); }, [](AlarmRig& r) { r.console.write("more"); }},
+    {"the next console call, while the alarm is set", [](AlarmRig& r) { r.console.write("held"); },
+     [](AlarmRig& r) { r.console.write("more"); }},
     {"the alarm, with a frame held", [](AlarmRig& r) { r.console.write("held"); },
      [](AlarmRig& r) { r.output.drawHeldFrame(); }},
     {"the alarm, with nothing held", [](AlarmRig&) {},

@@ -219,7 +219,8 @@ TEST(PosixTerminalDeathTest, RestoreNeverWaitsForAStoppedTerminal) {
       },
       pty.follower(), 5);
   EXPECT_EQ(end.signalNumber, SIGTERM);
-  EXPECT_LT(end.seconds, 0.5);  // the handler gives up after 50 ms; the rest is room for a busy machine
+  EXPECT_LT(end.seconds,
+            0.5);  // the handler gives up after 50 ms; the rest is room for a busy machine
   EXPECT_EQ(pty.localModes() & kEchoes, kEchoes);
 }
 

@@ -49,7 +49,7 @@ int runFromCommandLine(int argc, char** argv) {
   reopenIfClosed(0);
   const bool outputClosed = reopenIfClosed(1);
   reopenIfClosed(2);
-  signal(SIGPIPE, SIG_IGN);  // a reader that has gone gives EPIPE, reported as a failure
+  signal(SIGPIPE, SIG_IGN);      // a reader that has gone gives EPIPE, reported as a failure
   installFatalSignalHandlers();  // the cleanups registered later run before a signal ends it
   installInterruptHandler();
 

@@ -22,8 +22,8 @@ struct TerminalProcessResult {
 /// A run on a pseudo-terminal as a test sees it while it goes on.
 struct PseudoTerminalRun {
   pid_t child = -1;
-  int leader = -1;           // what is written to it is typed on the terminal
-  std::string followerName;  // the terminal's own name, to open it and look at its modes
+  int leader = -1;            // what is written to it is typed on the terminal
+  std::string followerName;   // the terminal's own name, to open it and look at its modes
   const std::string& output;  // every byte received so far
   double seconds = 0;         // since the start
 };
