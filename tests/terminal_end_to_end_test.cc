@@ -20,6 +20,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -530,7 +531,7 @@ tcflag_t localModesOf(const std::string& device) {
 
 constexpr tcflag_t kEchoes = ECHO | ECHOCTL;
 
-TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalAndFgDrawsTheWholeScreen) {
+TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen) {
   SKIP_WITHOUT_TMUX();
   if (access("/bin/sh", X_OK) != 0) GTEST_SKIP() << "no /bin/sh";
   // A list file that is a FIFO, read only at the end, holds veldir in the scan with the screen
@@ -608,6 +609,16 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalAndFgDrawsTheWholeScreen) {
   EXPECT_TRUE(waitUntil(
       [&] { return (localModesOf(device) & kEchoes) == 0 && rowsOf(tmux.capture()) == held; }, 30))
       << tmux.capture();
+  // A resize: the whole screen again, at the new size; what else reached the pane is gone.
+  const int pane = open(device.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(pane, 0);
+  ASSERT_EQ(write(pane, "\r\nSTRAY", 7), 7);
+  close(pane);
+  EXPECT_TRUE(waitUntil([&] { return tmux.capture().find("STRAY") != std::string::npos; }, 30));
+  for (const auto& [columns, rows] : {std::pair{70, 20}, std::pair{80, 25}}) {
+    tmux.resize(columns, rows);
+    EXPECT_TRUE(waitUntil([&] { return rowsOf(tmux.capture()) == held; }, 30)) << tmux.capture();
+  }
   // Typed now, not echoed: the shell reads it once veldir has ended.
   tmux.sendKeys("echo code");
 

@@ -73,6 +73,10 @@ std::string TmuxSession::paneTerminal() const {
   return answer;
 }
 
+void TmuxSession::resize(int columns, int rows) const {
+  tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 void TmuxSession::sendKeys(const std::string& keys) const {
   tmux({"send-keys", keys});
 }

@@ -32,6 +32,8 @@ class TmuxSession {
   std::string cursor() const;
   /// The name of the pane's terminal device (/dev/pts/N), to look at its modes.
   std::string paneTerminal() const;
+  /// Resizes the window, as a user dragging its corner would (the program gets SIGWINCH).
+  void resize(int columns, int rows) const;
   /// Types keys as tmux names them ("C-c", "x").
   void sendKeys(const std::string& keys) const;
 
