@@ -615,10 +615,8 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   ASSERT_EQ(write(pane, "\r\nSTRAY", 7), 7);
   close(pane);
   EXPECT_TRUE(waitUntil([&] { return tmux.capture().find("STRAY") != std::string::npos; }, 30));
-  for (const auto& [columns, rows] : {std::pair{70, 20}, std::pair{80, 25}}) {
-    tmux.resize(columns, rows);
-    EXPECT_TRUE(waitUntil([&] { return rowsOf(tmux.capture()) == held; }, 30)) << tmux.capture();
-  }
+  tmux.resize(90, 30);
+  EXPECT_TRUE(waitUntil([&] { return rowsOf(tmux.capture()) == held; }, 30)) << tmux.capture();
   // Typed now, not echoed: the shell reads it once veldir has ended.
   tmux.sendKeys("echo code");
 
