@@ -163,6 +163,20 @@ TEST(PosixTerminalDeathTest, EveryEndBySignalRestoresTheTerminal) {
   }
 }
 
+TEST(PosixTerminalDeathTest, StopSignalsFoundIgnoredStayIgnored) {
+  EXPECT_EXIT(
+      {
+        signal(SIGTSTP, SIG_IGN);
+        installTerminalSignalHandlers(nullptr);
+        struct sigaction backgroundRead {};
+        sigaction(SIGTTIN, nullptr, &backgroundRead);
+        const bool handled =
+            backgroundRead.sa_handler != SIG_DFL && backgroundRead.sa_handler != SIG_IGN;
+        _exit(signalIgnored(SIGTSTP) && handled ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 /// Stops the terminal's output as Ctrl-S does; true once a write to it would wait.
 bool stopOutput(const PseudoTerminal& pty) {
   const char stop = '\x13';
