@@ -54,7 +54,8 @@ int runFromCommandLine(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);      // a reader that has gone gives EPIPE, reported as a failure
   installFatalSignalHandlers();  // the cleanups registered later run before a signal ends it
   installInterruptHandler();
-  addFatalSignalCleanup(removeUnfinishedListFile);  // a signal that ends the run leaves no half list
+  addFatalSignalCleanup(
+      removeUnfinishedListFile);  // a signal that ends the run leaves no half list
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   FdSink standardOutput(1);
