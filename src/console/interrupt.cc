@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include "console/fatal_signal.h"
 #include "console/run_end.h"
 
 namespace veldir {
@@ -29,6 +30,8 @@ void checkInterrupt() {
 }
 
 void installInterruptHandler() {
+  // Found ignored (a script's background job): Ctrl-C is not for this program, as before.
+  if (signalIgnored(SIGINT)) return;
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
