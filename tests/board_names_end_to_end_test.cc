@@ -39,13 +39,15 @@ class CountingFileSystem : public PosixFileSystem {
   }
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) ++directoriesOpened;
-    if (interruptAtUploads && path.ends_with("uploads.dat")) requestInterrupt();
+    if (interruptAtUploads != nullptr && path.ends_with("uploads.dat")) {
+      interruptAtUploads->request();
+    }
     return PosixFileSystem::openRecordFile(path, error);
   }
   std::map<std::string, int> listings;
   int identified = 0;
   int directoriesOpened = 0;
-  bool interruptAtUploads = false;
+  ManualInterrupt* interruptAtUploads = nullptr;
 };
 
 /// Makes every name below folder lower case, deepest first.
@@ -98,10 +100,9 @@ TEST(BoardNames, InterruptingTheGuardEndsTheRunAtOnce) {
   writeBoardInto(board.path(), 5000, "data/");
   board.writeFile("FILES.TXT", "last night's list\r\n");
   CountingFileSystem files(board.path());
-  files.interruptAtUploads = true;
   InProcessRun run;
+  files.interruptAtUploads = &run.interrupt();
   EXPECT_EQ(run.run({"FILES.TXT"}, files), 255);
-  clearInterrupt();
   EXPECT_TRUE(run.transcript().ends_with("^C\n")) << run.transcript();
   EXPECT_LE(files.identified, 10);  // the list file and a few board names, not 5,000 bases
   EXPECT_EQ(files.directoriesOpened, 0);

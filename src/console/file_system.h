@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "console/interrupt.h"
+
 namespace veldir {
 
 /// Which file a name reaches (device and inode), to tell whether two names reach the same file.
@@ -87,7 +89,12 @@ class FileSystem {
 /// (the current directory when it is empty), so a run never needs to change directory.
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(std::string baseFolder = {}) : base_(std::move(baseFolder)) {}
+  /// Files whose blocked calls no interrupt cuts short.
+  explicit PosixFileSystem(std::string baseFolder = {})
+      : PosixFileSystem(ownInterrupt_, std::move(baseFolder)) {}
+  /// Files whose calls, cut short by a signal, end the run when interrupt is requested.
+  explicit PosixFileSystem(const Interrupt& interrupt, std::string baseFolder = {})
+      : base_(std::move(baseFolder)), interrupt_(interrupt) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
@@ -100,7 +107,9 @@ class PosixFileSystem : public FileSystem {
   /// The name the system is given for path: path itself when it is absolute or there is no base.
   std::string located(const std::string& path) const;
 
+  ManualInterrupt ownInterrupt_;
   std::string base_;
+  const Interrupt& interrupt_;
 };
 
 /// The file behind an open descriptor of this process, where writing the list file to it would

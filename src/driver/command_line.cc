@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "console/interrupt.h"
 #include "console/short_string.h"
 #include "console/text_reader.h"
 #include "driver/call_sites.h"
@@ -85,11 +84,11 @@ void copyPrefile(Run& run, const std::string& name) {
   int error = 0;
   std::unique_ptr<File> file = run.platform.files.openTextFile(name, error);
   if (!file) return;
-  TextReader prefile(std::move(file));
+  TextReader prefile(std::move(file), &run.platform.interrupt());
   LineText line;
   bool atEnd = false;
   do {
-    checkInterrupt();
+    run.platform.interrupt().check();
     checkFileOperation(prefile.readLine(line), driver_sites::kPrefileRead);
     checkFileOperation(run.listFile->writeLine(line.view()), driver_sites::kPrefileWrite);
     checkFileOperation(prefile.endOfFile(atEnd), driver_sites::kPrefileEnd);

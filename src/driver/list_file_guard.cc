@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "console/interrupt.h"
 #include "console/record_file.h"
 #include "listing/directory_file.h"
 #include "listing/records.h"
@@ -73,7 +72,7 @@ bool namesDirectoryFile(Run& run, ListFileMatcher& matcher) {
   if (!uploads) return false;
   std::array<std::uint8_t, kFileBaseRecordSize> bytes{};
   for (std::int64_t n = 0;; ++n) {
-    checkInterrupt();
+    run.platform.interrupt().check();
     std::int64_t count = 0;
     if (uploads->recordCount(count) != 0 || n >= count) break;
     if (uploads->readRecord(n, bytes.data()) != 0) break;

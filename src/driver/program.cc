@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/interrupt.h"
 #include "driver/banner.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
@@ -58,7 +57,7 @@ std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const E
   std::optional<RuntimeFailure> failed;
   try {
     if (ending.interrupted && !console.outputFailed()) {
-      clearInterrupt();
+      console.interrupt().clear();
       console.write("^C");
       console.lineEnd();
     }

@@ -128,7 +128,7 @@ void explain(Run& run, const ExplainArguments& arguments, Report& report) {
   const DriveSummary drive = summarizeDrive(run);
   report.write(json ? jsonOpening(user, drive) : textDrive(drive) + textReferenceUser(user));
   ExplainTotals totals;
-  BaseWalk walk(*uploads);
+  BaseWalk walk(*uploads, run.platform.interrupt());
   while (walk.next()) {
     const BaseExplanation base = explainBase(run, walk);
     totals.add(base);

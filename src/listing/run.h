@@ -35,6 +35,9 @@ struct Platform {
   /// The files behind standard output and standard error that the list file must not be
   /// (see identifyKeepingStream).
   std::vector<FileIdentity> standardStreams = {};
+
+  /// The run's interrupt: the console's (the machine's files hold the same one).
+  Interrupt& interrupt() const { return console.interrupt(); }
 };
 
 /// The run context: what start-up sets and the scan reads. Built once in start-up, passed

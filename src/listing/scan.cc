@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/interrupt.h"
 #include "console/record_file.h"
 #include "console/run_end.h"
 #include "listing/base_list.h"
@@ -41,8 +40,8 @@ std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
 void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
               ProgressDisplay& progress, std::int32_t& done) {
   // Whether it opened is noted before anything is drawn.
-  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(),
-                                           walk.base(), sites::kListingOpen);
+  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.base(),
+                                           sites::kListingOpen);
   progress.showBase(walk.base(), walk.number());
   if (!directory) return;
   const std::int16_t count = readEntryCount(*directory);
@@ -50,7 +49,7 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
     writeBaseHeading(how.list, walk.base(), how.byteSizes);
     run.platform.console.setForeground(11);
     for (std::int32_t k = 1; k <= count; ++k) {
-      checkInterrupt();
+      run.platform.interrupt().check();
       writeFileEntry(how, readEntry(*directory, k));
       if (done < INT32_MAX) ++done;
       progress.showDone(done);
@@ -74,7 +73,7 @@ void scanFileBases(Run& run) {
   const EntryWriting how{*run.listFile, *verbose, useByteSizes(run.status),
                          run.showExtendedDescriptions};
   std::int32_t done = 0;
-  BaseWalk walk(*uploads);
+  BaseWalk walk(*uploads, run.platform.interrupt());
   while (walk.next()) {
     if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done);
   }

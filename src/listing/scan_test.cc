@@ -44,19 +44,23 @@ class PercentRecorder : public NoOutput {
   std::vector<std::string> drawn;
 };
 
-/// Passes everything to the machine's files, and sets the interrupt flag when a directory file
+/// Passes everything to the machine's files, and raises the interrupt when a directory file
 /// is opened.
 class InterruptOnDirectory : public PosixFileSystem {
  public:
-  using PosixFileSystem::PosixFileSystem;
+  InterruptOnDirectory(const std::string& folder, ManualInterrupt& interrupt)
+      : PosixFileSystem(folder), interrupt_(interrupt) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) {
       ++directoriesOpened;
-      requestInterrupt();
+      interrupt_.request();
     }
     return PosixFileSystem::openRecordFile(path, error);
   }
   int directoriesOpened = 0;
+
+ private:
+  ManualInterrupt& interrupt_;
 };
 
 /// A board in a scratch folder and a run set up as start-up and the
@@ -64,8 +68,6 @@ class InterruptOnDirectory : public PosixFileSystem {
 /// colour 11.
 class ScanTest : public ::testing::Test {
  protected:
-  ~ScanTest() override { clearInterrupt(); }
-
   /// Writes the board and makes a run on it with the given console.
   veldir::Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
     writeBoard(board, folder_.path());
@@ -99,7 +101,8 @@ class ScanTest : public ::testing::Test {
 
   testing::ScratchFolder folder_;
   NoOutput noOutput_;
-  Console console_{noOutput_};
+  ManualInterrupt interrupt_;
+  Console console_{noOutput_, interrupt_};
   FixedClock clock_;
   PosixFileSystem posix_{folder_.path()};
   FileSystem* files_ = &posix_;
@@ -307,7 +310,7 @@ TEST_F(ScanTest, EverySizeQueryCloseAndListWriteIsChecked) {
 }
 
 TEST_F(ScanTest, CountingPassLooksAtTheInterruptAtEveryBase) {
-  InterruptOnDirectory interrupting(folder_.path());
+  InterruptOnDirectory interrupting(folder_.path(), interrupt_);
   files_ = &interrupting;
   EXPECT_THROW(scan(mixedBoard()), Interrupted);
   // Stopped at the base after the first one counted: the total was never drawn.

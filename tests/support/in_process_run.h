@@ -35,12 +35,15 @@ class InProcessRun {
   const std::string& transcript() const { return screenBytes_.text(); }
   const std::string& errors() const { return errors_.text(); }
   FixedClock& clock() { return clock_; }
+  /// The run's interrupt, for a test to raise.
+  ManualInterrupt& interrupt() { return interrupt_; }
   StringSink& screenBytes() { return screenBytes_; }
 
  private:
   StringSink screenBytes_;
   TranscriptOutput transcript_{screenBytes_};
-  Console console_{transcript_};
+  ManualInterrupt interrupt_;
+  Console console_{transcript_, interrupt_};
   FixedClock clock_;
   StringSink errors_;
 };

@@ -1,9 +1,7 @@
-#include "console/interrupt.h"
-
 #include <signal.h>
 
 #include "console/fatal_signal.h"
-#include "console/run_end.h"
+#include "console/interrupt.h"
 
 namespace veldir {
 
@@ -15,21 +13,15 @@ extern "C" void onInterrupt(int) {
 }
 }  // namespace
 
-void requestInterrupt() {
-  interruptFlag = 1;
-}
-void clearInterrupt() {
-  interruptFlag = 0;
-}
-bool interruptRequested() {
+bool SignalInterrupt::requested() const {
   return interruptFlag != 0;
 }
 
-void checkInterrupt() {
-  if (interruptFlag != 0) throw Interrupted{};
+void SignalInterrupt::clear() {
+  interruptFlag = 0;
 }
 
-void installInterruptHandler() {
+void SignalInterrupt::install() {
   // Found ignored (a script's background job): Ctrl-C is not for this program, as before.
   if (signalIgnored(SIGINT)) return;
   struct sigaction action {};
