@@ -22,8 +22,7 @@ struct StartUp {
       : clock(date, {10, 30, 0, 0}), files(folder.path()) {}
 
   veldir::Run& parse(const std::vector<std::string>& arguments) {
-    parseCommandLine(run, arguments);
-    run.listFile->close();
+    parseCommandLine(run, arguments)->close();
     return run;
   }
 

@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -23,14 +24,22 @@ struct Ending {
   bool interrupted = false;
 };
 
-Ending runStages(Run& run, const std::vector<std::string>& arguments) {
+/// Puts the cursor at column 1, row 22, below the progress display.
+void placeFinalCursor(Console& console) {
+  console.moveCursor(1, 22);
+}
+
+Ending runStages(Run& run, std::unique_ptr<TextWriter>& listFile,
+                 const std::vector<std::string>& arguments) {
   try {
     answerHelpOrVersion(run.platform.console, arguments);
     readStatusRecord(run);
-    parseCommandLine(run, arguments);
-    showBanner(run.platform.console, run.listFileName);
-    scanFileBases(run);
-    placeFinalCursor(run.platform.console);
+    listFile = parseCommandLine(run, arguments);
+    // Start-up is over: what it settled is only read from here on.
+    const Run& settled = run;
+    showBanner(settled.platform.console, settled.listFileName);
+    scanFileBases(settled, *listFile);
+    placeFinalCursor(settled.platform.console);
     return {};
   } catch (const RunEnd& end) {
     return {end.exitCode(), end.report(), end.interrupted()};
@@ -79,9 +88,10 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   Ending ending;
   {
     Run run(platform);
-    ending = runStages(run, arguments);
-    // The run context ends here: on an early end the list file being replaced is removed and the
-    // previous one stays (one written in place keeps what was written so far).
+    std::unique_ptr<TextWriter> listFile;
+    ending = runStages(run, listFile, arguments);
+    // The list file and the run context end here: on an early end the list file being replaced
+    // is removed and the previous one stays (one written in place keeps what was written so far).
   }
   Console& console = platform.console;
   int exitCode = ending.exitCode;
@@ -102,10 +112,6 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
 }
 
 }  // namespace
-
-void placeFinalCursor(Console& console) {
-  console.moveCursor(1, 22);
-}
 
 int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
   try {

@@ -40,8 +40,9 @@ struct Platform {
   Interrupt& interrupt() const { return console.interrupt(); }
 };
 
-/// The run context: what start-up sets and the scan reads. Built once in start-up, passed
-/// explicitly, never changed after it but for writing to the list file.
+/// The run context: what start-up sets and the scan reads. Start-up fills it (readStatusRecord,
+/// parseCommandLine); the stages after it take it as const. The list file is owned apart from it
+/// (parseCommandLine returns it), by the program's entry.
 struct Run {
   explicit Run(Platform p) : platform(p), names(platform.files, platform.drives) {}
 
@@ -59,7 +60,6 @@ struct Run {
   std::string userListName;
   std::string uploadsName;
   std::string verboseName;
-  std::unique_ptr<TextWriter> listFile;
 };
 
 }  // namespace veldir

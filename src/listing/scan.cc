@@ -21,7 +21,7 @@ namespace {
 
 /// Opens one of the scan's two board files, or ends the run with the report naming it as it
 /// was formed from dataPath.
-std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
+std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed,
                                        std::string_view ownName, std::size_t recordSize) {
   int error = 0;
   auto file = RecordFile::openBoardFile(run.names, formed, recordSize, error);
@@ -60,7 +60,7 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
 
 }  // namespace
 
-void scanFileBases(Run& run) {
+void scanFileBases(const Run& run, TextWriter& listFile) {
   Console& console = run.platform.console;
   auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize);
   auto verbose = openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize);
@@ -70,7 +70,7 @@ void scanFileBases(Run& run) {
   ProgressDisplay progress(console, countListedFiles(run, *uploads));
   progress.showTotalAndLabels();
 
-  const EntryWriting how{*run.listFile, *verbose, useByteSizes(run.status),
+  const EntryWriting how{listFile, *verbose, useByteSizes(run.status),
                          run.showExtendedDescriptions};
   std::int32_t done = 0;
   BaseWalk walk(*uploads, run.platform.interrupt());
@@ -80,7 +80,7 @@ void scanFileBases(Run& run) {
 
   checkFileOperation(uploads->close(), sites::kUploadsClose);
   checkFileOperation(verbose->close(), sites::kVerboseClose);
-  checkFileOperation(run.listFile->close(), sites::kListFileClose);
+  checkFileOperation(listFile.close(), sites::kListFileClose);
 }
 
 }  // namespace veldir

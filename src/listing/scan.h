@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/text_writer.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -9,6 +10,6 @@ namespace veldir {
 /// total, then walks the bases again and writes each visible base's heading and file lines to
 /// the list file while the progress display follows along, and closes every file, the list
 /// file included.
-void scanFileBases(Run& run);
+void scanFileBases(const Run& run, TextWriter& listFile);
 
 }  // namespace veldir

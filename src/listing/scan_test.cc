@@ -68,7 +68,7 @@ class InterruptOnDirectory : public PosixFileSystem {
 /// colour 11.
 class ScanTest : public ::testing::Test {
  protected:
-  /// Writes the board and makes a run on it with the given console.
+  /// Writes the board and makes a run on it with the given console, and the list file (list_).
   veldir::Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
     writeBoard(board, folder_.path());
     veldir::Run run(Platform{console, clock_, *files_});
@@ -81,16 +81,18 @@ class ScanTest : public ::testing::Test {
     run.referenceUser.dsl = 50;
     run.showExtendedDescriptions = showExtended;
     int error = 0;
-    run.listFile = std::make_unique<TextWriter>(files_->createTextFile("FILES.TXT", error));
-    EXPECT_EQ(run.listFile->writeLine("Prefile"), 0);
+    list_ = std::make_unique<TextWriter>(files_->createTextFile("FILES.TXT", error));
+    EXPECT_EQ(list_->writeLine("Prefile"), 0);
     return run;
   }
 
   void scan(const BoardSpec& board, bool showExtended = true) {
     veldir::Run run = makeRun(board, console_, showExtended);
+    // The list file goes with the run, as in the program: a scan that ends early discards it.
+    const std::unique_ptr<TextWriter> list = std::move(list_);
     console_.moveCursor(1, 7);
     console_.setForeground(11);
-    scanFileBases(run);
+    scanFileBases(run, *list);
   }
 
   std::string listFile() const { return folder_.read("FILES.TXT"); }
@@ -106,6 +108,7 @@ class ScanTest : public ::testing::Test {
   FixedClock clock_;
   PosixFileSystem posix_{folder_.path()};
   FileSystem* files_ = &posix_;
+  std::unique_ptr<TextWriter> list_;
 };
 
 /// Bases of every kind the scan meets, in the byte form.
@@ -148,7 +151,7 @@ BoardSpec mixedBoard() {
 
 TEST_F(ScanTest, ListsEveryVisibleBaseWithEntries) {
   veldir::Run run = makeRun(mixedBoard(), console_);
-  scanFileBases(run);
+  scanFileBases(run, *list_);
   // Read while the run still holds the writer: the scan has closed the list file itself.
   EXPECT_EQ(listFile(),
             "Prefile\r\n"
@@ -230,7 +233,7 @@ TEST_F(ScanTest, PercentageIsDrawnOnlyWhenItChanges) {
   Console recorded(percents);
   veldir::Run run = makeRun(board, recorded);
   recorded.moveCursor(1, 7);
-  scanFileBases(run);
+  scanFileBases(run, *list_);
   // With a total of 200: 0% at the first entry, 1% at the second, 100% at the last.
   std::vector<std::string> expected;
   for (int p = 0; p <= 100; ++p)
