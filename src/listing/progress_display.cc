@@ -33,13 +33,15 @@ std::string_view decimal(char (&digits)[16], std::int32_t value) {
   return {digits, static_cast<std::size_t>(end - digits)};
 }
 
-}  // namespace
-
+/// The share of total that done is, in whole percent: done x 100 / total in 64 bits, never
+/// above 100; 100 when total is 0 or below.
 std::int32_t percentDone(std::int32_t done, std::int32_t total) {
   if (total <= 0) return 100;
   const std::int64_t percent = std::int64_t{done} * 100 / total;
   return static_cast<std::int32_t>(percent > 100 ? 100 : percent);
 }
+
+}  // namespace
 
 void ProgressDisplay::showTotalAndLabels() {
   console_.write(intToText(total_).view());

@@ -13,16 +13,9 @@
 #include "console/file_system.h"
 #include "console/short_string.h"
 #include "console/text_writer.h"
+#include "listing/records.h"
 
 namespace veldir {
-
-/// What the program takes from the board's status record.
-struct StatusRecord {
-  /// The board's data directory, put directly in front of every data file's name.
-  LineText dataPath;
-  bool sizeColumnFlag = false;
-  bool pointsColumnFlag = false;
-};
 
 /// The platform a run works on: the real terminal, clock, files and environment, or a test's
 /// fakes.
