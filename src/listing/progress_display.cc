@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "console/pc_colours.h"
 #include "console/short_string.h"
 #include "listing/listing_format.h"
 
@@ -23,9 +24,9 @@ constexpr int kBaseRow = 9;
 constexpr int kDoneRow = 10;
 constexpr int kPercentRow = 11;
 
-constexpr int kLabelColour = 9;
-constexpr int kValueColour = 11;
-constexpr int kBaseColour = 14;
+constexpr int kLabelColour = pc_colours::kLightBlue;
+constexpr int kValueColour = pc_colours::kLightCyan;
+constexpr int kBaseColour = pc_colours::kYellow;
 
 /// value as decimal text with no fill, written at the start of digits; what intToText gives.
 std::string_view decimal(char (&digits)[16], std::int32_t value) {

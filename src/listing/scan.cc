@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/pc_colours.h"
 #include "console/record_file.h"
 #include "console/run_end.h"
 #include "listing/base_list.h"
@@ -47,7 +48,7 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
   const std::int16_t count = readEntryCount(*directory);
   if (count != 0) {
     writeBaseHeading(how.list, walk.base(), how.byteSizes);
-    run.platform.console.setForeground(11);
+    run.platform.console.setForeground(pc_colours::kLightCyan);
     for (std::int32_t k = 1; k <= count; ++k) {
       run.platform.interrupt().check();
       writeFileEntry(how, readEntry(*directory, k));
@@ -65,7 +66,7 @@ void scanFileBases(const Run& run, TextWriter& listFile) {
   auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize);
   auto verbose = openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize);
 
-  console.setForeground(11);
+  console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
   ProgressDisplay progress(console, countListedFiles(run, *uploads));
   progress.showTotalAndLabels();
