@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/terminal_render.h"
+#include "console/terminal_size.h"
 
 namespace veldir {
 
