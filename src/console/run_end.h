@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,52 +21,53 @@ struct CallSite {
 /// program's entry (driver/program.cc for veldir, explain/explain_program.cc for
 /// veldir-explain), which writes the report, closes what is open and returns the exit code.
 /// It is never an error a caller may handle. The kinds below differ only in what they carry.
+/// Plain data, no virtual call and no memory taken for the report, so that a run can end the
+/// same way when memory or file descriptors have run out.
 class RunEnd {
  public:
-  virtual ~RunEnd() = default;
-  virtual int exitCode() const = 0;
+  /// The longest report line: what one line of the screen's 255-character text holds.
+  static constexpr std::size_t kReportCapacity = 255;
+
+  int exitCode() const { return exitCode_; }
   /// The report line for the screen (no line end), none when all was said before the end.
-  /// Formed when it is asked for, so that ending a run needs no memory.
-  virtual std::optional<std::string> report() const { return std::nullopt; }
+  std::optional<std::string> report() const;
   /// True for the user's interrupt: "^C" and a line end go to the screen first.
-  virtual bool interrupted() const { return false; }
+  bool interrupted() const { return interrupted_; }
 
  protected:
-  RunEnd() = default;
-  RunEnd(const RunEnd&) = default;
-  RunEnd& operator=(const RunEnd&) = default;
+  RunEnd(int exitCode, bool interrupted) : exitCode_(exitCode), interrupted_(interrupted) {}
+  /// Keeps text (its first kReportCapacity characters) as the report line.
+  void setReport(std::string_view text);
+
+ private:
+  int exitCode_;
+  bool interrupted_;
+  bool hasReport_ = false;
+  std::size_t reportLength_ = 0;
+  std::array<char, kReportCapacity> report_{};
 };
 
 /// A checked operation failed: "Runtime error NNN at SSSS:OOOO." and exit code NNN.
 struct RuntimeFailure : RunEnd {
-  RuntimeFailure(int failureCode, CallSite failureSite) : code(failureCode), site(failureSite) {}
-  int exitCode() const override { return code; }
-  std::optional<std::string> report() const override;
+  RuntimeFailure(int failureCode, CallSite failureSite);
   int code;
   CallSite site;
 };
 
 /// An expected failure: "** " and the message, exit code 1.
 struct FatalError : RunEnd {
-  explicit FatalError(std::string text) : message(std::move(text)) {}
-  int exitCode() const override { return 1; }
-  std::optional<std::string> report() const override;
+  explicit FatalError(std::string text);
   std::string message;
 };
 
 /// The run has said what it had to (the usage screen, the status-file message) and ends.
 struct RunEnded : RunEnd {
-  explicit RunEnded(int code) : exitCode_(code) {}
-  int exitCode() const override { return exitCode_; }
-
- private:
-  int exitCode_;
+  explicit RunEnded(int code) : RunEnd(code, false) {}
 };
 
 /// The user interrupted the run: "^C", a line end, exit code 255.
 struct Interrupted : RunEnd {
-  int exitCode() const override { return 255; }
-  bool interrupted() const override { return true; }
+  Interrupted() : RunEnd(255, true) {}
 };
 
 /// "Runtime error NNN at SSSS:OOOO.": the code as three decimal digits, the site in

@@ -45,9 +45,7 @@ constexpr int kRefusedExitCode = 2;
 
 /// Something that stops the report, said on standard error after "veldir-explain: ".
 struct Stop : RunEnd {
-  explicit Stop(std::string text) : message(std::move(text)) {}
-  int exitCode() const override { return 1; }
-  std::optional<std::string> report() const override { return message; }
+  explicit Stop(std::string text) : RunEnd(1, false), message(std::move(text)) {}
   std::string message;
 };
 
@@ -182,6 +180,9 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
     errors.write("veldir-explain: cannot read " + shown(run.uploadsName) + " (error " +
                  std::to_string(failure.code) + ")\n");
     return 1;
+  } catch (const Stop& stop) {
+    errors.write("veldir-explain: " + stop.message + "\n");
+    return stop.exitCode();
   } catch (const RunEnd& end) {
     errors.write("veldir-explain: " + end.report().value_or("") + "\n");
     return end.exitCode();
