@@ -258,11 +258,13 @@ TEST(ExplainRun, JsonHoldsTheSameReport) {
   const std::string& json = outcome.output;
   ASSERT_EQ(jsonSyntaxError(json), "") << json;
   EXPECT_EQ(json.rfind("{\"boardCheck\":{\"files\":[\n{\"file\":\"status.dat\",", 0), 0u);
-  EXPECT_NE(json.find("\n],\"hiddenBases\":3,\"veldir\":{\"stops\":true,"
-                      "\"message\":\"Runtime error 100 at 0002:0020.\",\"exitCode\":100}},\n"
-                      "\"user\":{\"sl\":50,\"dsl\":50,\"age\":20,\"sex\":\"M\",\"arFlags\":\"\","
-                       "\"userNumber\":0,\"ignoredOptions\":[]},\"drive\":null,\n\"bases\":[\n{\"number\":0,"),
-            std::string::npos);
+  EXPECT_NE(
+      json.find(
+          "\n],\"hiddenBases\":3,\"veldir\":{\"stops\":true,"
+          "\"message\":\"Runtime error 100 at 0002:0020.\",\"exitCode\":100}},\n"
+          "\"user\":{\"sl\":50,\"dsl\":50,\"age\":20,\"sex\":\"M\",\"arFlags\":\"\","
+          "\"userNumber\":0,\"ignoredOptions\":[]},\"drive\":null,\n\"bases\":[\n{\"number\":0,"),
+      std::string::npos);
   EXPECT_EQ(occurrences(json, "{\"number\":"), 8u);
   EXPECT_EQ(occurrences(json, "\"visible\":true,"), 5u);
   EXPECT_EQ(occurrences(json, "\"visible\":false,"), 3u);
