@@ -25,17 +25,22 @@ set_tests_properties(wine_prefix PROPERTIES TIMEOUT 300 FIXTURES_SETUP wine_pref
                      ENVIRONMENT "${veldir_wine_environment}"
                      ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 
+# Cases that hold only where letter case tells names apart: the board builder's rename from
+# data/GENERAL.dir to DATA/general.DIR is one name on Windows.
+set(veldir_case_sensitive_cases BuildBoardFiles.RemoveAndRenameMoveFilesInOrder)
+
 # One test per binary: each Wine process costs a start-up, a few hundred of them would cost
 # more than the tests. GoogleTest's own output names the case that failed.
 function(veldir_add_windows_test name)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  list(JOIN veldir_case_sensitive_cases ":" left_out)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_filter=-${left_out})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_prefix
                        ENVIRONMENT "${veldir_wine_environment}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 endfunction()
 
-# What the Windows build does not build yet: the tests and helpers that need the files on disk
-# (the POSIX file system, scratch folders, the board builder's output), the terminal, POSIX
+# What the Windows build does not build yet: the tests and helpers that need the file system's
+# half (and the scratch folders the program's tests open through it), the terminal, POSIX
 # signals, child processes or the programs themselves. Each comes in with its Windows halves.
 set(veldir_left_out
     "/src/console/(board_names|byte_sink|failing_file_system|file_system|record_file)_test\\.cc$"
@@ -43,7 +48,6 @@ set(veldir_left_out
     "/src/listing/scan_test\\.cc$"
     "/src/driver/(banner|command_line|program)_test\\.cc$"
     "/src/explain/(access_trace|explain_program)_test\\.cc$"
-    "/tools/[^/]*_test\\.cc$"
     "/tests/[^/]*_test\\.cc$"
     "/tests/support/(board_folder|scratch_directory|scratch_folder)\\.cc$"
     "/tests/support/(process_setup|program_process|terminal_process|tmux_session)\\.cc$")
