@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include "console/fatal_signal.h"
 #include "console/interrupt.h"
 
 namespace veldir {
@@ -11,6 +12,8 @@ extern "C" void onInterrupt(int) {
 }  // namespace
 
 void installInterruptHandler() {
+  // Found ignored (a script's background job): Ctrl-C is not for this program, as before.
+  if (signalIgnored(SIGINT)) return;
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
