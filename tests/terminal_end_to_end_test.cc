@@ -5,7 +5,9 @@
 // veldir left) and finally writes a marker, whose colours show the terminal's pen after the run.
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -515,6 +518,143 @@ TEST(InterruptOnTerminal, WhileAPrefileBlocksShowsCaretCOnce) {
   EXPECT_EQ(rowsOf(run.screen), std::vector<std::string>{"^C"});
   EXPECT_EQ(run.cursor, "2 1");
   expectMarkerInPlainColours(run, 2);
+}
+
+/// The local modes (c_lflag) of a terminal device; 0 when it cannot be read.
+tcflag_t localModesOf(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  struct termios modes {};
+  const bool read = fd >= 0 && tcgetattr(fd, &modes) == 0;
+  if (fd >= 0) close(fd);
+  return read ? modes.c_lflag : 0;
+}
+
+constexpr tcflag_t kEchoes = ECHO | ECHOCTL;
+
+TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen) {
+  SKIP_WITHOUT_TMUX();
+  if (access("/bin/sh", X_OK) != 0) GTEST_SKIP() << "no /bin/sh";
+  // A list file that is a FIFO, read only at the end, holds veldir in the scan with the screen
+  // drawn; the transcript of a run through a pipe is what the pane shows at the end.
+  ScratchDirectory board;
+  SyntheticBoardOptions options;
+  options.entries = 20000;
+  writeSyntheticBoard(options, board.path());
+  const auto piped = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+  ASSERT_EQ(piped.exitCode, 0);
+  const std::vector<std::string> transcript = rowsOf(piped.output);
+  ASSERT_EQ(transcript.size(), 11u);
+  const std::string fifo = board.path("FILES.TXT");
+  ASSERT_EQ(unlink(fifo.c_str()), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int capacity = fcntl(reader, F_GETPIPE_SZ);
+
+  // An interactive shell with job control, which leaves the terminal's modes as it finds them.
+  TmuxSession tmux({"env", "PS1=$ ", "ENV=", "/bin/sh", "-i"}, board.path(), 80, 25);
+  ASSERT_TRUE(tmux.started());
+  const std::string device = tmux.paneTerminal();
+  ASSERT_TRUE(
+      waitUntil([&] { return rowsOf(tmux.capture()) == std::vector<std::string>{"$"}; }, 30));
+  tmux.sendKeys(veldirBinary() + " FILES.TXT");
+  tmux.sendKeys("Enter");
+
+  // Held: the list file full, and the pane unchanged for a while (no frame left to draw).
+  std::vector<std::string> held;
+  auto heldSince = std::chrono::steady_clock::now();
+  const bool settled = waitUntil(
+      [&] {
+        int waiting = 0;
+        ioctl(reader, FIONREAD, &waiting);
+        const auto rows = rowsOf(tmux.capture());
+        if (waiting < capacity || rows != held) {
+          held = rows;
+          heldSince = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - heldSince > std::chrono::milliseconds(300);
+      },
+      60);
+  ASSERT_TRUE(settled) << tmux.capture();
+  ASSERT_EQ(held.size(), 11u) << tmux.capture();
+  EXPECT_EQ(std::vector<std::string>(held.begin(), held.begin() + 6), kBannerRows);
+  EXPECT_EQ(localModesOf(device) & kEchoes, 0u);
+
+  // Ctrl-Z: the shell's job line on the row below the screen, in the terminal's own colours,
+  // and its echo back.
+  tmux.sendKeys("C-z");
+  std::vector<std::string> stopped;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        stopped = rowsOf(tmux.capture());
+        return stopped.size() >= 13 && stopped[12] == "$";
+      },
+      30))
+      << tmux.capture();
+  EXPECT_EQ(std::vector<std::string>(stopped.begin(), stopped.begin() + 11), held);
+  EXPECT_TRUE(stopped[11].starts_with("[1] + Stopped")) << stopped[11];
+  EXPECT_EQ(localModesOf(device) & kEchoes, kEchoes);
+  const auto cells = parseAttributed(tmux.capture(true));
+  ASSERT_GE(cells.size(), 13u);
+  for (std::size_t r = 11; r < 13; ++r) {
+    for (const PaneCell& cell : cells[r]) {
+      EXPECT_EQ(cell.foreground, -1) << "row " << r + 1 << " " << cell.character;
+      EXPECT_EQ(cell.background, -1) << "row " << r + 1 << " " << cell.character;
+    }
+  }
+
+  // fg: the echo quiet again and the whole screen back, though veldir still waits.
+  tmux.sendKeys("fg");
+  tmux.sendKeys("Enter");
+  EXPECT_TRUE(waitUntil(
+      [&] { return (localModesOf(device) & kEchoes) == 0 && rowsOf(tmux.capture()) == held; }, 30))
+      << tmux.capture();
+  // A resize: the whole screen again, at the new size; what else reached the pane is gone.
+  const int pane = open(device.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(pane, 0);
+  ASSERT_EQ(write(pane, "\r\nSTRAY", 7), 7);
+  close(pane);
+  EXPECT_TRUE(waitUntil([&] { return tmux.capture().find("STRAY") != std::string::npos; }, 30));
+  tmux.resize(90, 30);
+  EXPECT_TRUE(waitUntil([&] { return rowsOf(tmux.capture()) == held; }, 30)) << tmux.capture();
+  // Typed now, not echoed: the shell reads it once veldir has ended.
+  tmux.sendKeys("echo code");
+
+  // The list file read to its end lets the run finish; the pane then shows the transcript.
+  char chunk[65536];
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        ssize_t n;
+        while ((n = read(reader, chunk, sizeof chunk)) > 0) {
+        }
+        return n == 0;
+      },
+      60));
+  close(reader);
+  std::vector<std::string> expected = transcript;
+  expected.resize(21);
+  expected.push_back("$");
+  std::vector<std::string> ended;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        ended = rowsOf(tmux.capture());
+        return ended.size() == 22;
+      },
+      30))
+      << tmux.capture();
+  EXPECT_EQ(ended, expected);
+  tmux.sendKeys(" $?");
+  tmux.sendKeys("Enter");
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        ended = rowsOf(tmux.capture());
+        return ended.size() >= 24 && ended[23] == "$";
+      },
+      30))
+      << tmux.capture();
+  ASSERT_GE(ended.size(), 23u);
+  EXPECT_EQ(ended[21], "$  $?") << "keys typed while veldir ran were echoed";
+  EXPECT_EQ(ended[22], "code 0");
 }
 
 /// The rows a terminal of 80 x 25 shows after bytes of the screen phase: the renderer's

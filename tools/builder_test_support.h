@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,7 @@ inline std::size_t nonZeroBytes(std::string_view bytes, std::size_t begin, std::
 
 inline std::string readFile(const std::filesystem::path& path) {
   std::string bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
   if (file == nullptr) return "<missing>";
   char buffer[4096];
   std::size_t got = 0;
@@ -57,9 +58,16 @@ inline std::string readFile(const std::filesystem::path& path) {
 /// A fresh folder under the temporary directory, deleted with everything in it at the end.
 class ScratchFolder {
  public:
+  /// Makes a folder of a random name that is not there yet (creating it is the test, as
+  /// mkdtemp does it, so two tests never share one); the path stays empty when none can be made.
   ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veldir-board-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : "";
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path folder = base / ("veldir-board-" + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(folder, error)) path_ = folder.string();
+    }
   }
   ~ScratchFolder() {
     std::error_code ignored;

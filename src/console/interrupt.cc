@@ -1,17 +1,13 @@
 #include "console/interrupt.h"
 
-#include <signal.h>
+#include <csignal>
 
 #include "console/run_end.h"
 
 namespace veldir {
 
 namespace {
-volatile sig_atomic_t interruptFlag = 0;
-
-extern "C" void onInterrupt(int) {
-  interruptFlag = 1;
-}
+volatile std::sig_atomic_t interruptFlag = 0;
 }  // namespace
 
 void requestInterrupt() {
@@ -26,14 +22,6 @@ bool interruptRequested() {
 
 void checkInterrupt() {
   if (interruptFlag != 0) throw Interrupted{};
-}
-
-void installInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = onInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read or open returns EINTR
-  sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace veldir

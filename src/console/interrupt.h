@@ -12,7 +12,8 @@ void clearInterrupt();
 bool interruptRequested();
 /// Ends the run (throws Interrupted) when the flag is set.
 void checkInterrupt();
-/// Installs the SIGINT handler without SA_RESTART, so a blocked read or open returns.
+/// Installs the SIGINT handler without SA_RESTART, so a blocked read or open returns; a SIGINT
+/// found ignored stays ignored.
 void installInterruptHandler();
 
 }  // namespace veldir

@@ -190,7 +190,7 @@ std::unique_ptr<File> openInPlace(const std::string& path, int& error) {
 
 }  // namespace
 
-void removeUnfinishedListFile() {
+void removeUnfinishedListFile() noexcept {
   if (unfinishedName[0] == 0) return;
   const int saved = errno;
   ::unlink(unfinishedName);

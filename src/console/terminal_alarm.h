@@ -1,7 +1,7 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -23,27 +23,38 @@ class FrameAlarm {
   virtual void stop() = 0;
 };
 
-/// Rings by calling a function on a thread that it starts at the first set. The thread has every
-/// signal blocked, so SIGINT, SIGTERM and SIGHUP still reach the program's main thread (a read
-/// blocked there must see the interrupt). Where no thread can be started it never rings.
+/// Rings by calling a function on a thread of its own, started at construction. The thread has
+/// every signal blocked but those of a fault, so that SIGINT, SIGTERM and the rest reach the
+/// program's main thread (a read blocked there must see the interrupt). It waits in poll on a
+/// pipe, which set, stop and ringFromSignal write to. Where no thread can be started it never
+/// rings, and a held frame shows at the next console call or at the final frame.
 class ThreadAlarm : public FrameAlarm {
  public:
-  explicit ThreadAlarm(std::function<void()> ring) : ring_(std::move(ring)) {}
-  ~ThreadAlarm() override { stop(); }
+  explicit ThreadAlarm(std::function<void()> ring);
+  ~ThreadAlarm() override;
   ThreadAlarm(const ThreadAlarm&) = delete;
   ThreadAlarm& operator=(const ThreadAlarm&) = delete;
 
   void set(std::int64_t milliseconds) override;
   void stop() override;
 
+  /// Rings the ThreadAlarm that exists now (a program has one at most) as soon as its thread
+  /// can, whatever it is set for; nothing when there is none or it is stopped. Async-signal-safe,
+  /// for the handlers of SIGCONT and SIGWINCH.
+  static void ringFromSignal() noexcept;
+
  private:
   void run();
+  /// Makes the thread look at its state again; async-signal-safe.
+  void wake() noexcept;
 
   std::function<void()> ring_;
   std::mutex mutex_;
-  std::condition_variable changed_;
   std::optional<std::chrono::steady_clock::time_point> due_;
   bool stopping_ = false;
+  std::atomic<bool> rungBySignal_{false};
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
   std::thread thread_;
 };
 

@@ -12,12 +12,23 @@ constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[H\x1b[2J";
 /// Cancels any sequence a signal cut short, then resets the attributes.
 constexpr std::string_view kSignalReset = "\x18\x1b[0m";
 
+/// The lowest row that shows anything (a glyph, a coloured background) or holds the cursor.
+int lastDrawnRow(const Frame& frame) {
+  for (int row = kScreenRows; row > frame.cursorRow; --row) {
+    for (const Cell& cell : frame.rows[static_cast<std::size_t>(row - 1)]) {
+      const bool blank = cell.byte == 0 || cell.byte == ' ';
+      if (!blank || (cell.attribute & 0x70) != 0) return row;
+    }
+  }
+  return frame.cursorRow;
+}
+
 }  // namespace
 
 TerminalOutput::TerminalOutput(ByteSink& sink, Terminal& terminal)
     : sink_(sink), terminal_(terminal) {
   terminal_.quietEcho();
-  terminal_.setSignalRestoreBytes(kSignalReset);
+  terminal_.setSignalRestoreBytes(kSignalReset, kSignalReset);
 }
 
 int TerminalOutput::wrote(const Screen& screen, std::string_view bytes, TextAttribute attribute) {
@@ -59,6 +70,7 @@ int TerminalOutput::finish(const Screen& screen) {
   std::lock_guard lock(mutex_);
   int result = std::exchange(alarmFailure_, 0);
   if (drawing_) {
+    if (terminal_.takeRedrawRequest()) shown_.reset();
     const int drawn = draw(Frame::of(screen), terminal_.nowMilliseconds());
     if (result == 0) result = drawn;
     out_.append("\x1b[0m");
@@ -73,6 +85,15 @@ int TerminalOutput::finish(const Screen& screen) {
 void TerminalOutput::drawHeldFrame() {
   std::lock_guard lock(mutex_);
   alarmSet_ = false;
+  if (drawing_ && shown_ && terminal_.takeRedrawRequest()) {
+    // The terminal lost what it showed (a stop, a resize): all of it again, at once.
+    const Frame next = holding_ ? held_ : *shown_;
+    holding_ = false;
+    shown_.reset();
+    const int result = draw(next, terminal_.nowMilliseconds());
+    if (alarmFailure_ == 0) alarmFailure_ = result;
+    return;
+  }
   if (!holding_) return;
   const std::int64_t now = terminal_.nowMilliseconds();
   const std::int64_t wait = lastFrame_ + kFrameMilliseconds - now;
@@ -88,6 +109,10 @@ void TerminalOutput::drawHeldFrame() {
 
 int TerminalOutput::frame(const Screen& screen, int firstRow, int lastRow, bool force) {
   int result = std::exchange(alarmFailure_, 0);
+  if (terminal_.takeRedrawRequest()) {
+    shown_.reset();  // the terminal lost what it showed: all of it again, now
+    force = true;
+  }
   if (!force && holding_ && alarmSet_) {
     // The alarm draws the held frame when its time comes: no need even to read the clock,
     // which would cost more than the rest of a held operation.
@@ -140,10 +165,14 @@ int TerminalOutput::draw(const Frame& next, std::int64_t now) {
   }
   shown_ = next;
   shownSize_ = size;
-  std::string restore(kSignalReset);
+  std::string onEnd(kSignalReset);
   const CursorPosition cursor = clippedCursor(next, size);
-  appendCursorPosition(restore, cursor.column, cursor.row);
-  terminal_.setSignalRestoreBytes(restore);
+  appendCursorPosition(onEnd, cursor.column, cursor.row);
+  // Stopped, the shell writes below the screen, and the screen is drawn whole on the way back.
+  std::string onStop(kSignalReset);
+  appendCursorPosition(onStop, 1, std::min(lastDrawnRow(next), size.rows));
+  onStop.append("\r\n");
+  terminal_.setSignalRestoreBytes(onEnd, onStop);
   return 0;
 }
 

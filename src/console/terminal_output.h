@@ -27,6 +27,12 @@ namespace veldir {
 /// write), and until then console calls only hold, without even reading the clock; the alarm
 /// rings on its own thread, so the drawing state is under a lock. Without one, the first console
 /// call after the frame's time draws it.
+///
+/// When the terminal has lost what it showed (Terminal::takeRedrawRequest: the program was
+/// stopped and continued, the terminal resized) the next frame is drawn whole, at once: by the
+/// next console call, or by the alarm, which the signal handlers ring for it. The frame drawn
+/// also sets what a signal writes: the attributes reset and the cursor where the model has it
+/// when the signal ends the program, on the row below the drawn rows when it stops it.
 class TerminalOutput : public ScreenOutput {
  public:
   /// The shortest time between two frames.
@@ -43,8 +49,9 @@ class TerminalOutput : public ScreenOutput {
   int changed(const Screen& screen) override;
   int finish(const Screen& screen) override;
 
-  /// The alarm's ring: draws the frame held back, if there is one and its time has come (else
-  /// sets the alarm again). A failure to write it is returned by the next console call.
+  /// The alarm's ring: draws the whole frame when the terminal lost it; else the frame held
+  /// back, if there is one and its time has come (else sets the alarm again). A failure to
+  /// write it is returned by the next console call.
   void drawHeldFrame();
 
  private:

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -22,13 +23,19 @@ class FakeTerminal : public Terminal {
   }
   void quietEcho() override { events.push_back("quiet"); }
   void restoreModes() override { events.push_back("restore"); }
-  void setSignalRestoreBytes(std::string_view bytes) override { signalBytes = bytes; }
+  void setSignalRestoreBytes(std::string_view onEnd, std::string_view onStop) override {
+    endBytes = onEnd;
+    stopBytes = onStop;
+  }
+  bool takeRedrawRequest() override { return std::exchange(redrawRequested, false); }
 
   TerminalSize size_;
   std::int64_t now_ = 1000;
   int clockReads = 0;
   std::vector<std::string> events;
-  std::string signalBytes;
+  std::string endBytes;
+  std::string stopBytes;
+  bool redrawRequested = false;
 };
 
 /// A console on a terminal output writing into a string.
@@ -130,8 +137,87 @@ TEST(TerminalOutputTest, ScreenPhaseShowsTheModel) {
   TestTerminal terminal({80, 25}, nullptr);
   EXPECT_EQ(terminal.replay(screen), "");
   EXPECT_EQ(terminal.differenceFrom(rig.console.screen()), "");
-  EXPECT_EQ(rig.terminal.signalBytes, "\x18\x1b[0m\x1b[22;1H");
 }
+
+/// What a signal would write after a run: the pen reset and the cursor where the model has it
+/// when it ends the program; on column 1 of the row below the lowest drawn row (one holding a
+/// glyph or a coloured background, or the cursor) when it stops it.
+struct SignalBytesCase {
+  const char* name;
+  TerminalSize size;
+  std::function<void(Console&)> run;
+  std::string onEnd;
+  std::string onStop;
+};
+
+void PrintTo(const SignalBytesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kCancelAndReset = "\x18\x1b[0m";
+
+const SignalBytesCase kSignalBytesCases[] = {
+    {"before the first clear: the stream's pen reset only",
+     {},
+     [](Console& c) { c.writeLine("Usage"); },
+     kCancelAndReset,
+     kCancelAndReset},
+    {"the progress rows, the cursor on a value",
+     {},
+     [](Console& c) {
+       c.clearScreen();
+       c.moveCursor(1, 11);
+       c.write("Percent done");
+       c.moveCursor(18, 10);
+       c.write("5");
+     },
+     kCancelAndReset + "\x1b[10;19H",
+     kCancelAndReset + "\x1b[11;1H\r\n"},
+    {"the cursor below the text",
+     {},
+     [](Console& c) {
+       c.clearScreen();
+       c.write("a");
+       c.moveCursor(1, 22);
+     },
+     kCancelAndReset + "\x1b[22;1H",
+     kCancelAndReset + "\x1b[22;1H\r\n"},
+    {"a blank row with a coloured background counts",
+     {},
+     [](Console& c) {
+       c.clearScreen();
+       c.moveCursor(1, 20);
+       c.setBackground(1);
+       c.clearToEndOfLine();
+       c.moveCursor(1, 2);
+     },
+     kCancelAndReset + "\x1b[2;1H",
+     kCancelAndReset + "\x1b[20;1H\r\n"},
+    {"a smaller terminal: the last row it has",
+     {40, 10},
+     [](Console& c) {
+       c.clearScreen();
+       c.moveCursor(1, 15);
+       c.write("below the terminal");
+       c.moveCursor(5, 3);
+     },
+     kCancelAndReset + "\x1b[3;5H",
+     kCancelAndReset + "\x1b[10;1H\r\n"},
+};
+
+class SignalBytesTest : public testing::TestWithParam<SignalBytesCase> {};
+
+TEST_P(SignalBytesTest, FollowTheFrameDrawn) {
+  const SignalBytesCase& c = GetParam();
+  Rig rig;
+  rig.terminal.size_ = c.size;
+  c.run(rig.console);
+  ASSERT_EQ(rig.console.finish(), 0);
+  EXPECT_EQ(rig.terminal.endBytes, c.onEnd);
+  EXPECT_EQ(rig.terminal.stopBytes, c.onStop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signal, SignalBytesTest, testing::ValuesIn(kSignalBytesCases));
 
 TEST(TerminalOutputTest, FramesAreThrottledAndTheLastOneAlwaysDrawn) {
   Rig rig;
@@ -337,6 +423,49 @@ TEST(TerminalOutputTest, FinishStopsTheAlarmFirst) {
   EXPECT_EQ(terminal.replay(all), "");
   EXPECT_EQ(terminal.differenceFrom(rig.console.screen()), "");
 }
+
+/// After a redraw request (the program stopped and continued, the terminal resized) what is
+/// sent shows the whole screen on a terminal that has lost everything, without waiting for the
+/// frame's time; the request is taken once.
+struct RedrawCase {
+  const char* name;
+  std::function<void(AlarmRig&)> before;
+  std::function<void(AlarmRig&)> trigger;
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const RedrawCase kRedrawCases[] = {
+    {"the next console call, right after a frame", [](AlarmRig&) {},
+     [](AlarmRig& r) { r.console.write("x"); }},
+    {"the next console call, while the alarm is set", [](AlarmRig& r) { r.console.write("held"); },
+     [](AlarmRig& r) { r.console.write("more"); }},
+    {"the alarm, with a frame held", [](AlarmRig& r) { r.console.write("held"); },
+     [](AlarmRig& r) { r.output.drawHeldFrame(); }},
+    {"the alarm, with nothing held", [](AlarmRig&) {},
+     [](AlarmRig& r) { r.output.drawHeldFrame(); }},
+};
+
+class RedrawTest : public testing::TestWithParam<RedrawCase> {};
+
+TEST_P(RedrawTest, DrawsTheWholeFrame) {
+  AlarmRig rig;
+  GetParam().before(rig);
+  rig.terminal.redrawRequested = true;
+  const std::size_t mark = rig.sink.text().size();
+  GetParam().trigger(rig);
+  EXPECT_FALSE(rig.terminal.redrawRequested);
+  TestTerminal lost({80, 25}, nullptr);
+  EXPECT_EQ(lost.replay(rig.sink.text().substr(mark)), "");
+  EXPECT_EQ(lost.differenceFrom(rig.console.screen()), "");
+  const std::size_t drawn = rig.sink.text().size();
+  rig.output.drawHeldFrame();
+  EXPECT_EQ(rig.sink.text().size(), drawn) << "drawn again without a request";
+}
+
+INSTANTIATE_TEST_SUITE_P(Redraw, RedrawTest, testing::ValuesIn(kRedrawCases));
 
 }  // namespace
 }  // namespace veldir

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "console/file_result.h"
+#include "console/interrupt.h"
 
 namespace veldir {
 
@@ -24,6 +25,8 @@ TextReader::~TextReader() = default;
 int TextReader::fill() {
   if (position_ < filled_ || physicalEnd_) return kFileOk;
   if (!file_) return EBADF;
+  // Every read, not every line: a line may never end (a device, a pipe that sends no CR).
+  checkInterrupt();
   const std::int64_t got = file_->read(buffer_.data(), buffer_.size());
   if (got < 0) return static_cast<int>(-got);
   position_ = 0;

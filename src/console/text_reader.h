@@ -13,7 +13,7 @@ namespace veldir {
 /// line feed right after it belongs to the line end); a line longer than 255 characters keeps
 /// its first 255 and the rest of it is skipped; the file ends after its last byte or at a
 /// Ctrl-Z (byte 26), after which nothing is read. Buffered: one read call per buffer, not per
-/// line.
+/// line. The interrupt is looked at before every read (checkInterrupt throws Interrupted).
 class TextReader {
  public:
   explicit TextReader(std::unique_ptr<File> file);

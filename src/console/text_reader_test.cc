@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "console/interrupt.h"
+#include "console/run_end.h"
 #include "support/memory_file.h"
 
 namespace veldir {
@@ -103,6 +106,35 @@ TEST(TextReaderTest, FailedReadGivesItsCode) {
   EXPECT_EQ(reader.close(), 0);
   EXPECT_TRUE(state->closed);
   EXPECT_EQ(reader.close(), 0);
+}
+
+/// A file like /dev/zero: every read fills the buffer, with no carriage return. The user's
+/// interrupt comes during the third read; the file ends after a hundred, so that a reader that
+/// misses the interrupt fails the test rather than reading for ever.
+class EndlessFile : public File {
+ public:
+  std::int64_t readAt(std::uint64_t, void*, std::size_t) override { return -EINVAL; }
+  std::int64_t read(void* buffer, std::size_t size) override {
+    if (++reads == 3) requestInterrupt();
+    if (reads > 100) return 0;
+    std::memset(buffer, 0, size);
+    return static_cast<std::int64_t>(size);
+  }
+  int write(const void*, std::size_t) override { return EBADF; }
+  std::int64_t size() override { return 0; }
+  int close() override { return 0; }
+
+  int reads = 0;
+};
+
+TEST(TextReaderTest, InterruptEndsALineThatNeverEnds) {
+  auto file = std::make_unique<EndlessFile>();
+  EndlessFile& endless = *file;
+  TextReader reader(std::move(file));
+  LineText line;
+  EXPECT_THROW(reader.readLine(line), Interrupted);
+  clearInterrupt();
+  EXPECT_EQ(endless.reads, 3);
 }
 
 }  // namespace

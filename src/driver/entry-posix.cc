@@ -11,6 +11,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/drive_folders.h"
+#include "console/fatal_signal.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
 #include "console/list_file_cleanup.h"
@@ -44,35 +45,17 @@ bool reopenIfClosed(int fd) {
   return true;
 }
 
-extern "C" void onEndingSignal(int signalNumber) {
-  removeUnfinishedListFile();
-  signal(signalNumber, SIG_DFL);
-  raise(signalNumber);  // blocked until this handler returns, then ends the process
-}
-
-/// SIGTERM and SIGHUP remove the unfinished list file before they end the run (on a terminal
-/// installTerminalSignalHandlers takes them over, and does that too). A signal inherited as ignored
-/// (nohup) stays ignored.
-void installListFileSignalCleanup() {
-  for (const int signalNumber : {SIGTERM, SIGHUP}) {
-    struct sigaction old {};
-    if (sigaction(signalNumber, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = onEndingSignal;
-    sigfillset(&action.sa_mask);
-    sigaction(signalNumber, &action, nullptr);
-  }
-}
-
 }  // namespace
 
 int runFromCommandLine(int argc, char** argv) {
   reopenIfClosed(0);
   const bool outputClosed = reopenIfClosed(1);
   reopenIfClosed(2);
-  signal(SIGPIPE, SIG_IGN);  // a reader that has gone gives EPIPE, reported as a failure
+  signal(SIGPIPE, SIG_IGN);      // a reader that has gone gives EPIPE, reported as a failure
+  installFatalSignalHandlers();  // the cleanups registered later run before a signal ends it
   installInterruptHandler();
-  installListFileSignalCleanup();  // replaced on a terminal by installTerminalSignalHandlers
+  addFatalSignalCleanup(
+      removeUnfinishedListFile);  // a signal that ends the run leaves no half list
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   FdSink standardOutput(1);
@@ -96,13 +79,14 @@ int runFromCommandLine(int argc, char** argv) {
     return run(transcript);
   }
   if (isTerminal(1)) {
-    // The screen drawn live; SIGTERM and SIGHUP put the terminal back before they end the run.
-    // The alarm shows a frame that came too soon after the last one, should no other follow.
+    // The screen drawn live; a signal that ends or stops the run puts the terminal back first.
+    // The alarm shows a frame that came too soon after the last one, should no other follow,
+    // and the whole frame after a stop or a resize.
     PosixTerminal terminal(1);
+    installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
     TerminalOutput live(standardOutput, terminal);
     ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
     live.useAlarm(alarm);
-    installTerminalSignalHandlers();
     return run(live);
   }
   TranscriptOutput transcript(standardOutput);

@@ -289,7 +289,8 @@ std::string textReferenceUser(const ReferenceSummary& user) {
     for (const std::string& option : user.ignoredOptions) {
       if (line.size() > 2 && line.size() + 1 + option.size() > kWidth) {
         appendLine(out, line);
-        line = " ";
+        line.clear();  // assigning " " here trips a false -Wrestrict at -O3
+        line.push_back(' ');
       }
       line.append(" ").append(option);
     }

@@ -71,6 +71,8 @@ ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& progr
     dup2(err[1], 2);
     if (!setUpOutput(setup.output, out[1])) _exit(125);
     if (chdir(folder.c_str()) != 0) _exit(126);
+    for (const int signalNumber : setup.ignoredSignals)
+      signal(signalNumber, SIG_IGN);
     if (setup.user &&
         (setgroups(0, nullptr) != 0 || setgid(*setup.user) != 0 || setuid(*setup.user) != 0)) {
       _exit(124);

@@ -31,6 +31,8 @@ struct ProcessSetup {
   /// Resource limits (RLIMIT_NOFILE, RLIMIT_AS, ...) set in the child before it starts the
   /// program, soft and hard alike. With any limit, no descriptor above 2 reaches the program.
   std::vector<std::pair<int, rlim_t>> limits{};
+  /// Signals the program starts with ignored, as a script's background job or nohup starts it.
+  std::vector<int> ignoredSignals{};
   /// Called with the child's process id once it has started, before its output is read.
   std::function<void(pid_t)> whileRunning{};
 };

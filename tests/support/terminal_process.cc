@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ int openLeader(int columns, int rows, std::string& followerName) {
 }
 
 /// In the child: a session of its own with the follower as its controlling terminal on 0, 1
-/// and 2; then the program. Never returns.
+/// and 2, no core dumps; then the program. Never returns.
 [[noreturn]] void startOnFollower(const std::string& followerName, const std::string& program,
                                   const std::vector<std::string>& arguments,
                                   const std::string& folder) {
@@ -44,6 +45,9 @@ int openLeader(int columns, int rows, std::string& followerName) {
     dup2(follower, fd);
   if (follower > 2) close(follower);
   if (chdir(folder.c_str()) != 0) _exit(126);
+  // A test may end the program by a signal that dumps core: no core file in its folder.
+  const struct rlimit noCore = {0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments)
@@ -58,7 +62,7 @@ int openLeader(int columns, int rows, std::string& followerName) {
 TerminalProcessResult runOnPseudoTerminal(const std::string& program,
                                           const std::vector<std::string>& arguments,
                                           const std::string& folder, int columns, int rows,
-                                          int timeoutSeconds) {
+                                          int timeoutSeconds, const PseudoTerminalWatch& watch) {
   std::string followerName;
   const int leader = openLeader(columns, rows, followerName);
   const auto start = std::chrono::steady_clock::now();
@@ -68,6 +72,8 @@ TerminalProcessResult runOnPseudoTerminal(const std::string& program,
 
   TerminalProcessResult result;
   bool killed = false;
+  bool reaped = false;
+  int status = 0;
   char chunk[65536];
   for (;;) {
     struct pollfd ready = {leader, POLLIN, 0};
@@ -78,16 +84,25 @@ TerminalProcessResult runOnPseudoTerminal(const std::string& program,
       } else if (n == 0 || errno != EINTR) {
         break;  // EIO: every descriptor of the follower is closed
       }
+    } else if (waitpid(child, &status, WNOHANG) == child) {
+      reaped = true;  // nothing left to read, and a test holds the follower open
+      break;
+    }
+    if (watch) {
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      watch(PseudoTerminalRun{child, leader, followerName, result.output, seconds});
     }
     if (!killed && std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       killed = true;
     }
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) == -1 && errno == EINTR) {
+  while (!reaped && waitpid(child, &status, 0) == -1 && errno == EINTR) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  struct termios modes {};
+  if (tcgetattr(leader, &modes) == 0) result.localModes = modes.c_lflag;  // the follower's
   close(leader);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

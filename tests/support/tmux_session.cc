@@ -66,6 +66,17 @@ std::string TmuxSession::cursor() const {
   return answer;
 }
 
+std::string TmuxSession::paneTerminal() const {
+  std::string answer = tmux({"display-message", "-p", "#{pane_tty}"}).output;
+  while (!answer.empty() && answer.back() == '\n')
+    answer.pop_back();
+  return answer;
+}
+
+void TmuxSession::resize(int columns, int rows) const {
+  tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 void TmuxSession::sendKeys(const std::string& keys) const {
   tmux({"send-keys", keys});
 }

@@ -30,6 +30,10 @@ class TmuxSession {
   std::string capture(bool withAttributes = false) const;
   /// The pane's cursor as "row column", both counted from 1.
   std::string cursor() const;
+  /// The name of the pane's terminal device (/dev/pts/N), to look at its modes.
+  std::string paneTerminal() const;
+  /// Resizes the window, as a user dragging its corner would (the program gets SIGWINCH).
+  void resize(int columns, int rows) const;
   /// Types keys as tmux names them ("C-c", "x").
   void sendKeys(const std::string& keys) const;
 
