@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "console/file_system.h"
 #include "listing/run.h"
@@ -11,6 +12,9 @@ namespace veldir {
 
 /// The size of the board's status record, the first record of status.dat.
 inline constexpr std::size_t kStatusRecordSize = 5666;
+
+/// What veldir says when status.dat cannot be opened, before it ends with exit code 1.
+inline constexpr std::string_view kStatusNotFound = "STATUS.DAT: File not found.";
 
 /// Takes the fields veldir uses from the bytes of a status record: the data directory (its
 /// length byte and that many characters) and the two column switches at 2707 and 2708.

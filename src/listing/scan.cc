@@ -26,13 +26,7 @@ std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
                                        std::string_view ownName, std::size_t recordSize) {
   int error = 0;
   auto file = RecordFile::openBoardFile(run.names, formed, recordSize, error);
-  if (!file) {
-    std::string message = "Error opening \"";
-    message.append(run.status.dataPath.view());
-    message.append(ownName);
-    message.append("\"");
-    fatalError(message);
-  }
+  if (!file) fatalError(openingFailureMessage(run, ownName));
   return file;
 }
 
@@ -41,8 +35,8 @@ std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
 void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
               ProgressDisplay& progress, std::int32_t& done) {
   // Whether it opened is noted before anything is drawn.
-  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(),
-                                           walk.base(), sites::kListingOpen);
+  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.base(),
+                                           sites::kListingOpen);
   progress.showBase(walk.base(), walk.number());
   if (!directory) return;
   const std::int16_t count = readEntryCount(*directory);
@@ -60,6 +54,14 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
 }
 
 }  // namespace
+
+std::string openingFailureMessage(const Run& run, std::string_view ownName) {
+  std::string message = "Error opening \"";
+  message.append(run.status.dataPath.view());
+  message.append(ownName);
+  message.append("\"");
+  return message;
+}
 
 void scanFileBases(Run& run) {
   Console& console = run.platform.console;
