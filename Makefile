@@ -3,6 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+WINDOWS_BUILD ?= build-windows
 JOBS       ?= $(shell nproc)
 WERROR     ?= ON
 PREFIX     ?= /usr/local
@@ -11,7 +12,13 @@ FUZZ_SMOKE_SECONDS ?= 7
 
 CMAKE_CONFIGURE = cmake -G Ninja -DVELDIR_WERROR=$(WERROR)
 
-.PHONY: all test unit-test asan-test demo bench fuzz fuzz-smoke install uninstall package format clean
+# The Windows cross build: Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix) and Wine (wine64).
+MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
+WINE ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 wine 2>/dev/null))
+WINDOWS_TESTS := $(if $(and $(shell command -v $(MINGW_CXX) 2>/dev/null),$(WINE)),test-windows)
+
+.PHONY: all test unit-test asan-test test-windows demo bench fuzz fuzz-smoke install uninstall \
+        package format clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -22,8 +29,10 @@ $(BUILD)/build.ninja:
 $(ASAN_BUILD)/build.ninja:
 	$(CMAKE_CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELDIR_SANITIZE=ON
 
-# Both builds, both suites, and a short run of every fuzz target.
-test: unit-test asan-test fuzz-smoke
+# Both builds, both suites, a short run of every fuzz target, then the Windows suites where the
+# cross tools are installed (.ci/run installs them).
+test: unit-test asan-test fuzz-smoke $(WINDOWS_TESTS)
+	@$(if $(WINDOWS_TESTS),:,echo "test-windows left out: no $(MINGW_CXX) or wine64")
 
 unit-test: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,6 +42,16 @@ asan-test: $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+$(WINDOWS_BUILD)/build.ninja:
+	$(CMAKE_CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(if $(WINE),-DVELDIR_WINE=$(WINE))
+
+# The libraries and the unit tests that the Windows build has so far, cross-built, run under Wine
+# (its prefix made first, in $(WINDOWS_BUILD)/wine).
+test-windows: $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 demo: all
 	bash tools/demo.sh $(BUILD)
@@ -78,4 +97,4 @@ format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)

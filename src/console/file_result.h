@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cerrno>
-
 namespace veldir {
 
 // The failure codes of file operations, as the runtime failure report shows them.
@@ -12,9 +10,8 @@ inline constexpr int kFileOk = 0;
 inline constexpr int kShortRead = 100;
 inline constexpr int kShortWrite = 101;
 
-/// The failure code for a failed write with the given error number.
-inline int writeFailureCode(int error) {
-  return error == ENOSPC || error == EDQUOT ? kShortWrite : error;
-}
+/// The failure code for a failed write with the given system error number (errno, or on
+/// Windows the system error code): 101 when the write failed for lack of space, else the number.
+int writeFailureCode(int error);
 
 }  // namespace veldir

@@ -248,4 +248,9 @@ std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std
   return names;
 }
 
+int PosixFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
+  const int mode = wanted == AccessWanted::kRead ? R_OK : W_OK;
+  return ::faccessat(AT_FDCWD, located(path).c_str(), mode, AT_EACCESS) == 0 ? kFileOk : errno;
+}
+
 }  // namespace veldir

@@ -58,6 +58,9 @@ class File {
   virtual void discard() { close(); }
 };
 
+/// What an access check asks of a file: reading it, or writing it.
+enum class AccessWanted { kRead, kWrite };
+
 /// The files the program opens, by name. Abstract so tests can run on a board in memory and
 /// inject failures: PosixFileSystem is the real one, testing::MemoryFileSystem
 /// (tests/support/memory_file_system.h) the fake.
@@ -83,6 +86,10 @@ class FileSystem {
   virtual bool exists(const std::string& path) = 0;
   /// The entry names of a directory ("." and ".." left out), none when it cannot be listed.
   virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
+  /// Whether the effective user may read, or write, the file a name reaches (links followed),
+  /// asked as openRecordFile asks it before opening, but one right at a time and without
+  /// opening anything: 0, or the failure code (EACCES; EROFS on a read-only mount; ENOENT).
+  virtual int checkAccess(const std::string& path, AccessWanted wanted) = 0;
 };
 
 /// The machine's own files, through POSIX calls. Relative names are taken from the base folder
@@ -102,6 +109,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+  int checkAccess(const std::string& path, AccessWanted wanted) override;
 
  private:
   /// The name the system is given for path: path itself when it is absolute or there is no base.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +71,36 @@ TEST_F(PosixFileSystemTest, RecordFileThatMayNotBeWrittenFailsToOpen) {
   int error = 0;
   EXPECT_EQ(files.openRecordFile(scratch.path("status.dat"), error), nullptr);
   EXPECT_EQ(error, EACCES);
+}
+
+TEST_F(PosixFileSystemTest, AccessCheckTellsReadingFromWritingWithoutOpening) {
+  scratch.writeFile("board.dat", "x");
+  EXPECT_EQ(files.checkAccess(scratch.path("board.dat"), AccessWanted::kRead), 0);
+  EXPECT_EQ(files.checkAccess(scratch.path("board.dat"), AccessWanted::kWrite), 0);
+  EXPECT_EQ(files.checkAccess(scratch.path("missing"), AccessWanted::kRead), ENOENT);
+  // A file that may be read and not written: by its mode, or, for root, on a read-only mount.
+  ScratchDirectory mountPoint;
+  std::string readOnly = scratch.path("board.dat");
+  int refused = EACCES;
+  if (geteuid() == 0) {
+    if (mount(scratch.path().c_str(), mountPoint.path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      GTEST_SKIP() << "root may write any file, and no read-only mount can be made here";
+    }
+    const bool remounted = mount(nullptr, mountPoint.path().c_str(), nullptr,
+                                 MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    readOnly = mountPoint.path("board.dat");
+    refused = EROFS;
+    const int read = files.checkAccess(readOnly, AccessWanted::kRead);
+    const int write = files.checkAccess(readOnly, AccessWanted::kWrite);
+    umount2(mountPoint.path().c_str(), MNT_DETACH);
+    ASSERT_TRUE(remounted) << "the bind mount could not be made read-only";
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(write, refused);
+    return;
+  }
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  EXPECT_EQ(files.checkAccess(readOnly, AccessWanted::kRead), 0);
+  EXPECT_EQ(files.checkAccess(readOnly, AccessWanted::kWrite), refused);
 }
 
 TEST_F(PosixFileSystemTest, TextFileOpensPipesAndDevicesButNotDirectories) {

@@ -28,7 +28,7 @@ void readStatusRecord(Run& run) {
   switch (failure->step) {
     case StatusFileFailure::Step::kOpen:
       run.platform.console.lineEnd();
-      run.platform.console.writeLine("STATUS.DAT: File not found.");
+      run.platform.console.writeLine(kStatusNotFound);
       endRun(1);
     case StatusFileFailure::Step::kRead:
       failOperation(failure->code, driver_sites::kStatusRead);

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "console/file_system.h"
 #include "listing/run.h"
 
 namespace veldir {
+
+/// What veldir says when status.dat cannot be opened, before it ends with exit code 1.
+inline constexpr std::string_view kStatusNotFound = "STATUS.DAT: File not found.";
 
 /// Why status.dat gave no record: the step that failed and its failure code.
 struct StatusFileFailure {

@@ -1,5 +1,6 @@
 #include "explain/base_explanation.h"
 
+#include "listing/call_sites.h"
 #include "listing/directory_file.h"
 
 namespace veldir {
@@ -9,12 +10,13 @@ namespace {
 /// Opens, counts and closes a visible base's directory file, noting what veldir would meet.
 void countDirectory(const Run& run, BaseExplanation& explained) {
   int error = 0;
-  auto file =
-      openDirectoryFile(run.names, run.status.dataPath.view(), explained.base, error);
+  auto file = openDirectoryFile(run.names, run.status.dataPath.view(), explained.base, error);
+  if (!file) explained.openError = error;
   if (!file && !passesBaseOver(error)) {
     // veldir would end the run here: the failure is the system's, not the board's.
     explained.directory = DirectoryState::kFailed;
     explained.failure = error;
+    explained.failureSite = sites::kCountingOpen;
     return;
   }
   if (!file) {
@@ -26,6 +28,7 @@ void countDirectory(const Run& run, BaseExplanation& explained) {
   if (failure != 0) {
     explained.directory = DirectoryState::kFailed;
     explained.failure = failure;
+    explained.failureSite = count.failure != 0 ? count.site : sites::kCountingClose;
     return;
   }
   explained.directory = DirectoryState::kOpened;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/run_end.h"
 #include "explain/access_trace.h"
 #include "listing/base_list.h"
 #include "listing/records.h"
@@ -31,6 +32,10 @@ struct BaseExplanation {
   std::int16_t entries = 0;
   /// kFailed: the failure code (100 for a file too short to hold its header).
   int failure = 0;
+  /// kFailed: the call site veldir's runtime failure report names.
+  CallSite failureSite;
+  /// kCannotOpen, or kFailed at the open: the failure code the open gave.
+  int openError = 0;
   /// The evaluation of the access condition, step by step.
   AccessTrace trace;
 };

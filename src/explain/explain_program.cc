@@ -1,28 +1,19 @@
 #include "explain/explain_program.h"
 
-#include <cstdint>
-#include <memory>
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/drive_folders.h"
-#include "console/record_file.h"
 #include "console/run_end.h"
-#include "driver/command_line.h"
-#include "driver/reference_user.h"
-#include "driver/status_file.h"
 #include "driver/version.h"
-#include "explain/base_explanation.h"
+#include "explain/board_check.h"
 #include "explain/explain_arguments.h"
 #include "explain/json_report.h"
 #include "explain/reference_summary.h"
 #include "explain/text_report.h"
-#include "listing/base_list.h"
-#include "listing/records.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -49,13 +40,6 @@ struct Stop : RunEnd {
   std::string message;
 };
 
-/// A name formed from the board's data, as glyphs (it may hold any byte).
-std::string shown(std::string_view bytes) {
-  std::string text;
-  appendCp437(text, bytes);
-  return text;
-}
-
 /// An argument as typed, its control bytes shown as "?" so that none reaches the terminal.
 std::string typed(std::string_view argument) {
   std::string text(argument);
@@ -66,26 +50,13 @@ std::string typed(std::string_view argument) {
   return text;
 }
 
-std::string statusFailureText(const StatusFileFailure& failure) {
-  switch (failure.step) {
-    case StatusFileFailure::Step::kOpen:
-      return "cannot open status.dat in the current directory";
-    case StatusFileFailure::Step::kRead:
-      if (failure.code == 100) return "status.dat is shorter than one status record (5666 bytes)";
-      return "cannot read status.dat (error " + std::to_string(failure.code) + ")";
-    case StatusFileFailure::Step::kClose:
-      break;
-  }
-  return "cannot close status.dat (error " + std::to_string(failure.code) + ")";
-}
-
 /// The report's output: every write is checked.
 class Report {
  public:
   explicit Report(ByteSink& output) : output_(output) {}
   void write(std::string_view text) {
     if (const int code = output_.write(text); code != 0) {
-      throw Stop("cannot write the report (error " + std::to_string(code) + ")");
+      throw Stop{"cannot write the report (error " + std::to_string(code) + ")"};
     }
   }
 
@@ -93,51 +64,32 @@ class Report {
   ByteSink& output_;
 };
 
-/// Opens uploads.dat as veldir does, and makes sure it holds a base: veldir's walk reads
-/// record 0 before its first end test.
-std::unique_ptr<RecordFile> openUploads(Run& run) {
-  const std::string name = shown(run.uploadsName);
-  int error = 0;
-  auto uploads = RecordFile::openBoardFile(run.names, run.uploadsName, kFileBaseRecordSize, error);
-  if (!uploads) throw Stop("cannot open " + name);
-  std::int64_t records = 0;
-  if (const int code = uploads->recordCount(records); code != 0) {
-    throw Stop("cannot read " + name + " (error " + std::to_string(code) + ")");
-  }
-  if (records == 0) throw Stop(name + " holds no file base (veldir ends with runtime error 100)");
-  return uploads;
-}
-
-/// The report itself, once the arguments are known to be options.
-void explain(Run& run, const ExplainArguments& arguments, Report& report) {
+/// The report itself, once the arguments are known to be options: the board check, then, where
+/// uploads.dat opened, the reference user and every base. Returns 0 when veldir would list the
+/// board, 1 when it would stop.
+int explain(Run& run, const ExplainArguments& arguments, Report& report) {
   const bool json = arguments.json;
-  StatusRecord status;
-  if (const auto failure = loadStatusRecord(run.names, status)) {
-    throw Stop(statusFailureText(*failure));
+  const CheckedBoard board = checkBoard(run, arguments.options);
+  report.write(json ? jsonBoardCheck(board.check) : textBoardCheck(board.check));
+  const int exitCode = board.check.veldir.stops ? 1 : 0;
+  if (!board.walked) {
+    if (json) report.write("}\n");
+    return exitCode;
   }
-  run.status = status;
-  formDataFileNames(run);
-  buildReferenceUser(run);
-  for (const std::string& option : arguments.options)
-    applyOptionArgument(run, option);
-  auto uploads = openUploads(run);
-
   const ReferenceSummary user = summarizeReferenceUser(run, arguments.ignored);
   const DriveSummary drive = summarizeDrive(run);
-  report.write(json ? jsonOpening(user, drive) : textDrive(drive) + textReferenceUser(user));
-  ExplainTotals totals;
-  BaseWalk walk(*uploads, run.platform.interrupt());
-  while (walk.next()) {
-    const BaseExplanation base = explainBase(run, walk);
-    totals.add(base);
+  report.write(json ? ",\n" + jsonOpening(user, drive)
+                    : textDrive(drive) + textReferenceUser(user));
+  for (std::size_t i = 0; i < board.bases.size(); ++i) {
     if (json) {
-      if (totals.bases > 1) report.write(kJsonBaseSeparator);
-      report.write(jsonBase(base));
+      if (i > 0) report.write(kJsonBaseSeparator);
+      report.write(jsonBase(board.bases[i]));
     } else {
-      report.write(textBase(base));
+      report.write(textBase(board.bases[i]));
     }
   }
-  report.write(json ? jsonClosing(totals) : textTotals(totals));
+  report.write(json ? jsonClosing(board.totals) : textTotals(board.totals));
+  return exitCode;
 }
 
 /// Writes the answer to --help or --version. Returns the exit code: 0, or 1 when the output
@@ -173,13 +125,7 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
   Run run(Platform{console, clock, files, processDriveFolders()});
   Report report(output);
   try {
-    explain(run, read, report);
-  } catch (const RuntimeFailure& failure) {
-    // A failed operation comes only from the walk over uploads.dat's bases (status.dat and the
-    // opening of uploads.dat say what failed themselves).
-    errors.write("veldir-explain: cannot read " + shown(run.uploadsName) + " (error " +
-                 std::to_string(failure.code) + ")\n");
-    return 1;
+    return explain(run, read, report);
   } catch (const Stop& stop) {
     errors.write("veldir-explain: " + stop.message + "\n");
     return stop.exitCode();
@@ -187,7 +133,6 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
     errors.write("veldir-explain: " + end.report().value_or("") + "\n");
     return end.exitCode();
   }
-  return 0;
 }
 
 }  // namespace veldir

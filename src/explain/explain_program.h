@@ -9,14 +9,17 @@
 
 namespace veldir {
 
-/// veldir-explain: for every base of uploads.dat, why veldir lists it or hides it. Run where
-/// veldir runs (status.dat in the current directory) with veldir's options; it builds the same
-/// reference user, evaluates each access condition through veldir's own evaluator and shows
-/// every step, opens a visible base's directory file as veldir's counting pass does, and ends
-/// with the totals. "--help" and "--version" answer on output; an argument that is neither
+/// veldir-explain: whether veldir would list the board, and for every base of uploads.dat why
+/// veldir lists it or hides it. Run where veldir runs (status.dat in the current directory) with
+/// veldir's options. The board check comes first: every file the run opens, how its name
+/// resolved and what veldir's own open made of it, and what veldir would do. Then it builds the
+/// same reference user, evaluates each access condition through veldir's own evaluator and
+/// shows every step, with what the counting pass makes of a visible base's directory file, and
+/// ends with the totals. "--help" and "--version" answer on output; an argument that is neither
 /// veldir-explain's nor an option veldir knows (see ExplainArguments) gets the usage on errors.
-/// Writes the report to output, messages to errors; creates and writes no file. Returns 0, 2 for
-/// a refused argument, or 1 when status.dat, uploads.dat or the output fails.
+/// Writes the report to output, messages to errors; creates and writes no file. Returns 0 when
+/// veldir would list the board, 1 when it would stop (or the output fails), 2 for a refused
+/// argument.
 int runExplain(const std::vector<std::string>& arguments, FileSystem& files, const Clock& clock,
                ByteSink& output, ByteSink& errors);
 

@@ -69,6 +69,33 @@ base "Group" file="GROUP" access="(S99S50S99)|S50"
 base "Long" file="LONG" access="S10 --------------------------------------------------------------------"
 )board";
 
+// The board check of kBoard: the visible short directory file ends veldir's counting pass.
+const std::string kBoardCheck =
+    "Board check: the files veldir would open\n"
+    "  status.dat       \"status.dat\"\n"
+    "    opens          \"status.dat\"\n"
+    "  user.lst         \"data/user.lst\"\n"
+    "    not opened     veldir reads no user.lst; the list file may not be it\n"
+    "  uploads.dat      \"data/uploads.dat\"\n"
+    "    opens          \"data/uploads.dat\", 8 bases\n"
+    "  verbose.dat      \"data/verbose.dat\"\n"
+    "    opens          \"data/verbose.dat\"\n"
+    "  base 0           \"data/OPEN.dir\"\n"
+    "    opens          \"data/OPEN.dir\", 2 entries listed\n"
+    "  base 3           \"data/TAIL.dir\"\n"
+    "    does not open  \"TAIL.dir\" is missing in \"data\"\n"
+    "    so             the base is passed over\n"
+    "  base 4           \"data/SHORT.dir\"\n"
+    "    opens          \"data/SHORT.dir\", shorter than its first record (146 bytes)\n"
+    "    so             veldir ends its run on it\n"
+    "  base 5           \"data/Q.dir\"\n"
+    "    opens          \"data/Q.dir\", 2 entries listed\n"
+    "  base 7           \"data/LONG.dir\"\n"
+    "    opens          \"data/LONG.dir\", 0 entries listed\n"
+    "  3 hidden bases: veldir does not open their directory files\n"
+    "veldir would stop with exit code 100: Runtime error 100 at 0002:0020.\n"
+    "\n";
+
 const std::string kReport =
     "Drive: none (the data path \"data/\" names no drive)\n"
     "Reference user: SL 50, DSL 50, age 20, sex M\n"
@@ -182,8 +209,8 @@ const std::string kReport =
 TEST(ExplainRun, ShowsWhyEachBaseIsListedOrHidden) {
   const BoardFolder folder(kBoard);
   const Outcome outcome = explainIn(folder, {});
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.output, kReport);
+  EXPECT_EQ(outcome.exitCode, 1);  // veldir would stop
+  EXPECT_EQ(outcome.output, kBoardCheck + kReport);
   EXPECT_EQ(outcome.errors, "");
   EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
 }
@@ -223,16 +250,18 @@ std::size_t occurrences(const std::string& text, const std::string& needle) {
 TEST(ExplainRun, JsonHoldsTheSameReport) {
   const BoardFolder folder(kBoard);
   const Outcome outcome = explainIn(folder, {"--json"});
-  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.errors, "");
   const std::string& json = outcome.output;
   ASSERT_EQ(jsonSyntaxError(json), "") << json;
-  EXPECT_EQ(
-      json.rfind(
-          "{\"user\":{\"sl\":50,\"dsl\":50,\"age\":20,\"sex\":\"M\",\"arFlags\":\"\","
-          "\"userNumber\":0,\"ignoredOptions\":[]},\"drive\":null,\n\"bases\":[\n{\"number\":0,",
-          0),
-      0u);
+  EXPECT_EQ(json.rfind("{\"boardCheck\":{\"files\":[\n{\"file\":\"status.dat\",", 0), 0u);
+  EXPECT_NE(
+      json.find(
+          "\n],\"hiddenBases\":3,\"veldir\":{\"stops\":true,"
+          "\"message\":\"Runtime error 100 at 0002:0020.\",\"exitCode\":100}},\n"
+          "\"user\":{\"sl\":50,\"dsl\":50,\"age\":20,\"sex\":\"M\",\"arFlags\":\"\","
+          "\"userNumber\":0,\"ignoredOptions\":[]},\"drive\":null,\n\"bases\":[\n{\"number\":0,"),
+      std::string::npos);
   EXPECT_EQ(occurrences(json, "{\"number\":"), 8u);
   EXPECT_EQ(occurrences(json, "\"visible\":true,"), 5u);
   EXPECT_EQ(occurrences(json, "\"visible\":false,"), 3u);
@@ -266,6 +295,7 @@ TEST(ExplainRun, BuildsTheReferenceUserAsVeldirDoes) {
     std::vector<std::string> arguments;
     std::string user;
     std::string totals;
+    int exitCode = 1;  // the short directory file of base 4 ends veldir's run where it is visible
   };
   const OptionCase cases[] = {
       {{}, "SL 50, DSL 50, age 20, sex M\nAR flags: none", "8 bases, 5 visible, 4 entries"},
@@ -274,7 +304,7 @@ TEST(ExplainRun, BuildsTheReferenceUserAsVeldirDoes) {
       {{"-S99", "--json"}, "\"sl\":99,", "\"bases\":8,\"visible\":8,\"entries\":4"},
       {{"/s99"}, "SL 99, DSL 50", "8 bases, 8 visible, 4 entries"},
       {{"-s99", "-s50"}, "SL 50, DSL 50", "8 bases, 5 visible, 4 entries"},
-      {{"-s0", "-d0"}, "SL 0, DSL 0", "8 bases, 1 visible, 2 entries"},
+      {{"-s0", "-d0"}, "SL 0, DSL 0", "8 bases, 1 visible, 2 entries", 0},
       {{"-aABz", "-o40", "-v", "-u5", "/N", "-rx"},
        "SL 50, DSL 50, age 40, sex M\nAR flags: AB\nIgnored, as veldir ignores them: -u5 /N "
        "-rx\n\n",
@@ -286,7 +316,7 @@ TEST(ExplainRun, BuildsTheReferenceUserAsVeldirDoes) {
   const BoardFolder folder(kBoard);
   for (const OptionCase& c : cases) {
     const Outcome outcome = explainIn(folder, c.arguments);
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.totals;
     EXPECT_NE(outcome.output.find(c.user), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(c.totals), std::string::npos) << outcome.output;
   }
@@ -360,47 +390,54 @@ TEST(ExplainRun, RefusesWhatIsNeitherItsArgumentNorAnOptionVeldirKnows) {
   EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
 }
 
-TEST(ExplainRun, StopsWithAMessageWhenItCannotGoOn) {
+TEST(ExplainRun, SaysWhereVeldirWouldStopBeforeTheBases) {
+  // The board check alone, where no base can be walked; the rest of the report where uploads.dat
+  // opens. Nothing goes to standard error: the report says it, and the exit code is 1.
   struct StopCase {
     const char* name;
     std::string board;
-    std::vector<std::string> arguments;
-    std::string errors;
-    int outputFailure = 0;
+    std::string fileRow;
+    std::string lastLine;
+    bool bases;
   };
   const StopCase cases[] = {
-      {"no status.dat",
-       "status path=\"data/\"\nremove \"status.dat\"\n",
-       {},
-       "veldir-explain: cannot open status.dat in the current directory\n"},
-      {"a short status.dat",
-       "status path=\"data/\"\ntruncate \"status.dat\" 5665\n",
-       {},
-       "veldir-explain: status.dat is shorter than one status record (5666 bytes)\n"},
-      {"no uploads.dat",
-       "status path=\"data/\"\nremove \"data/uploads.dat\"\n",
-       {},
-       "veldir-explain: cannot open data/uploads.dat\n"},
-      {"an empty uploads.dat",
-       "status path=\"data/\"\n",
-       {},
-       "veldir-explain: data/uploads.dat holds no file base (veldir ends with runtime error "
-       "100)\n"},
-      {"a data path of glyphs",
-       "status path=\"\\x01\"\n",
-       {},
-       "veldir-explain: \u263Auploads.dat holds no file base (veldir ends with runtime error "
-       "100)\n"},
-      {"a failed output", kBoard, {}, "veldir-explain: cannot write the report (error 28)\n", 28},
+      {"no status.dat", "status path=\"data/\"\nremove \"status.dat\"\n",
+       "    does not open  \"status.dat\" is missing in the current directory\n",
+       "veldir would stop with exit code 1: STATUS.DAT: File not found.\n", false},
+      {"a short status.dat", "status path=\"data/\"\ntruncate \"status.dat\" 5665\n",
+       "    opens          \"status.dat\", shorter than its first record (5666 bytes)\n",
+       "veldir would stop with exit code 100: Runtime error 100 at 0003:0010.\n", false},
+      {"no uploads.dat", "status path=\"data/\"\nremove \"data/uploads.dat\"\n",
+       "    does not open  \"uploads.dat\" is missing in \"data\"\n",
+       "veldir would stop with exit code 1: ** Error opening \"data/uploads.dat\"\n", false},
+      {"an empty uploads.dat", "status path=\"data/\"\n",
+       "    opens          \"data/uploads.dat\", shorter than its first record (237 bytes)\n",
+       "veldir would stop with exit code 100: Runtime error 100 at 0002:0010.\n", true},
+      {"a data path of glyphs", "status path=\"\\x01\"\nremove \"\\x01verbose.dat\"\n",
+       "    does not open  \"\u263Averbose.dat\" is missing in the current directory\n",
+       "veldir would stop with exit code 1: ** Error opening \"\u263Averbose.dat\"\n", true},
   };
   for (const StopCase& c : cases) {
     const BoardFolder folder(c.board);
-    const Outcome outcome = explainIn(folder, c.arguments, c.outputFailure);
+    const Outcome outcome = explainIn(folder, {});
     EXPECT_EQ(outcome.exitCode, 1) << c.name;
-    EXPECT_EQ(outcome.output, "") << c.name;
-    EXPECT_EQ(outcome.errors, c.errors) << c.name;
+    EXPECT_NE(outcome.output.find(c.fileRow), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find(c.lastLine + "\n"), std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("Totals: ") != std::string::npos, c.bases) << c.name;
+    EXPECT_EQ(outcome.errors, "") << c.name;
+    const Outcome json = explainIn(folder, {"--json"});
+    EXPECT_EQ(json.exitCode, 1) << c.name;
+    EXPECT_EQ(jsonSyntaxError(json.output), "") << json.output;
     EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{}) << c.name;
   }
+}
+
+TEST(ExplainRun, StopsWithAMessageWhenTheOutputFails) {
+  const BoardFolder folder(kBoard);
+  const Outcome outcome = explainIn(folder, {}, 28);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(outcome.errors, "veldir-explain: cannot write the report (error 28)\n");
 }
 
 }  // namespace

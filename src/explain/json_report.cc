@@ -1,5 +1,7 @@
 #include "explain/json_report.h"
 
+#include <vector>
+
 #include "console/cp437.h"
 #include "console/drive_folders.h"
 #include "listing/listing_format.h"
@@ -58,7 +60,81 @@ std::string_view directoryWord(DirectoryState state) {
   return "\"failed\"";
 }
 
+std::string jsonStrings(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (const std::string& text : texts) {
+    if (out.size() > 1) out += ',';
+    out += jsonString(text);
+  }
+  return out + "]";
+}
+
+std::string jsonComponent(const ComponentResolution& component) {
+  std::string out = "{";
+  member(out, "formed", jsonString(component.formed));
+  member(out, "entry", jsonString(component.entry));
+  member(out, "rule", jsonString(ruleWord(component.rule)));
+  member(out, "caseMatches", jsonStrings(component.caseMatches));
+  return out + "}";
+}
+
+std::string jsonBoardFile(const BoardFileCheck& file) {
+  std::string out = "{";
+  member(out, "file", jsonString(file.file));
+  if (file.base >= 0) member(out, "base", std::to_string(file.base));
+  member(out, "formed", jsonString(file.formed));
+  member(out, "resolvesTo", file.resolution ? jsonString(file.resolution->path) : "null");
+  std::string components = "[";
+  if (file.resolution) {
+    for (const ComponentResolution& component : file.resolution->components) {
+      if (components.size() > 1) components += ',';
+      components += jsonComponent(component);
+    }
+  }
+  member(out, "components", components + "]");
+  member(out, "verdict", jsonString(verdictWord(file.verdict)));
+  const bool missing =
+      file.verdict == FileVerdict::kMissing || file.verdict == FileVerdict::kNotFolder;
+  if (missing && file.resolution && !file.resolution->missing.empty()) {
+    member(out, "missing", jsonString(file.resolution->missing));
+    if (file.missingIn) member(out, "missingIn", jsonString(*file.missingIn));
+  }
+  if (file.error != 0) member(out, "error", std::to_string(file.error));
+  if (file.verdict == FileVerdict::kShort) {
+    member(out, "recordSize", std::to_string(file.recordSize));
+  }
+  if (file.count) {
+    member(out, file.file == "uploads.dat" ? "bases" : "entries", std::to_string(*file.count));
+  }
+  if (file.file == "directory file") member(out, "passedOver", jsonBool(file.passedOver));
+  if (!file.hint.empty()) member(out, "hint", jsonString(file.hint));
+  return out + "}";
+}
+
 }  // namespace
+
+std::string jsonBoardCheck(const BoardCheck& check) {
+  std::string files = "[";
+  for (const BoardFileCheck& file : check.files) {
+    files += files.size() > 1 ? ",\n" : "\n";
+    files += jsonBoardFile(file);
+  }
+  files += "\n]";
+  std::string veldir = "{";
+  member(veldir, "stops", jsonBool(check.veldir.stops));
+  if (check.veldir.stops) {
+    member(veldir, "message", jsonString(check.veldir.message));
+  } else {
+    member(veldir, "entries", std::to_string(check.veldir.entries));
+  }
+  member(veldir, "exitCode", std::to_string(check.veldir.exitCode));
+  veldir += '}';
+  std::string object = "{";
+  member(object, "files", files);
+  member(object, "hiddenBases", std::to_string(check.hiddenBases));
+  member(object, "veldir", veldir);
+  return "{\"boardCheck\":" + object + "}";
+}
 
 std::string jsonString(std::string_view bytes) {
   // The glyphs hold no control character, so only the quote and the backslash need escapes.
@@ -96,7 +172,7 @@ std::string jsonOpening(const ReferenceSummary& user, const DriveSummary& drive)
     member(driveObject, "folder", drive.folder ? jsonString(*drive.folder) : "null");
     driveObject += '}';
   }
-  return "{\"user\":" + object + ",\"drive\":" + driveObject + ",\n\"bases\":[\n";
+  return "\"user\":" + object + ",\"drive\":" + driveObject + ",\n\"bases\":[\n";
 }
 
 std::string jsonBase(const BaseExplanation& base) {

@@ -4,13 +4,15 @@
 #include <string_view>
 
 #include "explain/base_explanation.h"
+#include "explain/board_check.h"
 #include "explain/drive_summary.h"
 #include "explain/reference_summary.h"
 
 namespace veldir {
 
 // The JSON report, for scripts: one object,
-//   {"user": {...},
+//   {"boardCheck": {"files": [...], "hiddenBases": H, "veldir": {...}},
+//    "user": {...},
 //    "bases": [ {...one object per base, one a line...} ],
 //    "totals": {"bases": N, "visible": V, "entries": E}}
 // Bytes from the board are given as their code page 437 glyphs in UTF-8.
@@ -19,7 +21,13 @@ namespace veldir {
 /// glyphs hold no control character, so nothing else needs an escape).
 std::string jsonString(std::string_view bytes);
 
-/// The opening of the document: the user object (its ignoredOptions an array of the options
+/// The opening of the document and its board check: "{" and the member "boardCheck", an
+/// object of files (one object per file, one a line), hiddenBases and veldir (stops, entries
+/// or message, exitCode). What follows is a comma and jsonOpening, or "}" where the bases
+/// could not be walked.
+std::string jsonBoardCheck(const BoardCheck& check);
+
+/// The members after the board check: the user object (its ignoredOptions an array of the options
 /// veldir ignores, as typed), the drive the data path names, and the start of the bases array.
 std::string jsonOpening(const ReferenceSummary& user, const DriveSummary& drive);
 

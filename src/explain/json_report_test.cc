@@ -72,7 +72,7 @@ TEST(DriveReport, SaysWhichDriveTheDataPathNamesAndWhatStandsForIt) {
     EXPECT_EQ(textDrive(c.drive), c.text);
     const std::string json = jsonOpening(ReferenceSummary{}, c.drive);
     EXPECT_NE(json.find(c.json), std::string::npos) << json;
-    EXPECT_EQ(veldir::testing::jsonSyntaxError(json + "]}"), "") << json;
+    EXPECT_EQ(veldir::testing::jsonSyntaxError("{" + json + "]}"), "") << json;
   }
 }
 

@@ -1,8 +1,11 @@
 #include "explain/text_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.h"
@@ -107,7 +110,172 @@ std::string listedText(const BaseExplanation& base) {
   return text;
 }
 
+/// Board check rows: a file's row from column 3 with its name from column 20, the rows below it
+/// from column 5, their values from column 20 too.
+constexpr std::size_t kFileIndent = 2;
+constexpr std::size_t kFileLabelWidth = 17;
+constexpr std::size_t kCheckIndent = 4;
+constexpr std::size_t kCheckLabelWidth = 15;
+
+/// The text cut at its blanks, but not at those between double quotes.
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> pieces(1);
+  bool quotedPart = false;
+  for (const char c : text) {
+    if (c == '"') quotedPart = !quotedPart;
+    if (c == ' ' && !quotedPart) {
+      if (!pieces.back().empty()) pieces.emplace_back();
+    } else {
+      pieces.back() += c;
+    }
+  }
+  return pieces;
+}
+
+/// Appends a labelled row whose value is text filled into lines of 80 columns: beside the
+/// label at the row's column, each further line at that column too.
+void appendParagraph(std::string& out, std::size_t indent, std::size_t labelWidth,
+                     std::string_view label, std::string_view text) {
+  const std::size_t column = indent + labelWidth;
+  std::string line(indent, ' ');
+  line.append(label).resize(column, ' ');
+  bool first = true;
+  for (const std::string& piece : words(text)) {
+    if (!first && line.size() + 1 + piece.size() > kWidth) {
+      appendLine(out, line);
+      line.assign(column, ' ');
+      first = true;
+    }
+    line.append(first ? "" : " ").append(piece);
+    first = false;
+  }
+  appendLine(out, line);
+}
+
+std::string countText(std::int64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+/// A component that did not match as it stands: what it reached and by which rule; the case
+/// matches where there were several.
+void appendComponent(std::string& out, const ComponentResolution& component) {
+  std::string rule(ruleWord(component.rule));
+  if (component.rule == NameRule::kDriveVariable) rule = driveVariableName(component.formed[0]);
+  appendRow(out, kCheckIndent, kCheckLabelWidth, {quoted(component.formed)},
+            "-> " + quoted(component.entry) + " (" + rule + ")");
+  if (component.caseMatches.size() < 2) return;
+  std::string matches = "case matches";
+  for (const std::string& match : component.caseMatches)
+    matches.append(" ").append(quoted(match));
+  appendParagraph(out, kCheckIndent, kCheckLabelWidth, "",
+                  matches + ": the first in byte order, " + quoted(component.entry) + ", is read");
+}
+
+/// The folder a drive variable names, where that is what is missing.
+const std::string& driveFolder(const BoardFileCheck& file) {
+  return file.resolution->components.front().entry;
+}
+
+/// The row that says what veldir's open made of the file: its label and value.
+std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
+  const std::string path = file.resolution ? quoted(file.resolution->path) : std::string();
+  switch (file.verdict) {
+    case FileVerdict::kOpens:
+      if (!file.count) return {"opens", path};
+      if (file.file == "uploads.dat")
+        return {"opens", path + ", " + countText(*file.count, "base", "bases")};
+      return {"opens", path + ", " + countText(*file.count, "entry", "entries") + " listed"};
+    case FileVerdict::kShort:
+      return {"opens", path + ", shorter than its first record (" +
+                           std::to_string(file.recordSize) + " bytes)"};
+    case FileVerdict::kNotOpened:
+      return {"not opened", "veldir reads no user.lst; the list file may not be it"};
+    case FileVerdict::kMissing: {
+      if (!file.resolution) return {"does not open", "the name holds a byte 0"};
+      const std::string& missing = file.resolution->missing;
+      if (missing.empty()) return {"does not open", path + " leads nowhere"};
+      if (!file.missingIn) return {"does not open", quoted(driveFolder(file)) + " is missing"};
+      return {"does not open",
+              quoted(missing) + " is missing " +
+                  (file.missingIn->empty() ? std::string("in the current directory")
+                                           : "in " + quoted(*file.missingIn))};
+    }
+    case FileVerdict::kNotFolder:
+      if (!file.missingIn) return {"does not open", quoted(driveFolder(file)) + " is not a folder"};
+      return {"does not open", quoted(file.resolution->missing) + " is not a folder"};
+    case FileVerdict::kNotRegular:
+      return {"does not open",
+              path + " is not a regular file" + (file.isFolder ? " but a folder" : "")};
+    case FileVerdict::kMayNotBeRead:
+      return {"does not open", path + " may not be read"};
+    case FileVerdict::kMayNotBeWritten: {
+      std::string value = path + " may not be written";
+      if (file.error == EROFS) value += " (a read-only mount)";
+      if (file.error == ETXTBSY) value += " (a program being run)";
+      return {"does not open", value};
+    }
+    case FileVerdict::kOpenFails:
+      return {"does not open", path + ": error " + std::to_string(file.error)};
+    case FileVerdict::kReadFails:
+      break;
+  }
+  return {"opens", path + ", but reading it fails: error " + std::to_string(file.error)};
+}
+
+/// What becomes of the run when the file does not serve: none where the last line says it all.
+std::optional<std::string> consequence(const BoardFileCheck& file) {
+  const bool mayNotBeWritten = file.verdict == FileVerdict::kMayNotBeWritten;
+  if (file.file == "directory file" && file.verdict != FileVerdict::kOpens) {
+    if (!file.passedOver) return "veldir ends its run on it";
+    return mayNotBeWritten ? "veldir treats it as missing: the base is passed over"
+                           : "the base is passed over";
+  }
+  if (mayNotBeWritten) return "veldir treats it as missing";
+  return std::nullopt;
+}
+
+void appendBoardFile(std::string& out, const BoardFileCheck& file) {
+  const std::string label =
+      file.file == "directory file" ? "base " + std::to_string(file.base) : file.file;
+  appendRow(out, kFileIndent, kFileLabelWidth, {label}, quoted(file.formed));
+  if (file.resolution && file.verdict != FileVerdict::kNotOpened) {
+    for (const ComponentResolution& component : file.resolution->components) {
+      if (component.rule != NameRule::kExact || !component.caseMatches.empty()) {
+        appendComponent(out, component);
+      }
+    }
+  }
+  const auto [verdict, value] = verdictRow(file);
+  appendRow(out, kCheckIndent, kCheckLabelWidth, {verdict}, value);
+  if (!file.hint.empty()) appendParagraph(out, kCheckIndent, kCheckLabelWidth, "hint", file.hint);
+  if (const auto then = consequence(file)) {
+    appendRow(out, kCheckIndent, kCheckLabelWidth, {"so"}, *then);
+  }
+}
+
 }  // namespace
+
+std::string textBoardCheck(const BoardCheck& check) {
+  std::string out;
+  appendLine(out, "Board check: the files veldir would open");
+  for (const BoardFileCheck& file : check.files)
+    appendBoardFile(out, file);
+  if (check.hiddenBases > 0) {
+    appendLine(out, "  " + countText(check.hiddenBases, "hidden base", "hidden bases") +
+                        ": veldir does not open " +
+                        (check.hiddenBases == 1 ? "its directory file" : "their directory files"));
+  }
+  const VeldirOutcome& veldir = check.veldir;
+  if (veldir.stops) {
+    appendLine(out, "veldir would stop with exit code " + std::to_string(veldir.exitCode) + ": " +
+                        veldir.message);
+  } else {
+    appendLine(out, "veldir would list " + countText(veldir.entries, "entry", "entries") +
+                        " and exit with code 0");
+  }
+  out += '\n';
+  return out;
+}
 
 std::string textReferenceUser(const ReferenceSummary& user) {
   std::string out;
@@ -121,7 +289,8 @@ std::string textReferenceUser(const ReferenceSummary& user) {
     for (const std::string& option : user.ignoredOptions) {
       if (line.size() > 2 && line.size() + 1 + option.size() > kWidth) {
         appendLine(out, line);
-        line = " ";
+        line.clear();  // assigning " " here trips a false -Wrestrict at -O3
+        line.push_back(' ');
       }
       line.append(" ").append(option);
     }

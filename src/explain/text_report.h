@@ -3,6 +3,7 @@
 #include <string>
 
 #include "explain/base_explanation.h"
+#include "explain/board_check.h"
 #include "explain/drive_summary.h"
 #include "explain/reference_summary.h"
 
@@ -11,6 +12,11 @@ namespace veldir {
 // The plain-text report, readable at 80 columns: a line on the reference user, a block per
 // base, a line of totals. Bytes from the board are shown as their code page 437 glyphs in
 // UTF-8 and stand in double quotes where blanks matter; no control byte is ever written.
+
+/// The board check: "Board check:", a block per file (its name as formed, each component that
+/// did not match as it stands, what veldir's open made of it, and a hint where a drive letter
+/// is missing), a line on the hidden bases, and what veldir would do; then an empty line.
+std::string textBoardCheck(const BoardCheck& check);
 
 /// "Reference user: SL 50, DSL 50, age 20, sex M", "AR flags: none", the options veldir
 /// ignores when any were given ("Ignored, as veldir ignores them: -u5 -n"), and an empty line.

@@ -26,13 +26,7 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
                                        std::string_view ownName, std::size_t recordSize) {
   int error = 0;
   auto file = RecordFile::openBoardFile(run.names, formed, recordSize, error);
-  if (!file) {
-    std::string message = "Error opening \"";
-    message.append(run.status.dataPath.view());
-    message.append(ownName);
-    message.append("\"");
-    fatalError(message);
-  }
+  if (!file) fatalError(openingFailureMessage(run, ownName));
   return file;
 }
 
@@ -60,6 +54,14 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
 }
 
 }  // namespace
+
+std::string openingFailureMessage(const Run& run, std::string_view ownName) {
+  std::string message = "Error opening \"";
+  message.append(run.status.dataPath.view());
+  message.append(ownName);
+  message.append("\"");
+  return message;
+}
 
 void scanFileBases(const Run& run, TextWriter& listFile) {
   Console& console = run.platform.console;

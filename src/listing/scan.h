@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "console/text_writer.h"
 #include "listing/run.h"
 
@@ -11,5 +14,9 @@ namespace veldir {
 /// the list file while the progress display follows along, and closes every file, the list
 /// file included.
 void scanFileBases(const Run& run, TextWriter& listFile);
+
+/// The message of the fatal report when uploads.dat or verbose.dat (ownName) does not open:
+/// "Error opening" and the name as formed from the data path, in double quotes.
+std::string openingFailureMessage(const Run& run, std::string_view ownName);
 
 }  // namespace veldir

@@ -54,6 +54,9 @@ class FailingFileSystem : public FileSystem {
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
     return inner_.listDirectory(path);
   }
+  int checkAccess(const std::string& path, AccessWanted wanted) override {
+    return inner_.checkAccess(path, wanted);
+  }
 
   /// Counts an operation of kind (the files it opened call it) on the file opened under path;
   /// returns the code it is to fail with, or 0 to pass it through.

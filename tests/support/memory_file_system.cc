@@ -217,6 +217,10 @@ bool MemoryFileSystem::exists(const std::string& path) {
   return find(path) != nullptr;
 }
 
+int MemoryFileSystem::checkAccess(const std::string& path, AccessWanted) {
+  return find(path) != nullptr ? 0 : ENOENT;
+}
+
 std::optional<std::vector<std::string>> MemoryFileSystem::listDirectory(const std::string& path) {
   const std::optional<std::string> key = keyOf(path);
   const Entry* folder = key ? find(*key) : nullptr;

@@ -46,6 +46,8 @@ class MemoryFileSystem : public FileSystem {
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+  /// Every entry may be read and written: 0, or ENOENT for a name that reaches nothing.
+  int checkAccess(const std::string& path, AccessWanted wanted) override;
 
   /// Puts bytes in place of the file at path (made anew, as a rename over it would); called by
   /// a list file at its close.

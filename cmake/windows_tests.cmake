@@ -1,0 +1,53 @@
+# The test suites of the Windows cross build (cmake/mingw-w64-x86_64.cmake), run under Wine.
+
+# GoogleTest from Debian's source package (googletest), built here with the cross compiler.
+set(VELDIR_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+if(NOT EXISTS ${VELDIR_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "No GoogleTest sources in ${VELDIR_GOOGLETEST_SOURCE}: install googletest.")
+endif()
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# It names its libraries GTest::gtest and GTest::gtest_main, as find_package(GTest) does.
+add_subdirectory(${VELDIR_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+if(NOT VELDIR_WINE)
+  message(FATAL_ERROR "The Windows tests run under Wine: install wine64, or set VELDIR_WINE.")
+endif()
+
+# Wine's own files go in the build folder, so a run touches nothing in the user's home; its debug
+# channels stay quiet, and with no display it needs no X server (the tests are console programs).
+set(veldir_wine_environment "WINEPREFIX=${PROJECT_BINARY_DIR}/wine;WINEDEBUG=-all")
+
+# The prefix is made (or brought up to date) before any test, within a time limit: on a fresh
+# machine that takes some seconds, and a hung Wine must fail the run, not stall it.
+add_test(NAME wine_prefix COMMAND ${VELDIR_WINE} wineboot --init)
+set_tests_properties(wine_prefix PROPERTIES TIMEOUT 300 FIXTURES_SETUP wine_prefix
+                     ENVIRONMENT "${veldir_wine_environment}"
+                     ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+# Cases that hold only where letter case tells names apart: the board builder's rename from
+# data/GENERAL.dir to DATA/general.DIR is one name on Windows.
+set(veldir_case_sensitive_cases BuildBoardFiles.RemoveAndRenameMoveFilesInOrder)
+
+# One test per binary: each Wine process costs a start-up, a few hundred of them would cost
+# more than the tests. GoogleTest's own output names the case that failed.
+function(veldir_add_windows_test name)
+  list(JOIN veldir_case_sensitive_cases ":" left_out)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 --gtest_filter=-${left_out})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_prefix
+                       ENVIRONMENT "${veldir_wine_environment}"
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+endfunction()
+
+# What the Windows build does not build yet: the tests and helpers that need the file system's
+# half, the terminal, POSIX signals, child processes or the programs themselves. Each comes in with its Windows halves.
+set(veldir_left_out
+    "/src/console/(board_names|byte_sink|failing_file_system|file_system|record_file)_test\\.cc$"
+    "/src/console/terminal_alarm_test\\.cc$"
+    "/src/listing/scan_test\\.cc$"
+    "/src/driver/(banner|command_line|program)_test\\.cc$"
+    "/src/explain/(access_trace|explain_program)_test\\.cc$"
+    "/tests/[^/]*_test\\.cc$"
+    "/tests/support/board_folder\\.cc$"
+    "/tests/support/(process_setup|program_process|terminal_process|tmux_session)\\.cc$")
+list(JOIN veldir_left_out "|" VELDIR_WINDOWS_LEFT_OUT)

@@ -1,0 +1,291 @@
+#include "explain/board_check.h"
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "console/board_name_rules.h"
+#include "console/drive_folders.h"
+#include "console/file_result.h"
+#include "console/record_file.h"
+#include "console/run_end.h"
+#include "driver/call_sites.h"
+#include "driver/command_line.h"
+#include "driver/reference_user.h"
+#include "driver/status_file.h"
+#include "listing/base_list.h"
+#include "listing/records.h"
+#include "listing/scan.h"
+
+namespace veldir {
+
+namespace {
+
+/// The folder a name's resolved components lead to, as the resolver joins them.
+std::string resolvedFolder(const std::string& formed, const NameResolution& resolution) {
+  std::string folder;
+  const bool driveVariable = !resolution.components.empty() &&
+                             resolution.components.front().rule == NameRule::kDriveVariable;
+  if (!driveVariable && !formed.empty() && isBoardSeparator(formed.front())) folder.push_back('/');
+  for (const ComponentResolution& component : resolution.components) {
+    if (component.rule == NameRule::kDriveVariable) {
+      folder = component.entry;
+      continue;
+    }
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    folder += component.entry;
+  }
+  return folder;
+}
+
+/// How to point veldir at the drive, where the first component missing is a drive letter.
+std::string driveHint(const NameResolution& resolution) {
+  const std::optional<char> letter = driveLetterOf(resolution.missing);
+  if (!letter || resolution.missing.size() != 2) return {};
+  const std::string variable = driveVariableName(*letter);
+  const std::string drive = std::string(1, *letter) + ":";
+  if (resolution.components.empty()) {
+    return "set " + variable + " to the folder that stands for drive " + drive +
+           ", or make a link \"" + resolution.missing + "\" to it beside status.dat";
+  }
+  if (driveFolderMissing(resolution)) {
+    return variable + " names \"" + resolution.components.front().entry + "\", which is " +
+           (resolution.miss == NameMiss::kNotFolder ? "not a folder" : "not there") +
+           ": set it to the folder that stands for drive " + drive;
+  }
+  return {};
+}
+
+/// veldir's exit code for a runtime failure: the code, as the process's exit status holds it.
+int exitCodeOf(int failureCode) {
+  return failureCode & 0xFF;
+}
+
+BoardFileCheck checkStatusFile(BoardNames& names, StatusRecord& status, BoardCheck& check) {
+  using Step = StatusFileFailure::Step;
+  const std::optional<StatusFileFailure> failure = loadStatusRecord(names, status);
+  const int openError = failure && failure->step == Step::kOpen ? failure->code : kFileOk;
+  BoardFileCheck file = describeBoardFile(names, "status.dat", "status.dat", openError);
+  if (!failure) return file;
+  switch (failure->step) {
+    case Step::kOpen:
+      check.stop(std::string(kStatusNotFound), 1);
+      break;
+    case Step::kRead:
+      file.verdict = failure->code == kShortRead ? FileVerdict::kShort : FileVerdict::kReadFails;
+      file.error = failure->code;
+      file.recordSize = kStatusRecordSize;
+      check.stop(runtimeFailureText(failure->code, driver_sites::kStatusRead),
+                 exitCodeOf(failure->code));
+      break;
+    case Step::kClose:
+      file.verdict = FileVerdict::kReadFails;
+      file.error = failure->code;
+      check.stop(runtimeFailureText(failure->code, driver_sites::kStatusClose),
+                 exitCodeOf(failure->code));
+      break;
+  }
+  return file;
+}
+
+/// Opens uploads.dat or verbose.dat as the scan does, and notes the fatal report veldir ends
+/// with when it does not open.
+std::unique_ptr<RecordFile> openScanFile(Run& run, const std::string& formed,
+                                         const std::string& ownName, std::size_t recordSize,
+                                         BoardCheck& check) {
+  int error = 0;
+  auto opened = RecordFile::openBoardFile(run.names, formed, recordSize, error);
+  check.files.push_back(describeBoardFile(run.names, ownName, formed, opened ? kFileOk : error));
+  if (!opened) check.stop(fatalErrorText(openingFailureMessage(run, ownName)), 1);
+  return opened;
+}
+
+/// A visible base's directory file, from what explainBase's open, count and close met.
+BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCheck& check) {
+  const bool openFailed = base.directory == DirectoryState::kCannotOpen ||
+                          (base.directory == DirectoryState::kFailed && base.openError != 0);
+  BoardFileCheck file = describeBoardFile(run.names, "directory file", base.directoryName,
+                                          openFailed ? base.openError : kFileOk);
+  file.base = base.number;
+  switch (base.directory) {
+    case DirectoryState::kNotOpened:
+    case DirectoryState::kOpened:
+      file.count = base.entries;
+      break;
+    case DirectoryState::kCannotOpen:
+      file.passedOver = true;
+      break;
+    case DirectoryState::kFailed:
+      if (!openFailed) {
+        file.verdict = base.failure == kShortRead ? FileVerdict::kShort : FileVerdict::kReadFails;
+        file.error = base.failure;
+        file.recordSize = kFileEntryRecordSize;
+      }
+      check.stop(runtimeFailureText(base.failure, base.failureSite), exitCodeOf(base.failure));
+      break;
+  }
+  return file;
+}
+
+}  // namespace
+
+void BoardCheck::stop(std::string message, int exitCode) {
+  if (veldir.stops) return;
+  veldir.stops = true;
+  veldir.message = std::move(message);
+  veldir.exitCode = exitCode;
+}
+
+std::string_view verdictWord(FileVerdict verdict) {
+  switch (verdict) {
+    case FileVerdict::kOpens:
+      return "opens";
+    case FileVerdict::kShort:
+      return "short";
+    case FileVerdict::kNotOpened:
+      return "not opened";
+    case FileVerdict::kMissing:
+      return "missing";
+    case FileVerdict::kNotFolder:
+      return "not a folder";
+    case FileVerdict::kNotRegular:
+      return "not a regular file";
+    case FileVerdict::kMayNotBeRead:
+      return "may not be read";
+    case FileVerdict::kMayNotBeWritten:
+      return "may not be written";
+    case FileVerdict::kOpenFails:
+      return "open fails";
+    case FileVerdict::kReadFails:
+      break;
+  }
+  return "read fails";
+}
+
+std::string_view ruleWord(NameRule rule) {
+  switch (rule) {
+    case NameRule::kExact:
+      return "exact";
+    case NameRule::kLetterCase:
+      return "letter case";
+    case NameRule::kShortForm:
+      return "8.3 form";
+    case NameRule::kDriveVariable:
+      return "drive variable";
+    case NameRule::kDriveFolder:
+      break;
+  }
+  return "drive folder";
+}
+
+bool driveFolderMissing(const NameResolution& resolution) {
+  return resolution.miss != NameMiss::kNone && resolution.components.size() == 1 &&
+         resolution.components.front().rule == NameRule::kDriveVariable &&
+         resolution.components.front().formed == resolution.missing;
+}
+
+BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std::string& formed,
+                                 int openError) {
+  BoardFileCheck check;
+  check.file = std::move(file);
+  check.formed = formed;
+  check.resolution = names.explain(formed);
+  check.error = openError;
+  if (openError == kFileOk) return check;
+  if (!check.resolution) {
+    check.verdict = FileVerdict::kMissing;
+    return check;
+  }
+  const NameResolution& resolution = *check.resolution;
+  FileSystem& files = names.files();
+  switch (openError) {
+    case ENOENT:
+    case ENOTDIR:
+      if (resolution.miss != NameMiss::kNone) {
+        check.verdict =
+            resolution.miss == NameMiss::kMissing ? FileVerdict::kMissing : FileVerdict::kNotFolder;
+        if (!driveFolderMissing(resolution)) check.missingIn = resolvedFolder(formed, resolution);
+        check.hint = driveHint(resolution);
+      } else if (const std::optional<FileStatus> status = files.status(resolution.path)) {
+        // The open looks at the name first, and fails as for a missing file when it reaches
+        // anything but a regular file.
+        check.verdict = FileVerdict::kNotRegular;
+        check.isFolder = status->isFolder;
+      } else {
+        check.verdict = FileVerdict::kMissing;  // a link that leads nowhere
+      }
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      if (files.checkAccess(resolution.path, AccessWanted::kRead) != kFileOk) {
+        check.verdict = FileVerdict::kMayNotBeRead;
+      } else if (files.checkAccess(resolution.path, AccessWanted::kWrite) != kFileOk) {
+        check.verdict = FileVerdict::kMayNotBeWritten;
+      } else {
+        check.verdict = FileVerdict::kOpenFails;  // allowed now: it changed since the open
+      }
+      break;
+    default:
+      check.verdict = FileVerdict::kOpenFails;
+      break;
+  }
+  return check;
+}
+
+CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options) {
+  CheckedBoard board;
+  BoardCheck& check = board.check;
+  StatusRecord status;
+  check.files.push_back(checkStatusFile(run.names, status, check));
+  if (check.veldir.stops) return board;
+  run.status = status;
+  formDataFileNames(run);
+  buildReferenceUser(run);
+  for (const std::string& option : options)
+    applyOptionArgument(run, option);
+
+  // user.lst is never opened: the list file is only told apart from it.
+  BoardFileCheck userList = describeBoardFile(run.names, "user.lst", run.userListName, kFileOk);
+  userList.verdict = FileVerdict::kNotOpened;
+  check.files.push_back(std::move(userList));
+
+  auto uploads = openScanFile(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize, check);
+  if (uploads) {
+    BoardFileCheck& uploadsFile = check.files.back();
+    std::int64_t records = 0;
+    if (uploads->recordCount(records) == kFileOk) {
+      uploadsFile.count = records;
+      if (records == 0) {
+        uploadsFile.verdict = FileVerdict::kShort;
+        uploadsFile.recordSize = kFileBaseRecordSize;
+      }
+    }
+  }
+  if (auto verbose = openScanFile(run, run.verboseName, "verbose.dat", kVerboseRecordSize, check))
+    verbose->close();
+  if (!uploads) return board;
+
+  // The counting pass: the first base that ends it ends veldir's run.
+  board.walked = true;
+  BaseWalk walk(*uploads, run.platform.interrupt());
+  try {
+    while (walk.next()) {
+      BaseExplanation base = explainBase(run, walk);
+      board.totals.add(base);
+      if (base.visible) {
+        check.files.push_back(checkDirectoryFile(run, base, check));
+      } else {
+        ++check.hiddenBases;
+      }
+      board.bases.push_back(std::move(base));
+    }
+  } catch (const RuntimeFailure& failure) {
+    check.stop(runtimeFailureText(failure.code, failure.site), exitCodeOf(failure.code));
+  }
+  if (!check.veldir.stops) check.veldir.entries = board.totals.entries;
+  return board;
+}
+
+}  // namespace veldir
