@@ -40,8 +40,7 @@ function(veldir_add_windows_test name)
 endfunction()
 
 # What the Windows build does not build yet: the tests and helpers that need the file system's
-# half (and the scratch folders the program's tests open through it), the terminal, POSIX
-# signals, child processes or the programs themselves. Each comes in with its Windows halves.
+# half, the terminal, POSIX signals, child processes or the programs themselves. Each comes in with its Windows halves.
 set(veldir_left_out
     "/src/console/(board_names|byte_sink|failing_file_system|file_system|record_file)_test\\.cc$"
     "/src/console/terminal_alarm_test\\.cc$"
@@ -49,6 +48,6 @@ set(veldir_left_out
     "/src/driver/(banner|command_line|program)_test\\.cc$"
     "/src/explain/(access_trace|explain_program)_test\\.cc$"
     "/tests/[^/]*_test\\.cc$"
-    "/tests/support/(board_folder|scratch_directory|scratch_folder)\\.cc$"
+    "/tests/support/board_folder\\.cc$"
     "/tests/support/(process_setup|program_process|terminal_process|tmux_session)\\.cc$")
 list(JOIN veldir_left_out "|" VELDIR_WINDOWS_LEFT_OUT)

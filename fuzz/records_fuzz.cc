@@ -9,7 +9,6 @@
 #include <memory>
 #include <string_view>
 
-#include "driver/status_file.h"
 #include "fuzz_check.h"
 #include "listing/records.h"
 
@@ -71,7 +70,7 @@ void checkVerbose(const std::uint8_t* b) {
 }
 
 void checkStatus(const std::uint8_t* b) {
-  const StatusRecord status = decodeStatusRecord(b);
+  const StatusRecord status = decodeStatusRecord(StatusBytes(b, kStatusRecordSize));
   require(status.dataPath.view() == std::string_view(reinterpret_cast<const char*>(b + 1), b[0]),
           "data path");
   require(status.sizeColumnFlag == (b[2707] != 0) && status.pointsColumnFlag == (b[2708] != 0),

@@ -1,18 +1,11 @@
 // Runs the whole program in-process on a board made of the input (board_input.h: the command
-// line, status.dat, uploads.dat, verbose.dat, a prefile and four directory files), written into
-// a scratch folder made the current directory for the run, with a fixed clock and the screen as a
-// transcript in memory. Every run must end in a defined way that its transcript agrees with,
-// leave every data file as it was written, and write the list file as whole lines.
-
-#include <stdlib.h>
-#include <unistd.h>
+// line, status.dat, uploads.dat, verbose.dat, a prefile and four directory files), put in a file
+// system in memory, with a fixed clock and the screen as a transcript in memory. Every run must end
+// in a defined way that its transcript agrees with, leave every data file as it was written, and
+// write the list file as whole lines.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,64 +15,16 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/console.h"
-#include "console/file_system.h"
 #include "console/transcript_output.h"
 #include "driver/program.h"
 #include "fuzz_check.h"
 #include "listing/records.h"
+#include "support/memory_file_system.h"
 
 namespace veldir {
 namespace {
 
 using fuzzing::require;
-
-/// The scratch folder the board is written into, made once per fuzzing process and removed at
-/// its end.
-class ScratchBoardFolder {
- public:
-  ScratchBoardFolder() {
-    char pattern[] = "/tmp/veldir-whole-run-XXXXXX";
-    require(mkdtemp(pattern) != nullptr, "a scratch folder");
-    path_ = pattern;
-    std::filesystem::create_directory(path_ + "/data");
-  }
-  ~ScratchBoardFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-/// The folder made the current directory for one run (the program opens status.dat from
-/// there); the fuzzer's own current directory, where its corpus lies, comes back after.
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() { std::filesystem::current_path(previous_); }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
-std::optional<std::string> readFile(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const char* name, const std::string& bytes) {
-  std::FILE* out = std::fopen(name, "wb");
-  require(out != nullptr, "a board file can be written");
-  require(std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size(), "a board file written");
-  require(std::fclose(out) == 0, "a board file closed");
-}
 
 /// The percentage the transcript's progress row shows, or -1 when it shows none.
 long percentShown(const std::string& transcript) {
@@ -103,13 +48,12 @@ bool hasLineControl(std::string_view text) {
 
 /// The bytes of the file a board name resolves to, as the run resolves it; none when that is not
 /// a regular file.
-std::optional<std::string> readBoardFile(const std::string& formed) {
-  PosixFileSystem files;
+std::optional<std::string> readBoardFile(testing::MemoryFileSystem& files,
+                                         const std::string& formed) {
   BoardNames names(files, {});
   const std::optional<std::string> path = names.resolve(formed);
-  std::error_code error;
-  if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
-  return readFile(path->c_str());
+  if (!path) return std::nullopt;
+  return files.readFile(*path);
 }
 
 /// True when nothing the run may show on the screen holds a carriage return or a line feed:
@@ -117,13 +61,13 @@ std::optional<std::string> readBoardFile(const std::string& formed) {
 /// files the run reads (uploads.dat may resolve to another file of the board). Those bytes act
 /// on the screen as they do for any text, and may then move a report or the progress display
 /// over one another.
-bool showsOnlyPlainText() {
-  const std::optional<std::string> status = readBoardFile("status.dat");
+bool showsOnlyPlainText(testing::MemoryFileSystem& files) {
+  const std::optional<std::string> status = readBoardFile(files, "status.dat");
   if (!status || status->empty()) return true;
   const auto length = static_cast<unsigned char>((*status)[0]);
   const std::string dataPath = status->substr(1, length);
   if (hasLineControl(dataPath)) return false;
-  if (const auto uploads = readBoardFile(dataPath + "uploads.dat")) {
+  if (const auto uploads = readBoardFile(files, dataPath + "uploads.dat")) {
     for (std::size_t at = 0; at + kFileBaseRecordSize <= uploads->size();
          at += kFileBaseRecordSize) {
       const auto* record = reinterpret_cast<const std::uint8_t*>(uploads->data() + at);
@@ -156,32 +100,27 @@ void checkEnding(int exitCode, const std::string& transcript, bool plainText) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldir;
-  static ScratchBoardFolder folder;
-  const InFolder here(folder.path());
   const fuzzing::BoardInput board =
       fuzzing::parseBoardInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  testing::MemoryFileSystem files;
+  files.makeFolder("data");
   for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
-    const std::string name(fuzzing::kBoardFiles[i]);
-    std::remove(name.c_str());
-    if (board.files[i]) writeFile(name.c_str(), *board.files[i]);
+    if (board.files[i]) files.writeFile(fuzzing::kBoardFiles[i], *board.files[i]);
   }
-  std::remove("FILES.TXT");
 
   StringSink screenBytes;
   TranscriptOutput transcript(screenBytes);
   Console console(transcript);
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
-  PosixFileSystem files;
   StringSink errors;
   const int exitCode = runProgram(board.arguments, Platform{console, clock, files}, errors);
 
-  checkEnding(exitCode, screenBytes.text(), showsOnlyPlainText());
+  checkEnding(exitCode, screenBytes.text(), showsOnlyPlainText(files));
   require(errors.text().empty(), "nothing goes to standard error while the screen works");
   for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
-    const std::string name(fuzzing::kBoardFiles[i]);
-    require(readFile(name.c_str()) == board.files[i], "no data file is written");
+    require(files.readFile(fuzzing::kBoardFiles[i]) == board.files[i], "no data file is written");
   }
-  if (const auto list = readFile("FILES.TXT"); list && !list->empty()) {
+  if (const auto list = files.readFile("FILES.TXT"); list && !list->empty()) {
     require(list->ends_with("\r\n"), "the list file holds whole lines");
   }
   return 0;

@@ -14,7 +14,6 @@
 #include "support/in_process_run.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
-#include "support/working_directory.h"
 #include "synthetic_board.h"
 
 namespace veldir {
@@ -23,13 +22,13 @@ namespace {
 using testing::InProcessRun;
 using testing::runProcess;
 using testing::veldirBinary;
-using testing::WorkingDirectory;
 
 namespace fs = std::filesystem;
 
 /// The machine's files, counting the listings of each folder and the identify calls.
 class CountingFileSystem : public PosixFileSystem {
  public:
+  using PosixFileSystem::PosixFileSystem;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
     ++listings[path];
     return PosixFileSystem::listDirectory(path);
@@ -40,13 +39,15 @@ class CountingFileSystem : public PosixFileSystem {
   }
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) ++directoriesOpened;
-    if (interruptAtUploads && path.ends_with("uploads.dat")) requestInterrupt();
+    if (interruptAtUploads != nullptr && path.ends_with("uploads.dat")) {
+      interruptAtUploads->request();
+    }
     return PosixFileSystem::openRecordFile(path, error);
   }
   std::map<std::string, int> listings;
   int identified = 0;
   int directoriesOpened = 0;
-  bool interruptAtUploads = false;
+  ManualInterrupt* interruptAtUploads = nullptr;
 };
 
 /// Makes every name below folder lower case, deepest first.
@@ -82,13 +83,12 @@ TEST(BoardNames, ALowerCaseBoardListsItsDataFolderOnceAndListsAsTheExactOne) {
 
   std::string exactList;
   {
-    const WorkingDirectory here(exact.path());
+    PosixFileSystem files(exact.path());
     InProcessRun run;
-    ASSERT_EQ(run.run({"FILES.TXT"}), 0);
+    ASSERT_EQ(run.run({"FILES.TXT"}, files), 0);
     exactList = exact.readFile("FILES.TXT");
   }
-  const WorkingDirectory here(lower.path());
-  CountingFileSystem files;
+  CountingFileSystem files(lower.path());
   InProcessRun run;
   ASSERT_EQ(run.run({"FILES.TXT"}, files), 0) << run.transcript();
   EXPECT_EQ(lower.readFile("FILES.TXT"), exactList);
@@ -99,12 +99,10 @@ TEST(BoardNames, InterruptingTheGuardEndsTheRunAtOnce) {
   ScratchDirectory board;
   writeBoardInto(board.path(), 5000, "data/");
   board.writeFile("FILES.TXT", "last night's list\r\n");
-  const WorkingDirectory here(board.path());
-  CountingFileSystem files;
-  files.interruptAtUploads = true;
+  CountingFileSystem files(board.path());
   InProcessRun run;
+  files.interruptAtUploads = &run.interrupt();
   EXPECT_EQ(run.run({"FILES.TXT"}, files), 255);
-  clearInterrupt();
   EXPECT_TRUE(run.transcript().ends_with("^C\n")) << run.transcript();
   EXPECT_LE(files.identified, 10);  // the list file and a few board names, not 5,000 bases
   EXPECT_EQ(files.directoriesOpened, 0);

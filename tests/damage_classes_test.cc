@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/board_folder.h"
+#include "support/list_file_text.h"
 #include "support/process_setup.h"
 #include "support/run_outcome.h"
 
@@ -39,10 +40,7 @@ base "Hidden" file="HIDDEN" access="S90"
 )";
 
 const std::string kIndent = "                          :";
-const std::string kHeading =
-    "\r\n\r\nGeneral\r\n-------\r\n"
-    " Filename.Ext Len Pts Description\r\n"
-    " -------- --- --- --- -------------------------------------------------------\r\n";
+const std::string kHeading = "\r\n\r\nGeneral\r\n-------\r\n" + testing::kPointsColumns;
 const std::string kOne = " ONE.ZIP 1   0   first\r\n";
 const std::string kOneExtended = kIndent + "Line one\r\n" + kIndent + "Line two\r\n";
 const std::string kTwo = " TWO.ZIP 2   0   second\r\n";
@@ -66,11 +64,9 @@ const std::string kLongFields = "status path=\"data/\"\nbase \"" + std::string(4
                                 "  entry \"HIDDEN.ZIP\" \"not listed\"\n";
 const std::string kLongFieldsList =
     "\r\n\r\n" + std::string(40, 'N') + "\r\n" + std::string(40, '-') + "\r\n" +
-    " Filename.Ext Len Pts Description\r\n"
-    " -------- --- --- --- -------------------------------------------------------\r\n"
-    " ABCDEFGH.ZIP 1   3   " +
-    std::string(60, 'D') + "\r\n" + kIndent + std::string(50, 'E') + "\r\n" + kIndent +
-    "second\r\n" + kIndent + "third\r\n" + kIndent + std::string(50, 'L') + "\r\n";
+    testing::kPointsColumns + " ABCDEFGH.ZIP 1   3   " + std::string(60, 'D') + "\r\n" + kIndent +
+    std::string(50, 'E') + "\r\n" + kIndent + "second\r\n" + kIndent + "third\r\n" + kIndent +
+    std::string(50, 'L') + "\r\n";
 
 struct DamageCase {
   const char* name;

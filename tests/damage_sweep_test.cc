@@ -14,10 +14,10 @@
 
 #include "board_builder.h"
 #include "support/in_process_run.h"
+#include "support/memory_board.h"
 #include "support/program_process.h"
 #include "support/run_outcome.h"
 #include "support/scratch_directory.h"
-#include "support/working_directory.h"
 
 namespace veldir {
 namespace {
@@ -66,18 +66,15 @@ std::optional<std::string> listFileIn(const ScratchDirectory& folder) {
   return folder.readFile("FILES.TXT");
 }
 
-/// Runs veldir in-process in folder, the list file removed first.
-Outcome runInProcess(const ScratchDirectory& folder) {
-  std::filesystem::remove(folder.path("FILES.TXT"));
+/// Runs veldir in-process on a board in memory, the list file removed first.
+Outcome runInProcess(testing::MemoryFileSystem& board) {
+  board.remove("FILES.TXT");
   Outcome outcome;
-  {
-    testing::WorkingDirectory here(folder.path());
-    testing::InProcessRun run;
-    outcome.exitCode = run.run(kArguments);
-    outcome.transcript = run.transcript();
-    EXPECT_EQ(run.errors(), "");
-  }
-  outcome.listFile = listFileIn(folder);
+  testing::InProcessRun run;
+  outcome.exitCode = run.run(kArguments, board);
+  outcome.transcript = run.transcript();
+  EXPECT_EQ(run.errors(), "");
+  outcome.listFile = board.readFile("FILES.TXT");
   return outcome;
 }
 
@@ -90,13 +87,15 @@ Outcome runBinary(const ScratchDirectory& folder) {
   return {result.exitCode, result.output, listFileIn(folder)};
 }
 
-/// The board of kSweepBoard in a scratch folder, each of whose files a test may replace for a
-/// run; every run is checked to leave every file as the test last wrote it.
+/// The board of kSweepBoard in memory (for runs in-process) and in a scratch folder (for the
+/// binary), each of whose files a test may replace for a run; every run is checked to leave
+/// every file as the test last wrote it.
 class SweptBoard {
  public:
   SweptBoard() : values_(parseBoardDescription(kSweepBoard)) {
     for (BoardFile& file : buildBoardFiles(values_).files)
       files_[file.path] = file.bytes;
+    testing::loadBoard(memory_, values_);
     writeBoard(values_, folder_.path());
   }
 
@@ -107,11 +106,11 @@ class SweptBoard {
   /// puts the clean files back. Fails the test when the run changed any file of the board.
   Outcome runWith(const std::map<std::string, std::string>& replaced, bool binary = false) {
     for (const auto& [name, bytes] : replaced)
-      folder_.writeFile(name, bytes);
-    Outcome outcome = binary ? runBinary(folder_) : runInProcess(folder_);
-    expectUnchanged(replaced);
+      write(binary, name, bytes);
+    Outcome outcome = binary ? runBinary(folder_) : runInProcess(memory_);
+    expectUnchanged(replaced, binary);
     for (const auto& [name, bytes] : replaced)
-      folder_.writeFile(name, files_.at(name));
+      write(binary, name, files_.at(name));
     return outcome;
   }
 
@@ -120,17 +119,19 @@ class SweptBoard {
   const Outcome& outcomeOf(const std::string& key, const BoardSpec& board) {
     auto found = expected_.find(key);
     if (found != expected_.end()) return found->second;
-    ScratchDirectory other;
-    writeBoard(board, other.path());
+    testing::MemoryFileSystem other;
+    testing::loadBoard(other, board);
     return expected_.emplace(key, runInProcess(other)).first->second;
   }
 
   /// Fails the test when a file of the board is not as the test last wrote it.
-  void expectUnchanged(const std::map<std::string, std::string>& replaced) const {
+  void expectUnchanged(const std::map<std::string, std::string>& replaced, bool binary) const {
     for (const auto& [name, bytes] : files_) {
       const auto written = replaced.find(name);
       const std::string& expected = written == replaced.end() ? bytes : written->second;
-      if (folder_.readFile(name) != expected) ADD_FAILURE() << name << " was written";
+      const std::string now =
+          binary ? folder_.readFile(name) : memory_.readFile(name).value_or("<missing>");
+      if (now != expected) ADD_FAILURE() << name << " was written";
     }
   }
 
@@ -141,9 +142,22 @@ class SweptBoard {
       const std::string name = std::filesystem::relative(entry.path(), folder_.path()).string();
       EXPECT_TRUE(name == "FILES.TXT" || files_.count(name) == 1) << name << " appeared";
     }
+    for (const auto& [name, bytes] : memory_.files()) {
+      EXPECT_TRUE(name == "FILES.TXT" || files_.count(name) == 1) << name << " appeared";
+    }
   }
 
  private:
+  /// Puts bytes in the file of the board the next run reads: on disk or in memory.
+  void write(bool binary, const std::string& name, const std::string& bytes) {
+    if (binary) {
+      folder_.writeFile(name, bytes);
+    } else {
+      memory_.writeFile(name, bytes);
+    }
+  }
+
+  testing::MemoryFileSystem memory_;
   ScratchDirectory folder_;
   BoardSpec values_;
   std::map<std::string, std::string> files_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/board_folder.h"
+#include "support/list_file_text.h"
 #include "support/program_process.h"
 
 namespace veldir {
@@ -17,10 +18,7 @@ using testing::BoardFolder;
 using testing::runProcess;
 using testing::veldirBinary;
 
-const std::string kHeading =
-    "\r\n\r\nBase\r\n----\r\n"
-    " Filename.Ext Len Pts Description\r\n"
-    " -------- --- --- --- -------------------------------------------------------\r\n";
+const std::string kHeading = "\r\n\r\nBase\r\n----\r\n" + testing::kPointsColumns;
 const std::string kOne = " ONE.ZIP 0   0   first\r\n";
 const std::string kTwo = " TWO.ZIP 0   0   second\r\n";
 const std::string kThree = " THREE.ZIP 0   0   third\r\n";

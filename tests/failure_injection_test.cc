@@ -20,18 +20,16 @@
 #include <vector>
 
 #include "board_builder.h"
-#include "support/board_folder.h"
 #include "support/failing_file_system.h"
 #include "support/in_process_run.h"
+#include "support/memory_board.h"
 #include "support/run_outcome.h"
-#include "support/scratch_directory.h"
-#include "support/working_directory.h"
 
 namespace veldir {
 namespace {
 
-using testing::BoardFolder;
 using testing::endsAsItsCodeSays;
+using testing::MemoryBoard;
 
 const std::string kBoard = R"(
 status path="data/"
@@ -63,25 +61,23 @@ struct Outcome {
 const int kBoardOpenFailures[] = {ENOENT, EACCES};
 const int kSystemOpenFailures[] = {EIO, EMFILE, ENOMEM};
 
-/// The board in a scratch folder, with a prefile.
+/// The board in memory, with a prefile.
 class InjectedBoard {
  public:
   InjectedBoard() : folder_(kBoard) {
     folder_.writeFile("notes.txt", kPrefile);
-    before_ = folder_.files("FILES.TXT");
+    before_ = filesButTheList();
   }
 
   /// Runs veldir in-process with the nth operation failing with code (none for 0). The list file
   /// is removed first, or, with oldList, holds that text, so the run starts the same each time.
   Outcome run(std::int64_t nth, const std::optional<std::string>& oldList,
               std::vector<CountedOperation>* operations = nullptr, int code = EIO) {
-    std::filesystem::remove(folder_.path("FILES.TXT"));
+    folder_.remove("FILES.TXT");
     if (oldList) folder_.writeFile("FILES.TXT", *oldList);
     Outcome outcome;
     {
-      testing::WorkingDirectory here(folder_.path());
-      PosixFileSystem posix;
-      FailingFileSystem files(posix);
+      FailingFileSystem files(folder_);
       if (nth > 0) files.failAt(FileOperation::kAny, nth, code);
       outcome.code = code;
       testing::InProcessRun run;
@@ -91,9 +87,8 @@ class InjectedBoard {
       if (files.failed()) outcome.failed = files.operations().at(static_cast<std::size_t>(nth - 1));
       if (operations) *operations = files.operations();
     }
-    if (std::filesystem::exists(folder_.path("FILES.TXT")))
-      outcome.listFile = folder_.readFile("FILES.TXT");
-    EXPECT_EQ(folder_.files("FILES.TXT"), before_) << "a data file was written or left behind";
+    outcome.listFile = folder_.readFile("FILES.TXT");
+    EXPECT_EQ(filesButTheList(), before_) << "a data file was written or left behind";
     return outcome;
   }
 
@@ -103,17 +98,22 @@ class InjectedBoard {
     for (BaseSpec& base : values.bases) {
       if (base.fileName == fileName) base.headerCount = 0;
     }
-    ScratchDirectory other;
-    writeBoard(values, other.path());
+    testing::MemoryFileSystem other;
+    testing::loadBoard(other, values);
     other.writeFile("notes.txt", kPrefile);
-    testing::WorkingDirectory here(other.path());
     testing::InProcessRun run;
-    EXPECT_EQ(run.run(kArguments), 0);
-    return other.readFile("FILES.TXT");
+    EXPECT_EQ(run.run(kArguments, other), 0);
+    return other.readFile("FILES.TXT").value_or("");
   }
 
  private:
-  BoardFolder folder_;
+  std::map<std::string, std::string> filesButTheList() const {
+    std::map<std::string, std::string> files = folder_.files();
+    files.erase("FILES.TXT");
+    return files;
+  }
+
+  MemoryBoard folder_;
   std::map<std::string, std::string> before_;
 };
 

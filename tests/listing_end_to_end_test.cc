@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/board_folder.h"
+#include "support/list_file_text.h"
 #include "support/program_process.h"
 
 namespace veldir {
@@ -26,12 +27,8 @@ const std::string kBanner =
     "Outputting to \"FILES.TXT\"\n"
     "\n";
 
-const std::string kPointsHeading =
-    " Filename.Ext Len Pts Description\r\n"
-    " -------- --- --- --- -------------------------------------------------------\r\n";
-const std::string kBytesHeading =
-    " Filename.Ext  Bytes  Description\r\n"
-    " -------- --- ------- -------------------------------------------------------\r\n";
+const std::string& kPointsHeading = testing::kPointsColumns;
+const std::string& kBytesHeading = testing::kByteColumns;
 
 /// The progress rows of the transcript: the total, the last base, the file number, the
 /// percentage (the labels' dashes are box-drawing glyphs).

@@ -19,7 +19,6 @@
 #include "support/process_setup.h"
 #include "support/run_outcome.h"
 #include "support/terminal_process.h"
-#include "support/working_directory.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -46,6 +45,7 @@ const std::string kOldList = "last night's list\r\n";
 /// The machine's files, but an open of a directory file runs out of memory.
 class MemoryStarvedFileSystem : public PosixFileSystem {
  public:
+  using PosixFileSystem::PosixFileSystem;
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) throw std::bad_alloc();
     return PosixFileSystem::openRecordFile(path, error);
@@ -65,8 +65,7 @@ TEST(OutOfMemory, InProcessEndsWithCode12AndLeavesThePreviousList) {
     BoardFolder folder(kBoard);
     if (listFromBefore) folder.writeFile("FILES.TXT", kOldList);
     const std::set<std::string> before = namesIn(folder.path());
-    testing::WorkingDirectory here(folder.path());
-    MemoryStarvedFileSystem files;
+    MemoryStarvedFileSystem files(folder.path());
     testing::InProcessRun run;
     EXPECT_EQ(run.run({"FILES.TXT"}, files), 12);
     EXPECT_TRUE(testing::lastLine(run.transcript()).ends_with("Runtime error 012 at 0003:0180."))

@@ -13,15 +13,15 @@
 
 #include "board_builder.h"
 #include "support/in_process_run.h"
+#include "support/memory_board.h"
 #include "support/program_process.h"
-#include "support/scratch_folder.h"
+#include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
 
 using testing::InProcessRun;
 using testing::runProcess;
-using testing::ScratchFolder;
 using testing::veldirBinary;
 using veldir::ScratchDirectory;
 
@@ -81,33 +81,33 @@ TEST(FatalReport, HoldsTheFirst252CharactersOfItsMessage) {
 }
 
 TEST(NormalRun, EndsWithTheCursorOnRow22) {
-  ScratchFolder folder;
-  writeBoard(parseBoardDescription(kOneEmptyBase), folder.path());
+  testing::MemoryFileSystem folder;
+  testing::loadBoard(folder, parseBoardDescription(kOneEmptyBase));
   InProcessRun run;
-  EXPECT_EQ(run.run({"FILES.TXT"}), 0);
+  EXPECT_EQ(run.run({"FILES.TXT"}, folder), 0);
   EXPECT_EQ(run.screen().cursorRow(), 22);
   EXPECT_EQ(run.screen().cursorColumn(), 1);
 }
 
 TEST(Output, ThatFailsIsNeverASuccess) {
-  ScratchFolder folder;
-  writeBoard(parseBoardDescription(kOneEmptyBase), folder.path());
+  testing::MemoryFileSystem folder;
+  testing::loadBoard(folder, parseBoardDescription(kOneEmptyBase));
   InProcessRun run;
   run.screenBytes().failWith(32);  // the reader of standard output has gone
-  EXPECT_EQ(run.run({"FILES.TXT"}), 32);
+  EXPECT_EQ(run.run({"FILES.TXT"}, folder), 32);
   EXPECT_EQ(run.errors(), "Runtime error 032 at 0001:0A3C.\n");
 }
 
 TEST(Output, ThatFailsAsARowScrollsOffIsReportedOnce) {
-  ScratchFolder folder;
+  testing::MemoryFileSystem folder;
   // A damaged base name of line feeds walks the progress row down the screen until it scrolls.
   std::string name;
   for (int i = 0; i < 40; ++i)
     name += "\\x0A";
-  writeBoard(parseBoardDescription("base \"" + name + "\" file=\"EMPTY\"\n"), folder.path());
+  testing::loadBoard(folder, parseBoardDescription("base \"" + name + "\" file=\"EMPTY\"\n"));
   InProcessRun run;
   run.screenBytes().failWith(32);
-  EXPECT_EQ(run.run({"FILES.TXT"}), 32);
+  EXPECT_EQ(run.run({"FILES.TXT"}, folder), 32);
   EXPECT_EQ(run.errors(), "Runtime error 032 at 0001:0A3C.\n");
 }
 

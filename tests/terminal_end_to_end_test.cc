@@ -24,11 +24,12 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/test_terminal.h"
 #include "support/board_folder.h"
+#include "support/control_sequence.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
 #include "support/terminal_process.h"
+#include "support/test_terminal.h"
 #include "support/tmux_session.h"
 #include "synthetic_board.h"
 
@@ -111,20 +112,12 @@ std::vector<std::vector<PaneCell>> parseAttributed(const std::string& capture) {
         i += character.size();
         continue;
       }
-      const std::size_t end = line.find('m', i);
-      if (line.compare(i, 2, "\x1b[") != 0 || end == std::string::npos) {
+      const std::optional<ControlSequence> sequence = readControlSequence(line, i);
+      if (!sequence || sequence->final != 'm') {
         ADD_FAILURE() << "not an SGR sequence in the capture at " << line.substr(i);
         return rows;
       }
-      std::vector<int> parameters;
-      const std::string list = line.substr(i + 2, end - i - 2);
-      std::size_t at = 0;
-      do {
-        const std::size_t next = list.find(';', at);
-        const std::string number = list.substr(at, next - at);
-        parameters.push_back(number.empty() ? 0 : std::stoi(number));
-        at = next == std::string::npos ? next : next + 1;
-      } while (at != std::string::npos);
+      const std::vector<int>& parameters = sequence->parameters;
       for (std::size_t p = 0; p < parameters.size(); ++p) {
         const int code = parameters[p];
         if (code == 0) {
@@ -155,7 +148,6 @@ std::vector<std::vector<PaneCell>> parseAttributed(const std::string& capture) {
           p += 2;
         }
       }
-      i = end + 1;
     }
   }
   return rows;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "builder_test_support.h"
+#include "support/record_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace veldir {
 namespace {
 
 using testing::int16At;
-using testing::readFile;
 using testing::ScratchFolder;
 using testing::textAt;
 
@@ -52,15 +52,15 @@ TEST(WriteBoard, PutsTheDataFilesWhereDataPathLeads) {
     ScratchFolder folder;
     const std::vector<std::string> written = writeBoard(smallBoard(c.dataPath), folder.path());
     const std::vector<std::string> expected = {
-        folder / "status.dat", folder / (c.folderPart + "uploads.dat"),
-        folder / (c.folderPart + "verbose.dat"), folder / (c.folderPart + "GENERAL.dir"),
-        folder / (c.folderPart + "GAMES.dir")};
+        folder.file("status.dat"), folder.file(c.folderPart + "uploads.dat"),
+        folder.file(c.folderPart + "verbose.dat"), folder.file(c.folderPart + "GENERAL.dir"),
+        folder.file(c.folderPart + "GAMES.dir")};
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(textAt(readFile(folder / "status.dat"), 0), c.dataPath);
-    EXPECT_EQ(readFile(folder / (c.folderPart + "uploads.dat")).size(), 2 * 237u);
-    EXPECT_EQ(readFile(folder / (c.folderPart + "verbose.dat")).size(), 204u);
-    EXPECT_EQ(int16At(readFile(folder / (c.folderPart + "GENERAL.dir")), 79), 3);
-    EXPECT_EQ(readFile(folder / (c.folderPart + "GAMES.dir")).size(), 2 * 146u);
+    EXPECT_EQ(textAt(folder.read("status.dat"), 0), c.dataPath);
+    EXPECT_EQ(folder.read(c.folderPart + "uploads.dat").size(), 2 * 237u);
+    EXPECT_EQ(folder.read(c.folderPart + "verbose.dat").size(), 204u);
+    EXPECT_EQ(int16At(folder.read(c.folderPart + "GENERAL.dir"), 79), 3);
+    EXPECT_EQ(folder.read(c.folderPart + "GAMES.dir").size(), 2 * 146u);
   }
 }
 
@@ -68,27 +68,27 @@ TEST(WriteBoard, WritesTheEncodedBytes) {
   ScratchFolder folder;
   const BoardSpec board = smallBoard("data/");
   writeBoard(board, folder.path());
-  EXPECT_EQ(readFile(folder / "status.dat"), encodeStatusFile(board));
-  EXPECT_EQ(readFile(folder / "data/uploads.dat"), encodeUploadsFile(board));
-  EXPECT_EQ(readFile(folder / "data/verbose.dat"), encodeVerboseFile(board));
-  EXPECT_EQ(readFile(folder / "data/GENERAL.dir"), encodeDirectoryFile(board.bases[0]));
+  EXPECT_EQ(folder.read("status.dat"), encodeStatusFile(board));
+  EXPECT_EQ(folder.read("data/uploads.dat"), encodeUploadsFile(board));
+  EXPECT_EQ(folder.read("data/verbose.dat"), encodeVerboseFile(board));
+  EXPECT_EQ(folder.read("data/GENERAL.dir"), encodeDirectoryFile(board.bases[0]));
 }
 
 TEST(WriteBoard, ABaseWithoutItsDirectoryFileLeavesItMissingEvenOnARerun) {
   ScratchFolder folder;
   BoardSpec board = smallBoard("data/");
   writeBoard(board, folder.path());
-  ASSERT_TRUE(std::filesystem::exists(folder / "data/GAMES.dir"));
+  ASSERT_TRUE(std::filesystem::exists(folder.file("data/GAMES.dir")));
   board.bases[1].writeDirectory = false;
   const std::vector<std::string> written = writeBoard(board, folder.path());
-  EXPECT_FALSE(std::filesystem::exists(folder / "data/GAMES.dir"));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("data/GAMES.dir")));
   EXPECT_EQ(written.size(), 4u);
-  EXPECT_EQ(readFile(folder / "data/uploads.dat").size(), 2 * 237u);  // the base is still listed
+  EXPECT_EQ(folder.read("data/uploads.dat").size(), 2 * 237u);  // the base is still listed
 }
 
 TEST(WriteBoard, FailsWhenAFileCannotBeWritten) {
   ScratchFolder folder;
-  std::filesystem::create_directories(folder / "data/uploads.dat");  // a folder in the way
+  std::filesystem::create_directories(folder.file("data/uploads.dat"));  // a folder in the way
   EXPECT_THROW(writeBoard(smallBoard("data/"), folder.path()), std::runtime_error);
 }
 
@@ -146,9 +146,9 @@ TEST(BuildBoardFiles, RemoveAndRenameMoveFilesInOrder) {
   ScratchFolder folder;
   writeBoard(smallBoard("data/"), folder.path());
   writeBoard(board, folder.path());
-  EXPECT_FALSE(std::filesystem::exists(folder / "data/verbose.dat"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "data/GENERAL.dir"));
-  EXPECT_EQ(readFile(folder / "DATA/general.DIR").back(), '+');
+  EXPECT_FALSE(std::filesystem::exists(folder.file("data/verbose.dat")));
+  EXPECT_FALSE(std::filesystem::exists(folder.file("data/GENERAL.dir")));
+  EXPECT_TRUE(folder.read("DATA/general.DIR").ends_with('+'));
 }
 
 TEST(BuildBoardFiles, DamageToAFileTheBoardDoesNotHaveNamesTheDamage) {

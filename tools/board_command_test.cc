@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "builder_test_support.h"
+#include "support/record_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace veldir {
 namespace {
 
-using testing::readFile;
 using testing::ScratchFolder;
 
 /// A run of the command with in-memory streams.
@@ -72,21 +72,21 @@ TEST(BoardCommand, BadCommandLinesShowTheUsageAndExit2) {
 
 TEST(BoardCommand, WritesTheBoardADescriptionDescribes) {
   ScratchFolder folder;
-  const std::string description = folder / "board.txt";
+  const std::string description = folder.file("board.txt");
   std::FILE* file = std::fopen(description.c_str(), "wb");
   std::fputs("status path=\"data/\"\nbase \"General\" file=GENERAL\nentry \"A.ZIP\"\n", file);
   std::fclose(file);
-  const CommandRun result = run({description, folder / "board"});
+  const CommandRun result = run({description, folder.file("board")});
   EXPECT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(readFile(folder / "board/data/GENERAL.dir").size(), 2 * 146u);
+  EXPECT_EQ(folder.read("board/data/GENERAL.dir").size(), 2 * 146u);
 }
 
 TEST(BoardCommand, ReadsTheDescriptionFromStandardInputForADash) {
   ScratchFolder folder;
   const CommandRun result = run({"-", folder.path()}, "status path=\"x/\"\n");
   EXPECT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(readFile(folder / "x/uploads.dat"), "");
-  EXPECT_EQ(readFile(folder / "status.dat").size(), 5666u);
+  EXPECT_EQ(folder.read("x/uploads.dat"), "");
+  EXPECT_EQ(folder.read("status.dat").size(), 5666u);
 }
 
 TEST(BoardCommand, AFaultyDescriptionOrMissingFileExits1WithTheReason) {
@@ -96,9 +96,9 @@ TEST(BoardCommand, AFaultyDescriptionOrMissingFileExits1WithTheReason) {
   EXPECT_EQ(result.err,
             "veldir-board: <stdin>: line 2: base: needs file= (the directory file's name "
             "without .dir)\n");
-  result = run({folder / "none.txt", folder.path()});
+  result = run({folder.file("none.txt"), folder.path()});
   EXPECT_EQ(result.code, 1);
-  EXPECT_NE(result.err.find("cannot open " + (folder / "none.txt")), std::string::npos);
+  EXPECT_NE(result.err.find("cannot open " + (folder.file("none.txt"))), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
@@ -108,7 +108,7 @@ TEST(BoardCommand, SyntheticBoardReportsItsCounts) {
                                  "--verbose-share", "0.25", "--hidden-share", "0.5"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.out, "bases 10 (hidden 5), entries 100 (visible 50), verbose records 25\n");
-  EXPECT_EQ(readFile(folder / "data/uploads.dat").size(), 10 * 237u);
+  EXPECT_EQ(folder.read("data/uploads.dat").size(), 10 * 237u);
 }
 
 TEST(BoardCommand, HelpGoesToStandardOutput) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "builder_test_support.h"
+#include "support/record_bytes.h"
 
 namespace veldir {
 namespace {

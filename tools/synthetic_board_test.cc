@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "builder_test_support.h"
+#include "support/record_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace veldir {
 namespace {
@@ -17,7 +18,6 @@ namespace {
 using testing::byteAt;
 using testing::int16At;
 using testing::int32At;
-using testing::readFile;
 using testing::ScratchFolder;
 using testing::textAt;
 
@@ -43,13 +43,13 @@ TEST(SyntheticBoard, WritesTheCountsItReports) {
   EXPECT_EQ(summary.entries, 50);
   EXPECT_EQ(summary.verboseRecords, 10);
 
-  const std::string status = readFile(folder / "status.dat");
+  const std::string status = folder.read("status.dat");
   ASSERT_EQ(status.size(), 5666u);
   EXPECT_EQ(textAt(status, 0), "d/");
   EXPECT_EQ(byteAt(status, 2707), 1u);
-  const std::string uploads = readFile(folder / "d/uploads.dat");
+  const std::string uploads = folder.read("d/uploads.dat");
   ASSERT_EQ(uploads.size(), 7 * 237u);
-  const std::string verbose = readFile(folder / "d/verbose.dat");
+  const std::string verbose = folder.read("d/verbose.dat");
   ASSERT_EQ(verbose.size(), 10 * 204u);
 
   int hidden = 0;
@@ -63,7 +63,7 @@ TEST(SyntheticBoard, WritesTheCountsItReports) {
     const bool isHidden = kFailForDefaultCaller.contains(access);
     EXPECT_TRUE(isHidden || kHoldForDefaultCaller.contains(access)) << access;
     hidden += isHidden;
-    const std::string dir = readFile(folder / ("d/" + textAt(record, 41) + ".dir"));
+    const std::string dir = folder.read("d/" + textAt(record, 41) + ".dir");
     const int count = int16At(dir, 79);
     EXPECT_EQ(dir.size(), static_cast<std::size_t>(count + 1) * 146);
     EXPECT_TRUE(count == 7 || count == 8) << "spread evenly: " << count;
@@ -100,9 +100,9 @@ TEST(SyntheticBoard, TheSeedDecidesTheBytes) {
   writeSyntheticBoard(options, b.path());
   options.seed = 2;
   writeSyntheticBoard(options, c.path());
-  EXPECT_EQ(readFile(a / "data/uploads.dat"), readFile(b / "data/uploads.dat"));
-  EXPECT_EQ(readFile(a / "data/S0000001.dir"), readFile(b / "data/S0000001.dir"));
-  EXPECT_NE(readFile(a / "data/S0000001.dir"), readFile(c / "data/S0000001.dir"));
+  EXPECT_EQ(a.read("data/uploads.dat"), b.read("data/uploads.dat"));
+  EXPECT_EQ(a.read("data/S0000001.dir"), b.read("data/S0000001.dir"));
+  EXPECT_NE(a.read("data/S0000001.dir"), c.read("data/S0000001.dir"));
 }
 
 TEST(SyntheticBoard, SharesOfZeroAndOneAndAnEmptyBoard) {
@@ -122,14 +122,14 @@ TEST(SyntheticBoard, SharesOfZeroAndOneAndAnEmptyBoard) {
   EXPECT_EQ(summary.verboseRecords, 0);
   EXPECT_EQ(summary.hiddenBases, 4);
   EXPECT_EQ(summary.visibleEntries, 0);
-  EXPECT_EQ(readFile(folder / "data/verbose.dat"), "");
+  EXPECT_EQ(folder.read("data/verbose.dat"), "");
 
   ScratchFolder empty;
   options.bases = 0;
   options.entries = 0;
   summary = writeSyntheticBoard(options, empty.path());
   EXPECT_EQ(summary.bases, 0);
-  EXPECT_EQ(readFile(empty / "data/uploads.dat"), "");
+  EXPECT_EQ(empty.read("data/uploads.dat"), "");
 }
 
 TEST(SyntheticBoard, RejectsOptionsOutOfRange) {

@@ -1,7 +1,6 @@
 #include "console/board_names.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -15,6 +14,7 @@ namespace {
 /// The real file system, counting the lookups and the listings of each folder.
 class CountingFileSystem : public PosixFileSystem {
  public:
+  using PosixFileSystem::PosixFileSystem;
   bool exists(const std::string& path) override {
     ++lookups;
     return PosixFileSystem::exists(path);
@@ -35,7 +35,7 @@ class CountingFileSystem : public PosixFileSystem {
   std::map<std::string, int> listings;
 };
 
-/// A board laid out in a scratch directory that is the current directory for the test.
+/// A board laid out in a scratch directory, the base folder of the file system.
 class BoardNamesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,15 +46,11 @@ class BoardNamesTest : public ::testing::Test {
                              "BBS/Data/GENERALF.DIR", "C:/BBS/STATUS.DAT", "dosc/bbs/status.dat"}) {
       scratch.writeFile(file, "");
     }
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
   }
-  void TearDown() override { ASSERT_EQ(chdir(saved), 0); }
 
   ScratchDirectory scratch;
-  CountingFileSystem files;
+  CountingFileSystem files{scratch.path()};
   BoardNames names{files, {}};
-  char saved[4096] = {};
 };
 
 TEST_F(BoardNamesTest, ResolvesAsTheBoardsPlatformDoes) {

@@ -1,10 +1,9 @@
 #include "console/console.h"
 
-#include "console/interrupt.h"
-
 namespace veldir {
 
-Console::Console(ScreenOutput& output) : output_(output) {
+Console::Console(ScreenOutput& output, Interrupt& interrupt)
+    : output_(output), interrupt_(interrupt) {
   // A row leaving the top is handed on at once; a failure to write it is reported once the
   // screen operation that scrolled it is complete, so the model is never left half moved.
   screen_.onScroll([this](const ScreenRow& row) {
@@ -14,7 +13,7 @@ Console::Console(ScreenOutput& output) : output_(output) {
 }
 
 void Console::write(std::string_view text) {
-  checkInterrupt();
+  interrupt_.check();
   screen_.write(text);
   checkPending();
   check(output_.wrote(screen_, text, screen_.attribute()));
@@ -30,31 +29,31 @@ void Console::writeLine(std::string_view text) {
 }
 
 void Console::clearScreen() {
-  checkInterrupt();
+  interrupt_.check();
   screen_.clearScreen();
   check(output_.changed(screen_));
 }
 
 void Console::clearToEndOfLine() {
-  checkInterrupt();
+  interrupt_.check();
   screen_.clearToEndOfLine();
   check(output_.changed(screen_));
 }
 
 void Console::moveCursor(int column, int row) {
-  checkInterrupt();
+  interrupt_.check();
   screen_.moveCursor(column, row);
   check(output_.changed(screen_));
 }
 
 void Console::setForeground(int colour) {
-  checkInterrupt();
+  interrupt_.check();
   screen_.setForeground(colour);
   check(output_.changed(screen_));
 }
 
 void Console::setBackground(int colour) {
-  checkInterrupt();
+  interrupt_.check();
   screen_.setBackground(colour);
   check(output_.changed(screen_));
 }

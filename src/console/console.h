@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/interrupt.h"
 #include "console/run_end.h"
 #include "console/screen.h"
 #include "console/screen_output.h"
@@ -12,13 +13,15 @@ namespace veldir {
 inline constexpr CallSite kScreenWriteSite{0x0001, 0x0A3C};
 
 /// The text console the program writes to: the screen model, shown through a ScreenOutput.
-/// Every operation first looks at the interrupt flag (ending the run when it is set), then acts
-/// on the model, then tells the output; a failed write to standard output ends the run with the
-/// runtime failure report of its code (and marks the output failed, so the report goes to
+/// Every operation first looks at the run's interrupt (ending the run when it is requested), then
+/// acts on the model, then tells the output; a failed write to standard output ends the run with
+/// the runtime failure report of its code (and marks the output failed, so the report goes to
 /// standard error instead).
 class Console {
  public:
-  explicit Console(ScreenOutput& output);
+  /// A console whose interrupt is its own, raised by nothing.
+  explicit Console(ScreenOutput& output) : Console(output, ownInterrupt_) {}
+  Console(ScreenOutput& output, Interrupt& interrupt);
   // The screen's scroll handler points back here.
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -41,14 +44,18 @@ class Console {
   const Screen& screen() const { return screen_; }
   /// True once a write to standard output has failed.
   bool outputFailed() const { return failed_; }
+  /// The run's interrupt, which every operation looks at.
+  Interrupt& interrupt() const { return interrupt_; }
 
  private:
   void check(int result);
   /// Reports a failure to write a row that scrolled off during the last operation.
   void checkPending();
 
+  ManualInterrupt ownInterrupt_;
   Screen screen_;
   ScreenOutput& output_;
+  Interrupt& interrupt_;
   bool failed_ = false;
   bool finished_ = false;
   int pendingFailure_ = 0;

@@ -54,17 +54,15 @@ const Operation kOperations[] = {
     {"setBackground", [](Console& c) { c.setBackground(2); }},
 };
 
-class ConsoleOperationTest : public testing::TestWithParam<Operation> {
- protected:
-  void TearDown() override { clearInterrupt(); }
-};
+class ConsoleOperationTest : public testing::TestWithParam<Operation> {};
 
 TEST_P(ConsoleOperationTest, InterruptEndsTheRunBeforeActing) {
   RecordingOutput output;
-  Console console(output);
+  ManualInterrupt interrupt;
+  Console console(output, interrupt);
   console.write("ab");
   output.calls.clear();
-  requestInterrupt();
+  interrupt.request();
   EXPECT_THROW(GetParam().run(console), Interrupted);
   Screen expected;
   expected.write("ab");

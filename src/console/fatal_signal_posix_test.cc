@@ -71,10 +71,11 @@ TEST(FatalSignalDeathTest, SignalsFoundIgnoredStayIgnored) {
           signal(signalNumber, SIG_IGN);
         addFatalSignalCleanup(noteA);
         installFatalSignalHandlers();
-        installInterruptHandler();
+        SignalInterrupt interrupt;
+        interrupt.install();
         for (const int signalNumber : {SIGINT, SIGHUP, SIGTERM, SIGQUIT})
           raise(signalNumber);
-        _exit(interruptRequested() ? 1 : 0);
+        _exit(interrupt.requested() ? 1 : 0);
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(notes.read(), "");

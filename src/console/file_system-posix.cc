@@ -19,12 +19,12 @@ namespace {
 
 // A call that a signal interrupts (EINTR) is made again, unless the signal was the user's
 // interrupt: the handler is installed without SA_RESTART precisely so that a read or open
-// blocked on a pipe returns, and checkInterrupt then ends the run.
+// blocked on a pipe returns, and the interrupt's check then ends the run.
 
 /// A file descriptor owned from open to close.
 class PosixFile : public File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  PosixFile(int fd, const Interrupt& interrupt) : fd_(fd), interrupt_(interrupt) {}
   ~PosixFile() override { close(); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -37,7 +37,7 @@ class PosixFile : public File {
     while (done < size) {
       const ssize_t n = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
       if (n < 0 && errno == EINTR) {
-        checkInterrupt();
+        interrupt_.check();
         continue;
       }
       if (n < 0) return -errno;
@@ -52,7 +52,7 @@ class PosixFile : public File {
       const ssize_t n = ::read(fd_, buffer, size);
       if (n >= 0) return n;
       if (errno != EINTR) return -errno;
-      checkInterrupt();
+      interrupt_.check();
     }
   }
 
@@ -61,7 +61,7 @@ class PosixFile : public File {
     while (size > 0) {
       const ssize_t n = ::write(fd_, bytes, size);
       if (n < 0 && errno == EINTR) {
-        checkInterrupt();
+        interrupt_.check();
         continue;
       }
       if (n < 0) return writeFailureCode(errno);
@@ -70,7 +70,7 @@ class PosixFile : public File {
       size -= static_cast<std::size_t>(n);
       // A write to a pipe that a signal cut short returns what it wrote; the user's
       // interrupt must end the run here as it does when nothing was written.
-      if (size > 0) checkInterrupt();
+      if (size > 0) interrupt_.check();
     }
     return kFileOk;
   }
@@ -91,6 +91,7 @@ class PosixFile : public File {
 
  private:
   int fd_;
+  const Interrupt& interrupt_;
 };
 
 /// Sets mode to the type and permission bits of an open descriptor; false (error set) when fstat
@@ -107,11 +108,11 @@ bool descriptorMode(int fd, mode_t& mode, int& error) {
 
 }  // namespace
 
-std::unique_ptr<File> adoptDescriptor(int fd) {
-  return std::make_unique<PosixFile>(fd);
+std::unique_ptr<File> adoptDescriptor(int fd, const Interrupt& interrupt) {
+  return std::make_unique<PosixFile>(fd, interrupt);
 }
 
-int openDescriptor(const std::string& path, int flags, int& error) {
+int openDescriptor(const std::string& path, int flags, int& error, const Interrupt& interrupt) {
   for (;;) {
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd >= 0) return fd;
@@ -119,11 +120,17 @@ int openDescriptor(const std::string& path, int flags, int& error) {
       error = errno;
       return -1;
     }
-    checkInterrupt();
+    interrupt.check();
   }
 }
 
-std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& path, int& error) {
+std::string PosixFileSystem::located(const std::string& path) const {
+  if (base_.empty() || path.empty() || path.front() == '/') return path;
+  return base_ + "/" + path;
+}
+
+std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& name, int& error) {
+  const std::string path = located(name);
   // The name is looked at before anything is opened: a record file can only be a regular file,
   // and anything else (a folder, a FIFO, a device) fails as a missing file does, never opened.
   struct stat named {};
@@ -143,7 +150,8 @@ std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& path, i
   }
   // O_NONBLOCK so that a FIFO put in its place meanwhile never waits for a writer; the open file
   // must be the regular file looked at, or it is closed again unread.
-  const int fd = openDescriptor(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error);
+  const int fd =
+      openDescriptor(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error, interrupt_);
   if (fd < 0) {
     if (error == EISDIR || error == ENXIO) error = ENOENT;
     return nullptr;
@@ -160,12 +168,13 @@ std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& path, i
     return nullptr;
   }
   error = kFileOk;
-  return std::make_unique<PosixFile>(fd);
+  return std::make_unique<PosixFile>(fd, interrupt_);
 }
 
-std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& path, int& error) {
+std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& name, int& error) {
+  const std::string path = located(name);
   // Blocking, so that a pipe the user names is read as it is written.
-  const int fd = openDescriptor(path, O_RDONLY | O_NOCTTY | O_CLOEXEC, error);
+  const int fd = openDescriptor(path, O_RDONLY | O_NOCTTY | O_CLOEXEC, error, interrupt_);
   if (fd < 0) return nullptr;
   mode_t mode = 0;
   if (!descriptorMode(fd, mode, error)) {
@@ -178,22 +187,22 @@ std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& path, int
     return nullptr;
   }
   error = kFileOk;
-  return std::make_unique<PosixFile>(fd);
+  return std::make_unique<PosixFile>(fd, interrupt_);
 }
 
-std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& path, int& error) {
-  return openListFileForWriting(path, error);
+std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& name, int& error) {
+  return openListFileForWriting(located(name), error, interrupt_);
 }
 
 std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::optional<FileStatus> PosixFileSystem::status(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
   constexpr std::int64_t kBillion = 1000000000;
   const auto nanoseconds = [](const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
@@ -218,11 +227,11 @@ std::optional<FileIdentity> identifyKeepingStream(int fd) {
 
 bool PosixFileSystem::exists(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+  return ::lstat(located(path).c_str(), &st) == 0;
 }
 
 std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std::string& path) {
-  DIR* dir = ::opendir(path.c_str());
+  DIR* dir = ::opendir(located(path).c_str());
   if (dir == nullptr) return std::nullopt;
   std::vector<std::string> names;
   for (;;) {
@@ -241,7 +250,7 @@ std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std
 
 int PosixFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
   const int mode = wanted == AccessWanted::kRead ? R_OK : W_OK;
-  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? kFileOk : errno;
+  return ::faccessat(AT_FDCWD, located(path).c_str(), mode, AT_EACCESS) == 0 ? kFileOk : errno;
 }
 
 }  // namespace veldir

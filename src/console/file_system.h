@@ -5,7 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "console/interrupt.h"
 
 namespace veldir {
 
@@ -58,8 +61,9 @@ class File {
 /// What an access check asks of a file: reading it, or writing it.
 enum class AccessWanted { kRead, kWrite };
 
-/// The files the program opens, by name. Abstract so tests can inject failures: PosixFileSystem
-/// is the real one, relative names from the current directory.
+/// The files the program opens, by name. Abstract so tests can run on a board in memory and
+/// inject failures: PosixFileSystem is the real one, testing::MemoryFileSystem
+/// (tests/support/memory_file_system.h) the fake.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -88,9 +92,16 @@ class FileSystem {
   virtual int checkAccess(const std::string& path, AccessWanted wanted) = 0;
 };
 
-/// The machine's own files, through POSIX calls.
+/// The machine's own files, through POSIX calls. Relative names are taken from the base folder
+/// (the current directory when it is empty), so a run never needs to change directory.
 class PosixFileSystem : public FileSystem {
  public:
+  /// Files whose blocked calls no interrupt cuts short.
+  explicit PosixFileSystem(std::string baseFolder = {})
+      : PosixFileSystem(ownInterrupt_, std::move(baseFolder)) {}
+  /// Files whose calls, cut short by a signal, end the run when interrupt is requested.
+  explicit PosixFileSystem(const Interrupt& interrupt, std::string baseFolder = {})
+      : base_(std::move(baseFolder)), interrupt_(interrupt) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
@@ -99,6 +110,14 @@ class PosixFileSystem : public FileSystem {
   bool exists(const std::string& path) override;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
   int checkAccess(const std::string& path, AccessWanted wanted) override;
+
+ private:
+  /// The name the system is given for path: path itself when it is absolute or there is no base.
+  std::string located(const std::string& path) const;
+
+  ManualInterrupt ownInterrupt_;
+  std::string base_;
+  const Interrupt& interrupt_;
 };
 
 /// The file behind an open descriptor of this process, where writing the list file to it would

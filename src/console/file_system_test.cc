@@ -158,11 +158,13 @@ TEST_F(PosixFileSystemTest, InterruptEndsAWriteThatASignalCutShort) {
   // A pipe nobody reads: the write fills it and blocks until SIGINT cuts it short.
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
+  SignalInterrupt interrupt;
+  interrupt.install();
+  interrupt.clear();
+  PosixFileSystem interruptible(interrupt);
   int error = 0;
-  auto file = files.createTextFile("/dev/fd/" + std::to_string(ends[1]), error);
+  auto file = interruptible.createTextFile("/dev/fd/" + std::to_string(ends[1]), error);
   ASSERT_NE(file, nullptr);
-  installInterruptHandler();
-  clearInterrupt();
   const pthread_t writer = pthread_self();
   std::thread signaller([writer] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -172,7 +174,7 @@ TEST_F(PosixFileSystemTest, InterruptEndsAWriteThatASignalCutShort) {
   const std::string bytes(1 << 20, 'x');  // far more than a pipe holds
   EXPECT_THROW(file->write(bytes.data(), bytes.size()), Interrupted);
   signaller.join();
-  clearInterrupt();
+  interrupt.clear();
   close(ends[0]);
   close(ends[1]);
 }

@@ -6,12 +6,22 @@
 namespace veldir {
 
 namespace {
+volatile sig_atomic_t interruptFlag = 0;
+
 extern "C" void onInterrupt(int) {
-  requestInterrupt();
+  interruptFlag = 1;
 }
 }  // namespace
 
-void installInterruptHandler() {
+bool SignalInterrupt::requested() const {
+  return interruptFlag != 0;
+}
+
+void SignalInterrupt::clear() {
+  interruptFlag = 0;
+}
+
+void SignalInterrupt::install() {
   // Found ignored (a script's background job): Ctrl-C is not for this program, as before.
   if (signalIgnored(SIGINT)) return;
   struct sigaction action {};

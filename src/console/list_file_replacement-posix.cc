@@ -121,8 +121,8 @@ void removeTemporaryFile() {
 /// The list being written to the temporary file, renamed over the target at the close.
 class ReplacementFile : public File {
  public:
-  ReplacementFile(int fd, std::string target)
-      : file_(adoptDescriptor(fd)), target_(std::move(target)) {}
+  ReplacementFile(int fd, std::string target, const Interrupt& interrupt)
+      : file_(adoptDescriptor(fd, interrupt)), target_(std::move(target)) {}
   ~ReplacementFile() override { discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -181,11 +181,12 @@ void takeOverOwnership(int fd, const struct stat& old) {
 
 /// The list file opened where it stands, created or truncated (a FIFO, a device, a file with
 /// other links, or a name no temporary file can stand beside).
-std::unique_ptr<File> openInPlace(const std::string& path, int& error) {
-  const int fd = openDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, error);
+std::unique_ptr<File> openInPlace(const std::string& path, int& error, const Interrupt& interrupt) {
+  const int fd =
+      openDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, error, interrupt);
   if (fd < 0) return nullptr;
   error = kFileOk;
-  return adoptDescriptor(fd);
+  return adoptDescriptor(fd, interrupt);
 }
 
 }  // namespace
@@ -198,21 +199,24 @@ void removeUnfinishedListFile() noexcept {
   errno = saved;
 }
 
-std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error) {
+std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
+                                             const Interrupt& interrupt) {
   // A name that ends in "/" can only be a folder: it fails to open as it always has.
-  if (path.empty() || path.back() == '/' || unfinishedName[0] != 0) return openInPlace(path, error);
+  if (path.empty() || path.back() == '/' || unfinishedName[0] != 0)
+    return openInPlace(path, error, interrupt);
   const std::optional<std::string> target = followLinks(path);
-  if (!target) return openInPlace(path, error);
+  if (!target) return openInPlace(path, error, interrupt);
   struct stat old {};
   const bool exists = ::lstat(target->c_str(), &old) == 0;
-  if (exists ? !mayReplace(*target, old) : errno != ENOENT) return openInPlace(path, error);
+  if (exists ? !mayReplace(*target, old) : errno != ENOENT)
+    return openInPlace(path, error, interrupt);
   const int fd = createTemporaryFile(*target);
   // No temporary file beside it (a folder that may not be written to, say): the list is
   // written in place, and a folder that is missing fails there as it always has.
-  if (fd < 0) return openInPlace(path, error);
+  if (fd < 0) return openInPlace(path, error, interrupt);
   if (exists) takeOverOwnership(fd, old);
   error = kFileOk;
-  return std::make_unique<ReplacementFile>(fd, *target);
+  return std::make_unique<ReplacementFile>(fd, *target, interrupt);
 }
 
 }  // namespace veldir

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/file_system.h"
+#include "console/interrupt.h"
 
 namespace veldir {
 
@@ -14,6 +15,8 @@ namespace veldir {
 /// as it was. A symbolic link has its target replaced. Anything else (a FIFO, a device, a file
 /// with other links, a folder where no temporary file can be made) is opened in place, created
 /// or truncated, as any program would. Null, and error set, when it cannot be opened.
-std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error);
+/// A call a signal cuts short is made again unless interrupt is requested (which ends the run).
+std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
+                                             const Interrupt& interrupt);
 
 }  // namespace veldir

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/terminal_render.h"
+#include "console/terminal_size.h"
 
 namespace veldir {
 
@@ -40,7 +40,7 @@ class Terminal {
 ///   output.useAlarm(alarm);                 // frames held back still show
 ///   Console console(output);  ...  console.finish();   // on every way out: final frame,
 ///                                                      // attributes reset, modes restored
-/// SIGINT stays with installInterruptHandler: it only sets the flag and the run ends through
+/// SIGINT stays with SignalInterrupt::install: it only sets the flag and the run ends through
 /// finish. SIGPIPE should be ignored, so a failed write comes back as EPIPE.
 class PosixTerminal : public Terminal {
  public:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/test_terminal.h"
+#include "support/test_terminal.h"
 
 namespace veldir {
 namespace {

@@ -4,15 +4,9 @@
 #include <string>
 
 #include "console/screen.h"
+#include "console/terminal_size.h"
 
 namespace veldir {
-
-/// The size of the terminal the screen is shown on, in character cells.
-struct TerminalSize {
-  int columns = kScreenColumns;
-  int rows = kScreenRows;
-  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
-};
 
 /// What a terminal is to show of a screen, as plain data: its cells, its current attribute (the
 /// pen) and its cursor. A frame can be kept and updated row by row apart from the screen.

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "console/test_terminal.h"
+#include "support/test_terminal.h"
 
 namespace veldir {
 namespace {

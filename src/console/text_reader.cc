@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "console/file_result.h"
-#include "console/interrupt.h"
 
 namespace veldir {
 
@@ -16,7 +15,8 @@ constexpr std::uint8_t kEndOfFileMark = 26;  // Ctrl-Z
 
 }  // namespace
 
-TextReader::TextReader(std::unique_ptr<File> file) : file_(std::move(file)) {
+TextReader::TextReader(std::unique_ptr<File> file, const Interrupt* interrupt)
+    : file_(std::move(file)), interrupt_(interrupt) {
   buffer_.resize(kBufferBytes);
 }
 
@@ -26,7 +26,7 @@ int TextReader::fill() {
   if (position_ < filled_ || physicalEnd_) return kFileOk;
   if (!file_) return EBADF;
   // Every read, not every line: a line may never end (a device, a pipe that sends no CR).
-  checkInterrupt();
+  if (interrupt_ != nullptr) interrupt_->check();
   const std::int64_t got = file_->read(buffer_.data(), buffer_.size());
   if (got < 0) return static_cast<int>(-got);
   position_ = 0;

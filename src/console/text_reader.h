@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/file_system.h"
+#include "console/interrupt.h"
 #include "console/short_string.h"
 
 namespace veldir {
@@ -13,10 +14,10 @@ namespace veldir {
 /// line feed right after it belongs to the line end); a line longer than 255 characters keeps
 /// its first 255 and the rest of it is skipped; the file ends after its last byte or at a
 /// Ctrl-Z (byte 26), after which nothing is read. Buffered: one read call per buffer, not per
-/// line. The interrupt is looked at before every read (checkInterrupt throws Interrupted).
+/// line. The interrupt, when given, is looked at before every read (and ends the run).
 class TextReader {
  public:
-  explicit TextReader(std::unique_ptr<File> file);
+  explicit TextReader(std::unique_ptr<File> file, const Interrupt* interrupt = nullptr);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -34,6 +35,7 @@ class TextReader {
   int fill();
 
   std::unique_ptr<File> file_;
+  const Interrupt* interrupt_;
   std::vector<std::uint8_t> buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;

@@ -113,9 +113,10 @@ TEST(TextReaderTest, FailedReadGivesItsCode) {
 /// misses the interrupt fails the test rather than reading for ever.
 class EndlessFile : public File {
  public:
+  explicit EndlessFile(ManualInterrupt& interrupt) : interrupt_(interrupt) {}
   std::int64_t readAt(std::uint64_t, void*, std::size_t) override { return -EINVAL; }
   std::int64_t read(void* buffer, std::size_t size) override {
-    if (++reads == 3) requestInterrupt();
+    if (++reads == 3) interrupt_.request();
     if (reads > 100) return 0;
     std::memset(buffer, 0, size);
     return static_cast<std::int64_t>(size);
@@ -125,15 +126,18 @@ class EndlessFile : public File {
   int close() override { return 0; }
 
   int reads = 0;
+
+ private:
+  ManualInterrupt& interrupt_;
 };
 
 TEST(TextReaderTest, InterruptEndsALineThatNeverEnds) {
-  auto file = std::make_unique<EndlessFile>();
+  ManualInterrupt interrupt;
+  auto file = std::make_unique<EndlessFile>(interrupt);
   EndlessFile& endless = *file;
-  TextReader reader(std::move(file));
+  TextReader reader(std::move(file), &interrupt);
   LineText line;
   EXPECT_THROW(reader.readLine(line), Interrupted);
-  clearInterrupt();
   EXPECT_EQ(endless.reads, 3);
 }
 

@@ -46,19 +46,14 @@ int TextWriter::flush() {
   if (failed()) return failure_;
   if (used_ == 0) return kFileOk;
   if (!file_) return EBADF;
-  int result = kFileOk;
-  try {
-    result = file_->write(buffer_.data(), used_);
-  } catch (...) {
-    // The run ends while the buffer was going out (the user's interrupt): part of it may be
-    // written, so writing it again would repeat those bytes. Nothing more goes to the file.
-    used_ = 0;
-    failure_ = EINTR;
-    throw;
-  }
+  // Until the write returns, the buffer counts as cut short: a run that ends inside it (the
+  // user's interrupt) may have written part of it, so writing it again would repeat those
+  // bytes, and nothing more goes to the file.
+  const std::size_t pending = used_;
   used_ = 0;
-  failure_ = result;
-  return result;
+  failure_ = EINTR;
+  failure_ = file_->write(buffer_.data(), pending);
+  return failure_;
 }
 
 int TextWriter::close() {

@@ -2,31 +2,32 @@
 
 #include <string>
 
+#include "console/pc_colours.h"
 #include "console/short_string.h"
 
 namespace veldir {
 
 void showBanner(Console& console, std::string_view listFileName) {
   console.clearScreen();
-  console.setForeground(9);
+  console.setForeground(pc_colours::kLightBlue);
   console.writeLine(
       std::string("Corvanel File Listing Utility for use with Corvanel v").append(kBoardVersion));
   console.writeLine("Written by Nils Ardo  --  07/26/1989");
-  console.setForeground(14);
+  console.setForeground(pc_colours::kYellow);
   console.write("Call ");
-  console.setForeground(4);
+  console.setForeground(pc_colours::kRed);
   console.write("The ");
-  console.setForeground(15);
+  console.setForeground(pc_colours::kWhite);
   console.write("Wyvern ");
-  console.setForeground(9);
+  console.setForeground(pc_colours::kLightBlue);
   console.write("BBS:    ");
-  console.setForeground(14);
+  console.setForeground(pc_colours::kYellow);
   console.write(std::string(kAuthorPhone).append("    "));
   console.write("2400 baud");
   console.lineEnd();
-  console.setForeground(9);
+  console.setForeground(pc_colours::kLightBlue);
   console.lineEnd();
-  console.setForeground(11);
+  console.setForeground(pc_colours::kLightCyan);
   // The name is shown as an argument is held: its first 255 characters.
   console.writeLine(
       std::string("Outputting to \"").append(LineText(listFileName).view()).append("\""));

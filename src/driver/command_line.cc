@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "console/interrupt.h"
 #include "console/short_string.h"
 #include "console/text_reader.h"
 #include "driver/call_sites.h"
@@ -28,12 +27,31 @@ std::vector<std::string> prefileNames(const std::vector<std::string>& arguments)
                  .append("\""));
 }
 
-void createListFile(Run& run, const std::vector<std::string>& arguments) {
+std::unique_ptr<TextWriter> createListFile(const Run& run,
+                                           const std::vector<std::string>& arguments) {
   if (listFileWouldReplaceInput(run, prefileNames(arguments))) cannotCreateListFile(run);
   int error = 0;
   std::unique_ptr<File> file = run.platform.files.createTextFile(run.listFileName, error);
   if (!file) cannotCreateListFile(run);
-  run.listFile = std::make_unique<TextWriter>(std::move(file));
+  return std::make_unique<TextWriter>(std::move(file));
+}
+
+/// Appends the lines of a text file to the list file; a file that cannot be opened is passed
+/// over without a word.
+void copyPrefile(const Run& run, TextWriter& listFile, const std::string& name) {
+  int error = 0;
+  std::unique_ptr<File> file = run.platform.files.openTextFile(name, error);
+  if (!file) return;
+  TextReader prefile(std::move(file), &run.platform.interrupt());
+  LineText line;
+  bool atEnd = false;
+  do {
+    run.platform.interrupt().check();
+    checkFileOperation(prefile.readLine(line), driver_sites::kPrefileRead);
+    checkFileOperation(listFile.writeLine(line.view()), driver_sites::kPrefileWrite);
+    checkFileOperation(prefile.endOfFile(atEnd), driver_sites::kPrefileEnd);
+  } while (!atEnd);
+  checkFileOperation(prefile.close(), driver_sites::kPrefileClose);
 }
 
 }  // namespace
@@ -61,40 +79,25 @@ void formDataFileNames(Run& run) {
   run.verboseName = dataPath + "verbose.dat";
 }
 
-void parseCommandLine(Run& run, const std::vector<std::string>& arguments) {
+std::unique_ptr<TextWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments) {
   if (arguments.empty()) showUsage(run.platform.console, 1);
   run.listFileName = arguments[0];
   // The names are formed before the list file is created so that it can be told apart from them.
   formDataFileNames(run);
-  createListFile(run, arguments);
+  std::unique_ptr<TextWriter> listFile = createListFile(run, arguments);
   buildReferenceUser(run);
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (isOption(argument)) {
       applyOptionArgument(run, argument);
     } else {
-      copyPrefile(run, argument);
+      copyPrefile(run, *listFile, argument);
     }
   }
   // The prefiles' lines go out now, so that a list file that cannot be written is reported here
   // and not hidden behind whatever ends the scan.
-  checkFileOperation(run.listFile->flush(), driver_sites::kListFileFlush);
-}
-
-void copyPrefile(Run& run, const std::string& name) {
-  int error = 0;
-  std::unique_ptr<File> file = run.platform.files.openTextFile(name, error);
-  if (!file) return;
-  TextReader prefile(std::move(file));
-  LineText line;
-  bool atEnd = false;
-  do {
-    checkInterrupt();
-    checkFileOperation(prefile.readLine(line), driver_sites::kPrefileRead);
-    checkFileOperation(run.listFile->writeLine(line.view()), driver_sites::kPrefileWrite);
-    checkFileOperation(prefile.endOfFile(atEnd), driver_sites::kPrefileEnd);
-  } while (!atEnd);
-  checkFileOperation(prefile.close(), driver_sites::kPrefileClose);
+  checkFileOperation(listFile->flush(), driver_sites::kListFileFlush);
+  return listFile;
 }
 
 }  // namespace veldir

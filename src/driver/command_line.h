@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console/text_writer.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -27,11 +29,7 @@ void formDataFileNames(Run& run);
 /// Start-up after the status record: shows the usage screen and ends the run when there is no
 /// argument; creates the list file under the first argument; forms the data file names; builds
 /// the reference user; then applies each later argument in order, an option or a prefile copied
-/// into the list file.
-void parseCommandLine(Run& run, const std::vector<std::string>& arguments);
-
-/// Appends the lines of a text file to the list file; a file that cannot be opened is passed
-/// over without a word.
-void copyPrefile(Run& run, const std::string& name);
+/// into the list file. Returns the list file, its prefile lines written out.
+std::unique_ptr<TextWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments);
 
 }  // namespace veldir

@@ -18,11 +18,11 @@ using testing::ScratchFolder;
 
 /// A run context on the machine's files in a scratch folder, a fixed date and no screen.
 struct StartUp {
-  explicit StartUp(CalendarDate date = {2024, 6, 15, 6}) : clock(date, {10, 30, 0, 0}) {}
+  explicit StartUp(const ScratchFolder& folder, CalendarDate date = {2024, 6, 15, 6})
+      : clock(date, {10, 30, 0, 0}), files(folder.path()) {}
 
   veldir::Run& parse(const std::vector<std::string>& arguments) {
-    parseCommandLine(run, arguments);
-    run.listFile->close();
+    parseCommandLine(run, arguments)->close();
     return run;
   }
 
@@ -59,7 +59,7 @@ class ReferenceUserTest : public ::testing::TestWithParam<UserCase> {};
 
 TEST_P(ReferenceUserTest, OptionsGiveTheReferenceUser) {
   ScratchFolder folder;
-  StartUp startUp;
+  StartUp startUp(folder);
   std::vector<std::string> arguments = {"LIST.TXT"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   const veldir::Run& run = startUp.parse(arguments);
@@ -105,7 +105,7 @@ TEST(ReferenceUser, BirthDateForAgeIn1989) {
 
 TEST(ReferenceUser, KeepsTheAgeItWasGivenForTheAgeTest) {
   ScratchFolder folder;
-  StartUp startUp;
+  StartUp startUp(folder);
   const veldir::Run& run = startUp.parse({"LIST.TXT", "-o40"});
   const AccessContext context{run.caller, startUp.clock};
   EXPECT_TRUE(evaluateAccess(run.referenceUser, 0, Text("A18"), context));
@@ -115,7 +115,7 @@ TEST(ReferenceUser, KeepsTheAgeItWasGivenForTheAgeTest) {
 
 TEST(CommandLine, TheFirstArgumentIsAlwaysTheListFile) {
   ScratchFolder folder;
-  StartUp startUp;
+  StartUp startUp(folder);
   const veldir::Run& run = startUp.parse({"-v"});
   EXPECT_TRUE(run.showExtendedDescriptions);
   EXPECT_TRUE(folder.exists("-v"));
@@ -123,7 +123,7 @@ TEST(CommandLine, TheFirstArgumentIsAlwaysTheListFile) {
 
 TEST(CommandLine, FormsTheDataFileNamesFromTheDataPath) {
   ScratchFolder folder;
-  StartUp startUp;
+  StartUp startUp(folder);
   startUp.run.status.dataPath = LineText("C:\\BBS");
   const veldir::Run& run = startUp.parse({"LIST.TXT"});
   EXPECT_EQ(run.uploadsName, "C:\\BBSuploads.dat");
@@ -148,7 +148,7 @@ TEST_P(PrefileTest, CopiesPrefilesToTheTopOfTheListFile) {
   ScratchFolder folder;
   for (const auto& [name, bytes] : GetParam().files)
     folder.write(name, bytes);
-  StartUp startUp;
+  StartUp startUp(folder);
   std::vector<std::string> arguments = {"LIST.TXT"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   startUp.parse(arguments);
@@ -191,7 +191,7 @@ TEST(CommandLine, OpensEveryNameInFull) {
   folder.write(deep + "pre.txt", "from deep down\r\n");
   const std::string listName = deep + "LIST.TXT";
   ASSERT_GT(listName.size(), 255u);
-  StartUp startUp;
+  StartUp startUp(folder);
   startUp.parse({listName, deep + "pre.txt"});
   EXPECT_EQ(folder.read(listName), "from deep down\r\n");
   EXPECT_FALSE(folder.exists(listName.substr(0, 255)));
@@ -201,7 +201,7 @@ TEST(CommandLine, ListFileThatCannotBeCreatedIsFatal) {
   ScratchFolder folder;
   folder.write("adir/x", "");
   for (const std::string name : {"adir", "nofolder/LIST.TXT"}) {
-    StartUp startUp;
+    StartUp startUp(folder);
     try {
       parseCommandLine(startUp.run, {name});
       ADD_FAILURE() << name << " was created";
@@ -226,7 +226,7 @@ TEST(CommandLine, NeverReplacesAFileTheRunReads) {
       {"link.txt", status},
   };
   for (const auto& [name, bytes] : inputs) {
-    StartUp startUp;
+    StartUp startUp(folder);
     startUp.run.status.dataPath = LineText("data/");
     EXPECT_THROW(parseCommandLine(startUp.run, {name, "pre.txt"}), FatalError) << name;
     EXPECT_EQ(folder.read(name), bytes) << name;

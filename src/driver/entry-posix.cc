@@ -53,7 +53,8 @@ int runFromCommandLine(int argc, char** argv) {
   reopenIfClosed(2);
   signal(SIGPIPE, SIG_IGN);      // a reader that has gone gives EPIPE, reported as a failure
   installFatalSignalHandlers();  // the cleanups registered later run before a signal ends it
-  installInterruptHandler();
+  SignalInterrupt interrupt;
+  interrupt.install();
   addFatalSignalCleanup(
       removeUnfinishedListFile);  // a signal that ends the run leaves no half list
 
@@ -61,9 +62,9 @@ int runFromCommandLine(int argc, char** argv) {
   FdSink standardOutput(1);
   FdSink standardError(2);
   SystemClock clock;
-  PosixFileSystem files;
+  PosixFileSystem files(interrupt);
   auto run = [&](ScreenOutput& output) {
-    Console console(output);
+    Console console(output, interrupt);
     std::vector<FileIdentity> streams;
     for (const int fd : {1, 2}) {
       if (const std::optional<FileIdentity> stream = identifyKeepingStream(fd)) {

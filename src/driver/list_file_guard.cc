@@ -4,7 +4,6 @@
 #include <optional>
 #include <string_view>
 
-#include "console/interrupt.h"
 #include "console/record_file.h"
 #include "listing/directory_file.h"
 #include "listing/records.h"
@@ -37,7 +36,7 @@ std::optional<ListFilePlace> placeOf(FileSystem& files, const std::string& listF
 /// or the entry the list file would be once created.
 class ListFileMatcher {
  public:
-  ListFileMatcher(Run& run, std::optional<FileIdentity> existing)
+  ListFileMatcher(const Run& run, std::optional<FileIdentity> existing)
       : names_(run.names),
         existing_(existing),
         place_(placeOf(run.platform.files, run.listFileName)) {}
@@ -67,13 +66,13 @@ class ListFileMatcher {
 };
 
 /// True when a directory file named in uploads.dat reaches the list file. Errors end the search.
-bool namesDirectoryFile(Run& run, ListFileMatcher& matcher) {
+bool namesDirectoryFile(const Run& run, ListFileMatcher& matcher) {
   int error = 0;
   auto uploads = RecordFile::openBoardFile(run.names, run.uploadsName, kFileBaseRecordSize, error);
   if (!uploads) return false;
   std::array<std::uint8_t, kFileBaseRecordSize> bytes{};
   for (std::int64_t n = 0;; ++n) {
-    checkInterrupt();
+    run.platform.interrupt().check();
     std::int64_t count = 0;
     if (uploads->recordCount(count) != 0 || n >= count) break;
     if (uploads->readRecord(n, bytes.data()) != 0) break;
@@ -85,7 +84,7 @@ bool namesDirectoryFile(Run& run, ListFileMatcher& matcher) {
 
 }  // namespace
 
-bool listFileWouldReplaceInput(Run& run, const std::vector<std::string>& prefiles) {
+bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles) {
   FileSystem& files = run.platform.files;
   const std::optional<FileIdentity> listFile = files.identify(run.listFileName);
   if (listFile) {

@@ -14,6 +14,6 @@ namespace veldir {
 /// prefiles; or the file behind standard output or standard error. Such a run must not create
 /// it. uploads.dat is read quietly for this (a missing or damaged one names no directory file),
 /// and Ctrl-C is checked at every base.
-bool listFileWouldReplaceInput(Run& run, const std::vector<std::string>& prefiles);
+bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles);
 
 }  // namespace veldir

@@ -1,24 +1,21 @@
 #include "driver/program.h"
 
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "console/cp437.h"
-#include "console/interrupt.h"
 #include "driver/banner.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
-#include "driver/failure_report.h"
 #include "driver/status_file.h"
 #include "listing/scan.h"
 
 namespace veldir {
 
 namespace {
-
-constexpr int kInterruptExitCode = 255;
 
 /// How a run ended, and what is left to say about it.
 struct Ending {
@@ -27,23 +24,25 @@ struct Ending {
   bool interrupted = false;
 };
 
-Ending runStages(Run& run, const std::vector<std::string>& arguments) {
+/// Puts the cursor at column 1, row 22, below the progress display.
+void placeFinalCursor(Console& console) {
+  console.moveCursor(1, 22);
+}
+
+Ending runStages(Run& run, std::unique_ptr<TextWriter>& listFile,
+                 const std::vector<std::string>& arguments) {
   try {
     answerHelpOrVersion(run.platform.console, arguments);
     readStatusRecord(run);
-    parseCommandLine(run, arguments);
-    showBanner(run.platform.console, run.listFileName);
-    scanFileBases(run);
-    placeFinalCursor(run.platform.console);
+    listFile = parseCommandLine(run, arguments);
+    // Start-up is over: what it settled is only read from here on.
+    const Run& settled = run;
+    showBanner(settled.platform.console, settled.listFileName);
+    scanFileBases(settled, *listFile);
+    placeFinalCursor(settled.platform.console);
     return {};
-  } catch (const RuntimeFailure& failure) {
-    return {failure.code, runtimeFailureText(failure.code, failure.site)};
-  } catch (const FatalError& fatal) {
-    return {1, fatalErrorText(fatal.message)};
-  } catch (const RunEnded& ended) {
-    return {ended.exitCode, std::nullopt};
-  } catch (const Interrupted&) {
-    return {kInterruptExitCode, std::nullopt, true};
+  } catch (const RunEnd& end) {
+    return {end.exitCode(), end.report(), end.interrupted()};
   } catch (const std::bad_alloc&) {
     // Out of memory, wherever it happened: a failed operation like any other, with the system's
     // code for it. The run context is gone by the time the report is written, so the memory
@@ -67,14 +66,14 @@ std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const E
   std::optional<RuntimeFailure> failed;
   try {
     if (ending.interrupted && !console.outputFailed()) {
-      clearInterrupt();
+      console.interrupt().clear();
       console.write("^C");
       console.lineEnd();
     }
     if (ending.screenLine && !console.outputFailed()) console.writeLine(*ending.screenLine);
   } catch (const RuntimeFailure& failure) {
     failed = failure;
-  } catch (const Interrupted&) {
+  } catch (const RunEnd&) {
     // A second Ctrl-C while the report is written: the run is ending anyway.
   } catch (const std::bad_alloc&) {
     failed = RuntimeFailure{ENOMEM, driver_sites::kOutOfMemory};
@@ -89,9 +88,10 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   Ending ending;
   {
     Run run(platform);
-    ending = runStages(run, arguments);
-    // The run context ends here: on an early end the list file being replaced is removed and the
-    // previous one stays (one written in place keeps what was written so far).
+    std::unique_ptr<TextWriter> listFile;
+    ending = runStages(run, listFile, arguments);
+    // The list file and the run context end here: on an early end the list file being replaced
+    // is removed and the previous one stays (one written in place keeps what was written so far).
   }
   Console& console = platform.console;
   int exitCode = ending.exitCode;
@@ -112,10 +112,6 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
 }
 
 }  // namespace
-
-void placeFinalCursor(Console& console) {
-  console.moveCursor(1, 22);
-}
 
 int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
   try {

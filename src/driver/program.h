@@ -14,7 +14,4 @@ namespace veldir {
 /// Returns the exit code. The whole program runs through this, in tests as in the real binary.
 int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors);
 
-/// Puts the cursor at column 1, row 22, below the progress display.
-void placeFinalCursor(Console& console);
-
 }  // namespace veldir

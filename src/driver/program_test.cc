@@ -2,24 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "driver/version.h"
-#include "support/board_folder.h"
 #include "support/in_process_run.h"
-#include "support/scratch_folder.h"
-#include "support/working_directory.h"
+#include "support/memory_board.h"
 
 namespace veldir {
 namespace {
 
-using testing::BoardFolder;
 using testing::InProcessRun;
+using testing::MemoryBoard;
+using testing::MemoryFileSystem;
 using testing::rowText;
-using testing::ScratchFolder;
-using testing::WorkingDirectory;
 
 const std::string kUsageTranscript =
     "\n"
@@ -44,39 +41,39 @@ const std::string kUsageTranscript =
     "       prefile   = Text file to be placed at the top of the list.\n";
 
 TEST(Program, WithoutStatusFileSaysSoBeforeLookingAtTheArguments) {
-  ScratchFolder folder;
+  MemoryFileSystem folder;
   for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"L.TXT"}}) {
     InProcessRun run;
-    EXPECT_EQ(run.run(arguments), 1);
+    EXPECT_EQ(run.run(arguments, folder), 1);
     EXPECT_EQ(run.transcript(), "\nSTATUS.DAT: File not found.\n");
     EXPECT_FALSE(folder.exists("L.TXT"));
   }
 }
 
 TEST(Program, StatusFileThatIsAFolderIsNotFound) {
-  ScratchFolder folder;
-  folder.write("status.dat/inside", "");
+  MemoryFileSystem folder;
+  folder.writeFile("status.dat/inside", "");
   InProcessRun run;
-  EXPECT_EQ(run.run({}), 1);
+  EXPECT_EQ(run.run({}, folder), 1);
   EXPECT_EQ(run.transcript(), "\nSTATUS.DAT: File not found.\n");
 }
 
 TEST(Program, StatusFileShorterThanOneRecordIsARuntimeFailure) {
   for (std::size_t size : {std::size_t{0}, std::size_t{5665}}) {
-    ScratchFolder folder;
-    folder.write("status.dat", std::string(size, '\0'));
+    MemoryFileSystem folder;
+    folder.writeFile("status.dat", std::string(size, '\0'));
     InProcessRun run;
-    EXPECT_EQ(run.run({"L.TXT"}), 100) << size;
+    EXPECT_EQ(run.run({"L.TXT"}, folder), 100) << size;
     EXPECT_EQ(run.transcript(), "Runtime error 100 at 0003:0010.\n") << size;
     EXPECT_FALSE(folder.exists("L.TXT"));
   }
 }
 
 TEST(Program, NoArgumentShowsTheUsageScreen) {
-  ScratchFolder folder;
-  folder.write("STATUS.DAT", std::string(5666 * 2, '\0'));  // found whatever its letter case
+  MemoryFileSystem folder;
+  folder.writeFile("STATUS.DAT", std::string(5666 * 2, '\0'));  // found whatever its letter case
   InProcessRun run;
-  EXPECT_EQ(run.run({}), 1);
+  EXPECT_EQ(run.run({}, folder), 1);
   EXPECT_EQ(run.transcript(), kUsageTranscript);
   const Screen& screen = run.screen();
   // "VELDIR " yellow on black, "- " grey, the date light cyan; the second line's board name.
@@ -93,17 +90,18 @@ TEST(Program, NoArgumentShowsTheUsageScreen) {
 
 TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
   // An empty folder: no status.dat to read, nothing to create.
-  ScratchFolder folder;
+  MemoryFileSystem folder;
   InProcessRun help;
-  EXPECT_EQ(help.run({"--help"}), 0);
+  EXPECT_EQ(help.run({"--help"}, folder), 0);
   EXPECT_EQ(help.transcript(), kUsageTranscript);
   InProcessRun version;
-  EXPECT_EQ(version.run({"--version"}), 0);
+  EXPECT_EQ(version.run({"--version"}, folder), 0);
   EXPECT_EQ(version.transcript(), "veldir " + std::string(kProgramVersion) + "\n");
   EXPECT_TRUE(
       std::regex_match(version.transcript(), std::regex("veldir [0-9]+\\.[0-9]+\\.[0-9]+\n")))
       << version.transcript();
-  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+  EXPECT_EQ(folder.listDirectory(""), std::vector<std::string>{});
+  EXPECT_EQ(folder.opens(), 0);
 }
 
 TEST(Program, EveryOtherFirstArgumentIsTheListFile) {
@@ -117,11 +115,9 @@ TEST(Program, EveryOtherFirstArgumentIsTheListFile) {
       {{"-help"}, "-help"},         {{"-v"}, "-v"},
   };
   for (const ListFileCase& c : cases) {
-    const BoardFolder board(
-        "status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n");
-    WorkingDirectory here(board.path());
+    MemoryBoard board("status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n");
     InProcessRun run;
-    EXPECT_EQ(run.run(c.arguments), 0) << c.arguments[0];
+    EXPECT_EQ(run.run(c.arguments, board), 0) << c.arguments[0];
     EXPECT_EQ(board.changedFiles(), std::vector<std::string>{c.listFile}) << c.arguments[0];
     EXPECT_NE(board.files().at(c.listFile).find("A.ZIP"), std::string::npos) << c.arguments[0];
   }

@@ -1,25 +1,12 @@
 #include "driver/status_file.h"
 
 #include <array>
-#include <string_view>
 
 #include "console/record_file.h"
 #include "driver/call_sites.h"
+#include "listing/records.h"
 
 namespace veldir {
-
-namespace {
-constexpr std::size_t kSizeColumnFlagOffset = 2707;
-constexpr std::size_t kPointsColumnFlagOffset = 2708;
-}  // namespace
-
-StatusRecord decodeStatusRecord(const std::uint8_t* record) {
-  StatusRecord status;
-  status.dataPath.assign(std::string_view(reinterpret_cast<const char*>(record + 1), record[0]));
-  status.sizeColumnFlag = record[kSizeColumnFlagOffset] != 0;
-  status.pointsColumnFlag = record[kPointsColumnFlagOffset] != 0;
-  return status;
-}
 
 std::optional<StatusFileFailure> loadStatusRecord(BoardNames& names, StatusRecord& status) {
   using Step = StatusFileFailure::Step;
@@ -31,7 +18,7 @@ std::optional<StatusFileFailure> loadStatusRecord(BoardNames& names, StatusRecor
     return StatusFileFailure{Step::kRead, code};
   }
   if (const int code = file->close(); code != 0) return StatusFileFailure{Step::kClose, code};
-  status = decodeStatusRecord(record.data());
+  status = decodeStatusRecord(StatusBytes(record));
   return std::nullopt;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -10,15 +8,8 @@
 
 namespace veldir {
 
-/// The size of the board's status record, the first record of status.dat.
-inline constexpr std::size_t kStatusRecordSize = 5666;
-
 /// What veldir says when status.dat cannot be opened, before it ends with exit code 1.
 inline constexpr std::string_view kStatusNotFound = "STATUS.DAT: File not found.";
-
-/// Takes the fields veldir uses from the bytes of a status record: the data directory (its
-/// length byte and that many characters) and the two column switches at 2707 and 2708.
-StatusRecord decodeStatusRecord(const std::uint8_t* record);
 
 /// Why status.dat gave no record: the step that failed and its failure code.
 struct StatusFileFailure {
@@ -28,12 +19,12 @@ struct StatusFileFailure {
   int code = 0;
 };
 
-/// Reads the first record of status.dat in the current directory into status, without ending
-/// anything: returns what failed, or nothing when status holds the record. For tools that
+/// Reads the first record of the board's status.dat into status (decodeStatusRecord), without
+/// ending anything: returns what failed, or nothing when status holds the record. For tools that
 /// report a failure their own way; veldir itself goes through readStatusRecord.
 std::optional<StatusFileFailure> loadStatusRecord(BoardNames& names, StatusRecord& status);
 
-/// Reads the first record of status.dat in the current directory into run.status. When the
+/// Reads the first record of the board's status.dat into run.status. When the
 /// file cannot be opened (missing, not a regular file, may not be written) it writes an empty
 /// line and "STATUS.DAT: File not found." and ends the run with exit code 1; a file shorter
 /// than one record ends it with the runtime failure report, code 100.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/pc_colours.h"
 #include "driver/banner.h"
 #include "driver/colour_text.h"
 #include "driver/version.h"
@@ -56,7 +57,7 @@ constexpr std::string_view kUsageLines[] = {
 
 void showUsage(Console& console, int exitCode) {
   console.lineEnd();
-  console.setForeground(15);
+  console.setForeground(pc_colours::kWhite);
   writeColourText(console, firstBannerLine());
   console.lineEnd();
   writeColourText(console, secondBannerLine());

@@ -11,7 +11,6 @@
 #include "console/run_end.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
-#include "driver/failure_report.h"
 #include "driver/reference_user.h"
 #include "driver/status_file.h"
 #include "listing/base_list.h"
@@ -270,7 +269,7 @@ CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options) {
 
   // The counting pass: the first base that ends it ends veldir's run.
   board.walked = true;
-  BaseWalk walk(*uploads);
+  BaseWalk walk(*uploads, run.platform.interrupt());
   try {
     while (walk.next()) {
       BaseExplanation base = explainBase(run, walk);

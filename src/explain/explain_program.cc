@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "console/drive_folders.h"
+#include "console/run_end.h"
 #include "driver/version.h"
 #include "explain/board_check.h"
 #include "explain/explain_arguments.h"
@@ -32,8 +34,9 @@ constexpr std::string_view kUsage =
 /// The exit code of a command line that veldir-explain refuses.
 constexpr int kRefusedExitCode = 2;
 
-/// Something that stops the report, said on standard error.
-struct Stop {
+/// Something that stops the report, said on standard error after "veldir-explain: ".
+struct Stop : RunEnd {
+  explicit Stop(std::string text) : RunEnd(1, false), message(std::move(text)) {}
   std::string message;
 };
 
@@ -125,7 +128,10 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
     return explain(run, read, report);
   } catch (const Stop& stop) {
     errors.write("veldir-explain: " + stop.message + "\n");
-    return 1;
+    return stop.exitCode();
+  } catch (const RunEnd& end) {
+    errors.write("veldir-explain: " + end.report().value_or("") + "\n");
+    return end.exitCode();
   }
 }
 

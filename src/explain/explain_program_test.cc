@@ -1,6 +1,6 @@
 // veldir-explain on whole boards written by the board builder into a scratch folder, run
-// in-process in that folder with a fixed clock: the whole report, its JSON form, the options,
-// and every way it stops. No run may create or change a file.
+// in-process on that folder's files with a fixed clock: the whole report, its JSON form, the
+// options, and every way it stops. No run may create or change a file.
 
 #include "explain/explain_program.h"
 
@@ -34,16 +34,13 @@ struct Outcome {
 /// Runs veldir-explain in the board's folder on Saturday 15 June 2024 at noon.
 Outcome explainIn(const ScratchDirectory& folder, const std::vector<std::string>& arguments,
                   int outputFailure = 0) {
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path());
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
-  PosixFileSystem files;
+  PosixFileSystem files(folder.path());
   StringSink output;
   StringSink errors;
   output.failWith(outputFailure);
   Outcome outcome;
   outcome.exitCode = runExplain(arguments, files, clock, output, errors);
-  std::filesystem::current_path(previous);
   outcome.output = output.text();
   outcome.errors = errors.text();
   return outcome;

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "common/access.h"
-#include "console/interrupt.h"
 #include "console/run_end.h"
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
@@ -11,7 +10,7 @@
 namespace veldir {
 
 bool BaseWalk::next() {
-  checkInterrupt();
+  interrupt_.check();
   if (number_ >= 0) {
     std::int64_t records = 0;
     checkFileOperation(uploads_.recordCount(records), sites::kBaseCount);
@@ -31,11 +30,11 @@ bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* o
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   std::int64_t sum = 0;
-  BaseWalk walk(uploads);
+  BaseWalk walk(uploads, run.platform.interrupt());
   while (walk.next()) {
     if (!isBaseVisible(run, walk.base())) continue;
-    auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(),
-                                             walk.base(), sites::kCountingOpen);
+    auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.base(),
+                                             sites::kCountingOpen);
     if (!directory) continue;
     sum += readEntryCount(*directory);
     checkFileOperation(directory->close(), sites::kCountingClose);

@@ -13,10 +13,11 @@ namespace veldir {
 /// The walk over the bases of uploads.dat, shared by the counting and the listing pass. Record 0
 /// is read before the first end test, so an empty uploads.dat ends the run (a short read); the
 /// record count is asked from the file's size at every end test. Every read and size query is
-/// checked, and the interrupt flag is looked at before every base.
+/// checked, and the interrupt is looked at before every base.
 class BaseWalk {
  public:
-  explicit BaseWalk(RecordFile& uploads) : uploads_(uploads) {}
+  BaseWalk(RecordFile& uploads, const Interrupt& interrupt)
+      : uploads_(uploads), interrupt_(interrupt) {}
 
   /// Moves to the next base; false when the walk has ended.
   bool next();
@@ -26,6 +27,7 @@ class BaseWalk {
 
  private:
   RecordFile& uploads_;
+  const Interrupt& interrupt_;
   std::array<std::uint8_t, kFileBaseRecordSize> bytes_{};
   FileBaseRecord base_;
   std::int64_t number_ = -1;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "support/list_file_text.h"
 #include "support/memory_file.h"
 
 namespace veldir {
@@ -93,12 +94,8 @@ std::string headingOf(const FileBaseRecord& base, bool byteSizes) {
   return file->bytes;
 }
 
-constexpr char kByteColumns[] =
-    " Filename.Ext  Bytes  Description\r\n"
-    " -------- --- ------- -------------------------------------------------------\r\n";
-constexpr char kPointsColumns[] =
-    " Filename.Ext Len Pts Description\r\n"
-    " -------- --- --- --- -------------------------------------------------------\r\n";
+using testing::kByteColumns;
+using testing::kPointsColumns;
 
 TEST(WriteBaseHeadingTest, WritesTheWholeBlock) {
   const struct {

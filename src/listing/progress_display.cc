@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "console/pc_colours.h"
 #include "console/short_string.h"
 #include "listing/listing_format.h"
 
@@ -23,9 +24,9 @@ constexpr int kBaseRow = 9;
 constexpr int kDoneRow = 10;
 constexpr int kPercentRow = 11;
 
-constexpr int kLabelColour = 9;
-constexpr int kValueColour = 11;
-constexpr int kBaseColour = 14;
+constexpr int kLabelColour = pc_colours::kLightBlue;
+constexpr int kValueColour = pc_colours::kLightCyan;
+constexpr int kBaseColour = pc_colours::kYellow;
 
 /// value as decimal text with no fill, written at the start of digits; what intToText gives.
 std::string_view decimal(char (&digits)[16], std::int32_t value) {
@@ -33,13 +34,15 @@ std::string_view decimal(char (&digits)[16], std::int32_t value) {
   return {digits, static_cast<std::size_t>(end - digits)};
 }
 
-}  // namespace
-
+/// The share of total that done is, in whole percent: done x 100 / total in 64 bits, never
+/// above 100; 100 when total is 0 or below.
 std::int32_t percentDone(std::int32_t done, std::int32_t total) {
   if (total <= 0) return 100;
   const std::int64_t percent = std::int64_t{done} * 100 / total;
   return static_cast<std::int32_t>(percent > 100 ? 100 : percent);
 }
+
+}  // namespace
 
 void ProgressDisplay::showTotalAndLabels() {
   console_.write(intToText(total_).view());

@@ -8,10 +8,6 @@
 
 namespace veldir {
 
-/// The share of total that done is, in whole percent: done x 100 / total in 64 bits, never
-/// above 100; 100 when total is 0 or below.
-std::int32_t percentDone(std::int32_t done, std::int32_t total);
-
 /// The scan's screen: the total on row 7, the labels on rows 9 to 11 and the values drawn
 /// beside them from column 18 (the current base, the file number, the percentage).
 class ProgressDisplay {

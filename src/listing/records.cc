@@ -65,6 +65,17 @@ std::int32_t int32At(const std::uint8_t* field) {
 
 }  // namespace
 
+StatusRecord decodeStatusRecord(StatusBytes bytes) {
+  constexpr std::size_t kSizeColumnFlagOffset = 2707;
+  constexpr std::size_t kPointsColumnFlagOffset = 2708;
+  StatusRecord status;
+  status.dataPath.assign(
+      std::string_view(reinterpret_cast<const char*>(bytes.data() + 1), bytes[0]));
+  status.sizeColumnFlag = bytes[kSizeColumnFlagOffset] != 0;
+  status.pointsColumnFlag = bytes[kPointsColumnFlagOffset] != 0;
+  return status;
+}
+
 FileBaseRecord decodeFileBaseRecord(FileBaseBytes bytes) {
   const std::uint8_t* b = bytes.data();
   FileBaseRecord base;

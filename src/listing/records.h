@@ -9,14 +9,23 @@
 
 namespace veldir {
 
-// The records of uploads.dat, of a base's directory file and of verbose.dat, as far as the
-// listing reads them, and pure decoders from their bytes. Integers are little-endian. A
+// The records of status.dat, of uploads.dat, of a base's directory file and of verbose.dat, as
+// far as the program reads them, and pure decoders from their bytes. Integers are little-endian. A
 // string's length byte that goes past its field is cut to the field's capacity, so a damaged
 // record never shows the bytes of the next field as text.
 
+inline constexpr std::size_t kStatusRecordSize = 5666;
 inline constexpr std::size_t kFileBaseRecordSize = 237;
 inline constexpr std::size_t kFileEntryRecordSize = 146;
 inline constexpr std::size_t kVerboseRecordSize = 204;
+
+/// What the program takes from the board's status record, the first record of status.dat.
+struct StatusRecord {
+  /// The board's data directory, put directly in front of every data file's name.
+  LineText dataPath;
+  bool sizeColumnFlag = false;
+  bool pointsColumnFlag = false;
+};
 
 /// One file base: a record of uploads.dat.
 struct FileBaseRecord {
@@ -52,10 +61,14 @@ struct VerboseRecord {
   std::array<Line, 4> lines;
 };
 
+using StatusBytes = std::span<const std::uint8_t, kStatusRecordSize>;
 using FileBaseBytes = std::span<const std::uint8_t, kFileBaseRecordSize>;
 using FileEntryBytes = std::span<const std::uint8_t, kFileEntryRecordSize>;
 using VerboseBytes = std::span<const std::uint8_t, kVerboseRecordSize>;
 
+/// The data directory (its length byte and that many characters) and the two column switches
+/// at 2707 and 2708.
+StatusRecord decodeStatusRecord(StatusBytes bytes);
 FileBaseRecord decodeFileBaseRecord(FileBaseBytes bytes);
 FileEntryRecord decodeFileEntryRecord(FileEntryBytes bytes);
 VerboseRecord decodeVerboseRecord(VerboseBytes bytes);

@@ -13,16 +13,9 @@
 #include "console/file_system.h"
 #include "console/short_string.h"
 #include "console/text_writer.h"
+#include "listing/records.h"
 
 namespace veldir {
-
-/// What the program takes from the board's status record.
-struct StatusRecord {
-  /// The board's data directory, put directly in front of every data file's name.
-  LineText dataPath;
-  bool sizeColumnFlag = false;
-  bool pointsColumnFlag = false;
-};
 
 /// The platform a run works on: the real terminal, clock, files and environment, or a test's
 /// fakes.
@@ -35,10 +28,14 @@ struct Platform {
   /// The files behind standard output and standard error that the list file must not be
   /// (see identifyKeepingStream).
   std::vector<FileIdentity> standardStreams = {};
+
+  /// The run's interrupt: the console's (the machine's files hold the same one).
+  Interrupt& interrupt() const { return console.interrupt(); }
 };
 
-/// The run context: what start-up sets and the scan reads. Built once in start-up, passed
-/// explicitly, never changed after it but for writing to the list file.
+/// The run context: what start-up sets and the scan reads. Start-up fills it (readStatusRecord,
+/// parseCommandLine); the stages after it take it as const. The list file is owned apart from it
+/// (parseCommandLine returns it), by the program's entry.
 struct Run {
   explicit Run(Platform p) : platform(p), names(platform.files, platform.drives) {}
 
@@ -56,7 +53,6 @@ struct Run {
   std::string userListName;
   std::string uploadsName;
   std::string verboseName;
-  std::unique_ptr<TextWriter> listFile;
 };
 
 }  // namespace veldir

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/interrupt.h"
+#include "console/pc_colours.h"
 #include "console/record_file.h"
 #include "console/run_end.h"
 #include "listing/base_list.h"
@@ -22,7 +22,7 @@ namespace {
 
 /// Opens one of the scan's two board files, or ends the run with the report naming it as it
 /// was formed from dataPath.
-std::unique_ptr<RecordFile> openOrFail(Run& run, const std::string& formed,
+std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed,
                                        std::string_view ownName, std::size_t recordSize) {
   int error = 0;
   auto file = RecordFile::openBoardFile(run.names, formed, recordSize, error);
@@ -42,9 +42,9 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
   const std::int16_t count = readEntryCount(*directory);
   if (count != 0) {
     writeBaseHeading(how.list, walk.base(), how.byteSizes);
-    run.platform.console.setForeground(11);
+    run.platform.console.setForeground(pc_colours::kLightCyan);
     for (std::int32_t k = 1; k <= count; ++k) {
-      checkInterrupt();
+      run.platform.interrupt().check();
       writeFileEntry(how, readEntry(*directory, k));
       if (done < INT32_MAX) ++done;
       progress.showDone(done);
@@ -63,27 +63,27 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
   return message;
 }
 
-void scanFileBases(Run& run) {
+void scanFileBases(const Run& run, TextWriter& listFile) {
   Console& console = run.platform.console;
   auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize);
   auto verbose = openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize);
 
-  console.setForeground(11);
+  console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
   ProgressDisplay progress(console, countListedFiles(run, *uploads));
   progress.showTotalAndLabels();
 
-  const EntryWriting how{*run.listFile, *verbose, useByteSizes(run.status),
+  const EntryWriting how{listFile, *verbose, useByteSizes(run.status),
                          run.showExtendedDescriptions};
   std::int32_t done = 0;
-  BaseWalk walk(*uploads);
+  BaseWalk walk(*uploads, run.platform.interrupt());
   while (walk.next()) {
     if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done);
   }
 
   checkFileOperation(uploads->close(), sites::kUploadsClose);
   checkFileOperation(verbose->close(), sites::kVerboseClose);
-  checkFileOperation(run.listFile->close(), sites::kListFileClose);
+  checkFileOperation(listFile.close(), sites::kListFileClose);
 }
 
 }  // namespace veldir

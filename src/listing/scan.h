@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_writer.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -12,7 +13,7 @@ namespace veldir {
 /// total, then walks the bases again and writes each visible base's heading and file lines to
 /// the list file while the progress display follows along, and closes every file, the list
 /// file included.
-void scanFileBases(Run& run);
+void scanFileBases(const Run& run, TextWriter& listFile);
 
 /// The message of the fatal report when uploads.dat or verbose.dat (ownName) does not open:
 /// "Error opening" and the name as formed from the data path, in double quotes.

@@ -13,18 +13,15 @@
 #include "console/run_end.h"
 #include "console/screen_output.h"
 #include "support/failing_file_system.h"
+#include "support/list_file_text.h"
 #include "support/scratch_folder.h"
 
 namespace veldir {
 namespace {
 
 const std::string kIndent = "                          :";
-const std::string kByteColumns =
-    " Filename.Ext  Bytes  Description\r\n"
-    " -------- --- ------- -------------------------------------------------------\r\n";
-const std::string kPointsColumns =
-    " Filename.Ext Len Pts Description\r\n"
-    " -------- --- --- --- -------------------------------------------------------\r\n";
+using testing::kByteColumns;
+using testing::kPointsColumns;
 const std::string kDirectoryLabel = "Directory \xC4\xC4\xC4\xC4\xC4> ";
 const std::string kFileNumberLabel = "File number \xC4\xC4\xC4> ";
 const std::string kPercentLabel = "Percent done \xC4\xC4> ";
@@ -47,28 +44,31 @@ class PercentRecorder : public NoOutput {
   std::vector<std::string> drawn;
 };
 
-/// Passes everything to the machine's files, and sets the interrupt flag when a directory file
+/// Passes everything to the machine's files, and raises the interrupt when a directory file
 /// is opened.
 class InterruptOnDirectory : public PosixFileSystem {
  public:
+  InterruptOnDirectory(const std::string& folder, ManualInterrupt& interrupt)
+      : PosixFileSystem(folder), interrupt_(interrupt) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) {
       ++directoriesOpened;
-      requestInterrupt();
+      interrupt_.request();
     }
     return PosixFileSystem::openRecordFile(path, error);
   }
   int directoriesOpened = 0;
+
+ private:
+  ManualInterrupt& interrupt_;
 };
 
-/// A board in a scratch folder (the current directory) and a run set up as start-up and the
+/// A board in a scratch folder and a run set up as start-up and the
 /// banner leave it: the list file open with a prefile line in it, the cursor at row 7 in
 /// colour 11.
 class ScanTest : public ::testing::Test {
  protected:
-  ~ScanTest() override { clearInterrupt(); }
-
-  /// Writes the board and makes a run on it with the given console.
+  /// Writes the board and makes a run on it with the given console, and the list file (list_).
   veldir::Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
     writeBoard(board, folder_.path());
     veldir::Run run(Platform{console, clock_, *files_});
@@ -81,16 +81,18 @@ class ScanTest : public ::testing::Test {
     run.referenceUser.dsl = 50;
     run.showExtendedDescriptions = showExtended;
     int error = 0;
-    run.listFile = std::make_unique<TextWriter>(files_->createTextFile("FILES.TXT", error));
-    EXPECT_EQ(run.listFile->writeLine("Prefile"), 0);
+    list_ = std::make_unique<TextWriter>(files_->createTextFile("FILES.TXT", error));
+    EXPECT_EQ(list_->writeLine("Prefile"), 0);
     return run;
   }
 
   void scan(const BoardSpec& board, bool showExtended = true) {
     veldir::Run run = makeRun(board, console_, showExtended);
+    // The list file goes with the run, as in the program: a scan that ends early discards it.
+    const std::unique_ptr<TextWriter> list = std::move(list_);
     console_.moveCursor(1, 7);
     console_.setForeground(11);
-    scanFileBases(run);
+    scanFileBases(run, *list);
   }
 
   std::string listFile() const { return folder_.read("FILES.TXT"); }
@@ -101,10 +103,12 @@ class ScanTest : public ::testing::Test {
 
   testing::ScratchFolder folder_;
   NoOutput noOutput_;
-  Console console_{noOutput_};
+  ManualInterrupt interrupt_;
+  Console console_{noOutput_, interrupt_};
   FixedClock clock_;
-  PosixFileSystem posix_;
+  PosixFileSystem posix_{folder_.path()};
   FileSystem* files_ = &posix_;
+  std::unique_ptr<TextWriter> list_;
 };
 
 /// Bases of every kind the scan meets, in the byte form.
@@ -147,7 +151,7 @@ BoardSpec mixedBoard() {
 
 TEST_F(ScanTest, ListsEveryVisibleBaseWithEntries) {
   veldir::Run run = makeRun(mixedBoard(), console_);
-  scanFileBases(run);
+  scanFileBases(run, *list_);
   // Read while the run still holds the writer: the scan has closed the list file itself.
   EXPECT_EQ(listFile(),
             "Prefile\r\n"
@@ -229,7 +233,7 @@ TEST_F(ScanTest, PercentageIsDrawnOnlyWhenItChanges) {
   Console recorded(percents);
   veldir::Run run = makeRun(board, recorded);
   recorded.moveCursor(1, 7);
-  scanFileBases(run);
+  scanFileBases(run, *list_);
   // With a total of 200: 0% at the first entry, 1% at the second, 100% at the last.
   std::vector<std::string> expected;
   for (int p = 0; p <= 100; ++p)
@@ -309,7 +313,7 @@ TEST_F(ScanTest, EverySizeQueryCloseAndListWriteIsChecked) {
 }
 
 TEST_F(ScanTest, CountingPassLooksAtTheInterruptAtEveryBase) {
-  InterruptOnDirectory interrupting;
+  InterruptOnDirectory interrupting(folder_.path(), interrupt_);
   files_ = &interrupting;
   EXPECT_THROW(scan(mixedBoard()), Interrupted);
   // Stopped at the base after the first one counted: the total was never drawn.

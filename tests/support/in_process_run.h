@@ -14,17 +14,14 @@
 
 namespace veldir::testing {
 
-/// The whole program run in-process in the current directory: the machine's files, a fixed
-/// clock, the screen model shown as a transcript into memory. Look at the screen model, the
-/// transcript and the exit code after run().
+/// The whole program run in-process on the files it is given (a MemoryFileSystem, or the
+/// machine's files from a folder), a fixed clock, the screen model shown as a transcript into
+/// memory. Look at the screen model, the transcript and the exit code after run().
 class InProcessRun {
  public:
   explicit InProcessRun(CalendarDate date = {2024, 6, 15, 6}, TimeOfDay time = {12, 0, 0, 0})
       : clock_(date, time) {}
 
-  int run(const std::vector<std::string>& arguments) {
-    return runProgram(arguments, Platform{console_, clock_, files_}, errors_);
-  }
   int run(const std::vector<std::string>& arguments, FileSystem& files) {
     return runProgram(arguments, Platform{console_, clock_, files}, errors_);
   }
@@ -38,14 +35,16 @@ class InProcessRun {
   const std::string& transcript() const { return screenBytes_.text(); }
   const std::string& errors() const { return errors_.text(); }
   FixedClock& clock() { return clock_; }
+  /// The run's interrupt, for a test to raise.
+  ManualInterrupt& interrupt() { return interrupt_; }
   StringSink& screenBytes() { return screenBytes_; }
 
  private:
   StringSink screenBytes_;
   TranscriptOutput transcript_{screenBytes_};
-  Console console_{transcript_};
+  ManualInterrupt interrupt_;
+  Console console_{transcript_, interrupt_};
   FixedClock clock_;
-  PosixFileSystem files_;
   StringSink errors_;
 };
 

@@ -1,18 +1,33 @@
 #include "support/scratch_directory.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace veldir {
 
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern = "/tmp/veldir-test-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A folder of a random name that is not there yet: creating it is the test, as mkdtemp does
+  // it, so two tests never share one (and it builds where there is no mkdtemp).
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  // Six letters or digits, as mkdtemp's XXXXXX: tests that show the folder's name in a report
+  // lay it out at that length.
+  constexpr std::string_view kCharacters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    std::string name = "veldir-test-";
+    for (int i = 0; i < 6; ++i)
+      name += kCharacters[random() % kCharacters.size()];
+    std::error_code error;
+    if (std::filesystem::create_directory(base / name, error))
+      path_ = (base / name).generic_string();
+  }
+  if (path_.empty()) throw std::runtime_error("no scratch folder can be made");
 }
 
 ScratchDirectory::~ScratchDirectory() {

@@ -4,13 +4,8 @@
 
 namespace veldir::testing {
 
-ScratchFolder::ScratchFolder() : previous_(std::filesystem::current_path().string()) {
-  std::filesystem::current_path(ScratchDirectory::path());
-}
-
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
   // Folders a test made unreadable or unwritable are opened up again so they can go.
   for (auto it = std::filesystem::recursive_directory_iterator(ScratchDirectory::path(), ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {

@@ -7,11 +7,11 @@
 
 namespace veldir::testing {
 
-/// A scratch directory made the current directory while the object lives (the program opens
-/// status.dat from there); the previous one comes back after.
+/// A scratch directory with helpers for the files of a board: folders made on the way, and
+/// folders a test made unreadable opened up again at the end so that they can go.
 class ScratchFolder : public ScratchDirectory {
  public:
-  ScratchFolder();
+  ScratchFolder() = default;
   ~ScratchFolder();
 
   /// The full name of a file in the folder.
@@ -22,9 +22,6 @@ class ScratchFolder : public ScratchDirectory {
   std::string read(std::string_view name) const { return readFile(name); }
   /// True when the name is there, as any kind of entry.
   bool exists(std::string_view name) const;
-
- private:
-  std::string previous_;
 };
 
 }  // namespace veldir::testing

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 #include "console/terminal_render.h"
+#include "support/control_sequence.h"
 
 namespace veldir {
 
@@ -114,22 +116,11 @@ class TestTerminal {
 
   std::string sequence(std::string_view bytes, std::size_t& i) {
     if (i + 1 >= bytes.size() || bytes[i + 1] != '[') return "escape without [";
-    i += 2;
-    std::vector<int> params{0};
-    std::vector<bool> given{false};
-    while (i < bytes.size() &&
-           (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
-      if (bytes[i] == ';') {
-        params.push_back(0);
-        given.push_back(false);
-      } else {
-        params.back() = params.back() * 10 + (bytes[i] - '0');
-        given.back() = true;
-      }
-      ++i;
-    }
-    if (i >= bytes.size()) return "unfinished sequence";
-    const char final = bytes[i++];
+    const std::optional<ControlSequence> read = readControlSequence(bytes, i);
+    if (!read) return "unfinished sequence";
+    const std::vector<int>& params = read->parameters;
+    const std::vector<bool>& given = read->given;
+    const char final = read->final;
     if (final == 'H') {
       const int row = given[0] ? params[0] : 1;
       const int column = params.size() > 1 && given[1] ? params[1] : 1;

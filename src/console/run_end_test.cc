@@ -1,4 +1,4 @@
-#include "driver/failure_report.h"
+#include "console/run_end.h"
 
 #include <gtest/gtest.h>
 

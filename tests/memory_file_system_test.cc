@@ -1,0 +1,72 @@
+// The board in memory that whole runs use: it must answer as the machine's files do where the
+// program looks (kinds, listings, times, the list file's replacement).
+
+#include "support/memory_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace veldir {
+namespace {
+
+using testing::MemoryFileSystem;
+
+TEST(MemoryFileSystem, ListsInByteOrderAndTellsKindsAsTheMachinesFilesDo) {
+  MemoryFileSystem files;
+  files.writeFile("data/b.dir", "b");
+  files.writeFile("./data/B.dir", "B");
+  files.writeFile("data/sub/x", "x");
+  files.writeFile("data.txt", "t");
+  EXPECT_EQ(files.listDirectory("data"), (std::vector<std::string>{"B.dir", "b.dir", "sub"}));
+  EXPECT_EQ(files.listDirectory("."), (std::vector<std::string>{"data", "data.txt"}));
+  EXPECT_EQ(files.listDirectory("data.txt"), std::nullopt);
+  int error = 0;
+  EXPECT_EQ(files.openRecordFile("data/sub", error), nullptr);
+  EXPECT_EQ(error, ENOENT);  // a folder fails as a missing file
+  EXPECT_EQ(files.openTextFile("data", error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+  auto file = files.openRecordFile("data//b.dir", error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->size(), 1);
+  EXPECT_TRUE(files.status("data")->isFolder);
+  EXPECT_NE(files.identify("data/b.dir"), files.identify("data/B.dir"));
+}
+
+TEST(MemoryFileSystem, AFolderTimesMoveWhenAnEntryComesOrGoes) {
+  MemoryFileSystem files;
+  files.writeFile("data/a", "");
+  const auto before = files.status("data");
+  files.writeFile("data/a", "changed");  // a file's bytes are no change of its folder
+  EXPECT_EQ(files.status("data")->modified, before->modified);
+  files.writeFile("data/b", "");
+  const auto added = files.status("data");
+  EXPECT_GT(added->modified, before->modified);
+  EXPECT_TRUE(files.remove("data/b"));
+  EXPECT_GT(files.status("data")->modified, added->modified);
+  EXPECT_FALSE(files.remove("data"));  // not empty
+}
+
+TEST(MemoryFileSystem, TheListFileTakesThePlaceOfTheOldOneOnlyAtTheClose) {
+  MemoryFileSystem files;
+  files.writeFile("FILES.TXT", "old");
+  int error = 0;
+  auto discarded = files.createTextFile("FILES.TXT", error);
+  ASSERT_NE(discarded, nullptr);
+  EXPECT_TRUE(discarded->replacesAtClose());
+  EXPECT_EQ(discarded->write("new", 3), 0);
+  discarded->discard();
+  EXPECT_EQ(files.readFile("FILES.TXT"), "old");
+  auto closed = files.createTextFile("FILES.TXT", error);
+  EXPECT_EQ(closed->write("new", 3), 0);
+  EXPECT_EQ(files.readFile("FILES.TXT"), "old");
+  EXPECT_EQ(closed->close(), 0);
+  EXPECT_EQ(files.readFile("FILES.TXT"), "new");
+  EXPECT_EQ(files.createTextFile("missing/FILES.TXT", error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+}
+
+}  // namespace
+}  // namespace veldir
