@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/board_names.h"
 #include "console/file_result.h"
 #include "console/file_system.h"
 #include "console/list_file_replacement.h"
@@ -133,6 +134,25 @@ TEST_F(WindowsFileSystemTest, NamesAreUtf8InsideAndLongNamesOpen) {
   ASSERT_NE(file, nullptr) << error;
   EXPECT_EQ(file->size(), 3);
   EXPECT_TRUE(files.status(deep) && files.status(deep)->isFolder);
+}
+
+TEST_F(WindowsFileSystemTest, BoardNamesOpenThroughCodePage437) {
+  scratch.makeDirectory("DATA");
+  const std::wstring folder = *systemName(scratch.path("DATA"));
+  const HANDLE made = CreateFileW((folder + L"\\\u00C4RGER\u00B2.DIR").c_str(), GENERIC_WRITE, 0,
+                                  nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  BoardNames names(files, DriveFolders{});
+  // Bytes 142 and 253 of the board's data are "Ä" and "²"; "\\" separates, case is the system's.
+  for (const std::string formed : {"DATA\\\x8ERGER\xFD.DIR", "data/\x8Erger\xFD.dir"}) {
+    const std::optional<std::string> path = names.resolve(formed);
+    ASSERT_TRUE(path) << formed;
+    int error = -1;
+    EXPECT_NE(files.openRecordFile(*path, error), nullptr) << formed << ": " << error;
+  }
+  int error = -1;
+  EXPECT_EQ(files.openRecordFile(*names.resolve("DATA\\\x8FRGER\xFD.DIR"), error), nullptr);
 }
 
 TEST_F(WindowsFileSystemTest, ListFileReplacesAtCloseInBinaryOrIsLeftAsItWas) {

@@ -1,0 +1,9 @@
+#include "console/board_name_text.h"
+
+namespace veldir {
+
+std::string systemFormOf(std::string_view formed) {
+  return std::string(formed);
+}
+
+}  // namespace veldir
