@@ -1,7 +1,6 @@
 #include "explain/text_report.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include "console/cp437.h"
 #include "console/drive_folders.h"
+#include "console/open_failure.h"
 #include "listing/listing_format.h"
 
 namespace veldir {
@@ -210,8 +210,9 @@ std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
       return {"does not open", path + " may not be read"};
     case FileVerdict::kMayNotBeWritten: {
       std::string value = path + " may not be written";
-      if (file.error == EROFS) value += " (a read-only mount)";
-      if (file.error == ETXTBSY) value += " (a program being run)";
+      const OpenFailure failure = openFailureOf(file.error);
+      if (failure == OpenFailure::kReadOnlyMedium) value += " (a read-only mount)";
+      if (failure == OpenFailure::kInUse) value += " (a program being run)";
       return {"does not open", value};
     }
     case FileVerdict::kOpenFails:
