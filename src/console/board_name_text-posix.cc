@@ -6,4 +6,8 @@ std::string systemFormOf(std::string_view formed) {
   return std::string(formed);
 }
 
+std::string boardFormOf(std::string_view systemForm) {
+  return std::string(systemForm);
+}
+
 }  // namespace veldir

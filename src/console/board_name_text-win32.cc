@@ -22,4 +22,30 @@ std::string systemFormOf(std::string_view formed) {
   return name;
 }
 
+std::string boardFormOf(std::string_view systemForm) {
+  std::string bytes;
+  bytes.reserve(systemForm.size());
+  std::size_t at = 0;
+  while (at < systemForm.size()) {
+    const auto lead = static_cast<std::uint8_t>(systemForm[at]);
+    if (lead < 0x80) {
+      bytes += systemForm[at++];
+      continue;
+    }
+    // One UTF-8 character: its length from the lead byte, matched against the glyphs.
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::string_view character = systemForm.substr(at, length);
+    char found = '?';
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+      if (cp437Glyph(static_cast<std::uint8_t>(byte)) == character) {
+        found = static_cast<char>(byte);
+        break;
+      }
+    }
+    bytes += found;
+    at += character.size();
+  }
+  return bytes;
+}
+
 }  // namespace veldir

@@ -11,4 +11,9 @@ namespace veldir {
 /// byte 142 names "Ä" (board_name_text-win32.cc).
 std::string systemFormOf(std::string_view formed);
 
+/// A name in the file system's form (as resolved, or listed) turned back into code page 437
+/// bytes, to be shown as the board's names are: the bytes as they stand on POSIX systems; on
+/// Windows each character as its code page 437 byte, "?" for one that has none.
+std::string boardFormOf(std::string_view systemForm);
+
 }  // namespace veldir
