@@ -45,7 +45,7 @@ set(veldir_left_out
     "/src/console/(board_names|byte_sink|failing_file_system|file_system|record_file)_test\\.cc$"
     "/src/console/terminal_alarm_test\\.cc$"
     "/src/listing/scan_test\\.cc$"
-    "/src/driver/(banner|command_line|program)_test\\.cc$"
+    "/src/driver/(banner|command_line)_test\\.cc$"
     "/src/explain/(access_trace|explain_program)_test\\.cc$"
     "/tests/[^/]*_test\\.cc$"
     "/tests/support/board_folder\\.cc$"
