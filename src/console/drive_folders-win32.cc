@@ -24,10 +24,16 @@ DriveFolders processDriveFolders() {
     value.resize(length);
     values[variable] = utf8Name(value.c_str());
   }
-  return DriveFolders::fromEnvironment([&values](const char* name) -> const char* {
+  DriveFolders drives = DriveFolders::fromEnvironment([&values](const char* name) -> const char* {
     const auto it = values.find(name);
     return it == values.end() ? nullptr : it->second.c_str();
   });
+  // A letter with no variable is the machine's own drive: its root, so that names under it are
+  // resolved as any other folder's (letter case, the 8.3 form).
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (!drives.folderOf(letter)) drives.set(letter, std::string(1, letter) + ":\\");
+  }
+  return drives;
 }
 
 }  // namespace veldir
