@@ -17,7 +17,7 @@ MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
 WINE ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 wine 2>/dev/null))
 WINDOWS_TESTS := $(if $(and $(shell command -v $(MINGW_CXX) 2>/dev/null),$(WINE)),test-windows)
 
-.PHONY: all test unit-test asan-test test-windows demo bench fuzz fuzz-smoke install uninstall \
+.PHONY: all test unit-test asan-test windows test-windows demo bench fuzz fuzz-smoke install uninstall \
         package format clean
 
 all: $(BUILD)/build.ninja
@@ -47,9 +47,16 @@ $(WINDOWS_BUILD)/build.ninja:
 	$(CMAKE_CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(if $(WINE),-DVELDIR_WINE=$(WINE))
 
-# The libraries and the unit tests that the Windows build has so far, cross-built, run under Wine
-# (its prefix made first, in $(WINDOWS_BUILD)/wine).
-test-windows: $(WINDOWS_BUILD)/build.ninja
+# The programs (veldir.exe, veldir-explain.exe, veldir-board.exe), cross-built into
+# $(WINDOWS_BUILD)/.
+windows: $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows build's unit tests, run under Wine (its prefix made first, in
+# $(WINDOWS_BUILD)/wine), and the cross-check against the programs of $(BUILD), built first.
+test-windows: $(WINDOWS_BUILD)/build.ninja $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake -S . -B $(WINDOWS_BUILD) -DVELDIR_LINUX_BUILD=$(abspath $(BUILD)) >/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 

@@ -45,9 +45,29 @@ set(veldir_left_out
     "/src/console/(board_names|byte_sink|failing_file_system|file_system|record_file)_test\\.cc$"
     "/src/console/terminal_alarm_test\\.cc$"
     "/src/listing/scan_test\\.cc$"
-    "/src/driver/(banner|command_line|program)_test\\.cc$"
+    "/src/driver/(banner|command_line)_test\\.cc$"
     "/src/explain/(access_trace|explain_program)_test\\.cc$"
     "/tests/[^/]*_test\\.cc$"
     "/tests/support/board_folder\\.cc$"
     "/tests/support/(process_setup|program_process|terminal_process|tmux_session)\\.cc$")
 list(JOIN veldir_left_out "|" VELDIR_WINDOWS_LEFT_OUT)
+
+# The cross-check (tests/windows/cross_check.sh): veldir.exe and veldir-explain.exe under Wine
+# against the Linux build's programs in VELDIR_LINUX_BUILD (`make test-windows` passes its
+# build folder, built first), on the same boards, byte for byte.
+set(VELDIR_LINUX_BUILD "" CACHE PATH "The Linux build whose programs the cross-check compares")
+# It has a Wine prefix (and so a wineserver) of its own: one server shared with the unit tests,
+# which make and remove many files at once, has run out of handles under that load.
+if(VELDIR_LINUX_BUILD)
+  set(veldir_cross_environment "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-cross;WINEDEBUG=-all")
+  add_test(NAME wine_prefix_cross COMMAND ${VELDIR_WINE} wineboot --init)
+  set_tests_properties(wine_prefix_cross PROPERTIES TIMEOUT 300 FIXTURES_SETUP wine_prefix_cross
+                       ENVIRONMENT "${veldir_cross_environment}"
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  add_test(NAME cross_check
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/cross_check.sh ${VELDIR_LINUX_BUILD}
+                   ${PROJECT_BINARY_DIR} ${VELDIR_WINE})
+  set_tests_properties(cross_check PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_prefix_cross
+                       ENVIRONMENT "${veldir_cross_environment}"
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+endif()

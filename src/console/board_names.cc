@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/board_name_rules.h"
+#include "console/board_name_text.h"
 
 namespace veldir {
 
@@ -214,24 +215,35 @@ std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed
   return Location{std::move(path), false};
 }
 
+// The public calls take names as the board's data forms them and turn them into the file
+// system's form once, on the way in (systemFormOf); everything below works on that form.
+
 std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed) {
-  return locate(formed, false);
+  return locate(systemFormOf(formed), false);
 }
 
 std::string BoardNames::resolveAfterMiss(const std::string& formed) {
-  const std::optional<Location> location = locate(formed, true);
+  const std::optional<Location> location = locate(systemFormOf(formed), true);
   return location ? location->path : std::string();
 }
 
 std::optional<std::string> BoardNames::resolve(const std::string& formed) {
+  return resolveSystemForm(systemFormOf(formed));
+}
+
+std::optional<std::string> BoardNames::resolveSystemForm(const std::string& formed) {
   std::optional<Location> location = locate(formed, false);
   if (!location) return std::nullopt;
-  if (location->asFormed && !files_.exists(location->path)) return resolveAfterMiss(formed);
+  if (location->asFormed && !files_.exists(location->path)) {
+    location = locate(formed, true);
+    return location ? location->path : std::string();
+  }
   return location->path;
 }
 
-std::optional<NameResolution> BoardNames::explain(const std::string& formed) {
-  const std::optional<std::string> path = resolve(formed);
+std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed) {
+  const std::string formed = systemFormOf(boardFormed);
+  const std::optional<std::string> path = resolveSystemForm(formed);
   if (!path) return std::nullopt;
   NameResolution resolution;
   resolution.path = *path;
@@ -274,8 +286,9 @@ std::optional<NameResolution> BoardNames::explain(const std::string& formed) {
   return resolution;
 }
 
-bool BoardNames::wouldResolveTo(const std::string& formed, const FileIdentity& folder,
+bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdentity& folder,
                                 std::string_view leaf) {
+  const std::string formed = systemFormOf(boardFormed);
   if (formed.find('\0') != std::string::npos) return false;
   const Split name = split(formed);
   if (name.components.empty()) return false;

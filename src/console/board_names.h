@@ -134,6 +134,8 @@ class BoardNames {
   std::optional<Match> lookup(const std::string& folder, const std::string& component);
   Chain walkFolders(const Split& name, std::size_t count);
   std::optional<Location> locate(const std::string& formed, bool listLast);
+  /// resolve for a name already in the file system's form.
+  std::optional<std::string> resolveSystemForm(const std::string& formed);
 
   FileSystem& files_;
   DriveFolders drives_;

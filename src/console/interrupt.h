@@ -32,8 +32,9 @@ class ManualInterrupt final : public Interrupt {
   bool requested_ = false;
 };
 
-/// SIGINT's interrupt (interrupt-posix.cc). The signal handler only sets a flag, the program's
-/// one mutable global; this object reads and clears it.
+/// SIGINT's interrupt (interrupt-posix.cc); on Windows, the console's Ctrl-C and Ctrl-Break
+/// (interrupt-win32.cc). The handler only sets a flag, the program's one mutable global; this
+/// object reads and clears it.
 class SignalInterrupt final : public Interrupt {
  public:
   /// Installs the SIGINT handler without SA_RESTART, so a blocked read or open returns; a SIGINT

@@ -47,6 +47,14 @@ bool reopenIfClosed(int fd) {
 
 }  // namespace
 
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::unique_ptr<FileSystem> machineFileSystem() {
+  return std::make_unique<PosixFileSystem>();
+}
+
 int runFromCommandLine(int argc, char** argv) {
   reopenIfClosed(0);
   const bool outputClosed = reopenIfClosed(1);
@@ -58,7 +66,7 @@ int runFromCommandLine(int argc, char** argv) {
   addFatalSignalCleanup(
       removeUnfinishedListFile);  // a signal that ends the run leaves no half list
 
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> arguments = commandLineArguments(argc, argv);
   FdSink standardOutput(1);
   FdSink standardError(2);
   SystemClock clock;

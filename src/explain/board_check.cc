@@ -1,12 +1,12 @@
 #include "explain/board_check.h"
 
-#include <cerrno>
 #include <memory>
 #include <utility>
 
 #include "console/board_name_rules.h"
 #include "console/drive_folders.h"
 #include "console/file_result.h"
+#include "console/open_failure.h"
 #include "console/record_file.h"
 #include "console/run_end.h"
 #include "driver/call_sites.h"
@@ -198,9 +198,9 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
   }
   const NameResolution& resolution = *check.resolution;
   FileSystem& files = names.files();
-  switch (openError) {
-    case ENOENT:
-    case ENOTDIR:
+  switch (openFailureOf(openError)) {
+    case OpenFailure::kMissing:
+    case OpenFailure::kNotFolder:
       if (resolution.miss != NameMiss::kNone) {
         check.verdict =
             resolution.miss == NameMiss::kMissing ? FileVerdict::kMissing : FileVerdict::kNotFolder;
@@ -215,10 +215,9 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
         check.verdict = FileVerdict::kMissing;  // a link that leads nowhere
       }
       break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
+    case OpenFailure::kNotAllowed:
+    case OpenFailure::kReadOnlyMedium:
+    case OpenFailure::kInUse:
       if (files.checkAccess(resolution.path, AccessWanted::kRead) != kFileOk) {
         check.verdict = FileVerdict::kMayNotBeRead;
       } else if (files.checkAccess(resolution.path, AccessWanted::kWrite) != kFileOk) {

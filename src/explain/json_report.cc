@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "console/board_name_text.h"
 #include "console/cp437.h"
 #include "console/drive_folders.h"
 #include "listing/listing_format.h"
@@ -60,21 +61,22 @@ std::string_view directoryWord(DirectoryState state) {
   return "\"failed\"";
 }
 
-std::string jsonStrings(const std::vector<std::string>& texts) {
+/// Resolved names (in the file system's form), as board bytes.
+std::string jsonNames(const std::vector<std::string>& names) {
   std::string out = "[";
-  for (const std::string& text : texts) {
+  for (const std::string& name : names) {
     if (out.size() > 1) out += ',';
-    out += jsonString(text);
+    out += jsonString(boardFormOf(name));
   }
   return out + "]";
 }
 
 std::string jsonComponent(const ComponentResolution& component) {
   std::string out = "{";
-  member(out, "formed", jsonString(component.formed));
-  member(out, "entry", jsonString(component.entry));
+  member(out, "formed", jsonString(boardFormOf(component.formed)));
+  member(out, "entry", jsonString(boardFormOf(component.entry)));
   member(out, "rule", jsonString(ruleWord(component.rule)));
-  member(out, "caseMatches", jsonStrings(component.caseMatches));
+  member(out, "caseMatches", jsonNames(component.caseMatches));
   return out + "}";
 }
 
@@ -83,7 +85,8 @@ std::string jsonBoardFile(const BoardFileCheck& file) {
   member(out, "file", jsonString(file.file));
   if (file.base >= 0) member(out, "base", std::to_string(file.base));
   member(out, "formed", jsonString(file.formed));
-  member(out, "resolvesTo", file.resolution ? jsonString(file.resolution->path) : "null");
+  member(out, "resolvesTo",
+         file.resolution ? jsonString(boardFormOf(file.resolution->path)) : "null");
   std::string components = "[";
   if (file.resolution) {
     for (const ComponentResolution& component : file.resolution->components) {
@@ -96,8 +99,8 @@ std::string jsonBoardFile(const BoardFileCheck& file) {
   const bool missing =
       file.verdict == FileVerdict::kMissing || file.verdict == FileVerdict::kNotFolder;
   if (missing && file.resolution && !file.resolution->missing.empty()) {
-    member(out, "missing", jsonString(file.resolution->missing));
-    if (file.missingIn) member(out, "missingIn", jsonString(*file.missingIn));
+    member(out, "missing", jsonString(boardFormOf(file.resolution->missing)));
+    if (file.missingIn) member(out, "missingIn", jsonString(boardFormOf(*file.missingIn)));
   }
   if (file.error != 0) member(out, "error", std::to_string(file.error));
   if (file.verdict == FileVerdict::kShort) {
@@ -169,7 +172,7 @@ std::string jsonOpening(const ReferenceSummary& user, const DriveSummary& drive)
     driveObject = "{";
     member(driveObject, "letter", jsonString(std::string(1, *drive.letter)));
     member(driveObject, "variable", jsonString(driveVariableName(*drive.letter)));
-    member(driveObject, "folder", drive.folder ? jsonString(*drive.folder) : "null");
+    member(driveObject, "folder", drive.folder ? jsonString(boardFormOf(*drive.folder)) : "null");
     driveObject += '}';
   }
   return "\"user\":" + object + ",\"drive\":" + driveObject + ",\n\"bases\":[\n";

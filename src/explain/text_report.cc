@@ -1,15 +1,16 @@
 #include "explain/text_report.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/board_name_text.h"
 #include "console/cp437.h"
 #include "console/drive_folders.h"
+#include "console/open_failure.h"
 #include "listing/listing_format.h"
 
 namespace veldir {
@@ -30,6 +31,11 @@ std::string quoted(std::string_view bytes) {
   text.append(bytes);
   text += '"';
   return text;
+}
+
+/// A resolved name (in the file system's form) between double quotes, as board bytes.
+std::string quotedName(std::string_view name) {
+  return quoted(boardFormOf(name));
 }
 
 /// Appends a line of raw bytes as glyphs. Every byte is one glyph, one column wide.
@@ -161,14 +167,15 @@ std::string countText(std::int64_t count, std::string_view one, std::string_view
 void appendComponent(std::string& out, const ComponentResolution& component) {
   std::string rule(ruleWord(component.rule));
   if (component.rule == NameRule::kDriveVariable) rule = driveVariableName(component.formed[0]);
-  appendRow(out, kCheckIndent, kCheckLabelWidth, {quoted(component.formed)},
-            "-> " + quoted(component.entry) + " (" + rule + ")");
+  appendRow(out, kCheckIndent, kCheckLabelWidth, {quotedName(component.formed)},
+            "-> " + quotedName(component.entry) + " (" + rule + ")");
   if (component.caseMatches.size() < 2) return;
   std::string matches = "case matches";
   for (const std::string& match : component.caseMatches)
-    matches.append(" ").append(quoted(match));
-  appendParagraph(out, kCheckIndent, kCheckLabelWidth, "",
-                  matches + ": the first in byte order, " + quoted(component.entry) + ", is read");
+    matches.append(" ").append(quotedName(match));
+  appendParagraph(
+      out, kCheckIndent, kCheckLabelWidth, "",
+      matches + ": the first in byte order, " + quotedName(component.entry) + ", is read");
 }
 
 /// The folder a drive variable names, where that is what is missing.
@@ -178,7 +185,7 @@ const std::string& driveFolder(const BoardFileCheck& file) {
 
 /// The row that says what veldir's open made of the file: its label and value.
 std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
-  const std::string path = file.resolution ? quoted(file.resolution->path) : std::string();
+  const std::string path = file.resolution ? quotedName(file.resolution->path) : std::string();
   switch (file.verdict) {
     case FileVerdict::kOpens:
       if (!file.count) return {"opens", path};
@@ -194,15 +201,16 @@ std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
       if (!file.resolution) return {"does not open", "the name holds a byte 0"};
       const std::string& missing = file.resolution->missing;
       if (missing.empty()) return {"does not open", path + " leads nowhere"};
-      if (!file.missingIn) return {"does not open", quoted(driveFolder(file)) + " is missing"};
+      if (!file.missingIn) return {"does not open", quotedName(driveFolder(file)) + " is missing"};
       return {"does not open",
-              quoted(missing) + " is missing " +
+              quotedName(missing) + " is missing " +
                   (file.missingIn->empty() ? std::string("in the current directory")
-                                           : "in " + quoted(*file.missingIn))};
+                                           : "in " + quotedName(*file.missingIn))};
     }
     case FileVerdict::kNotFolder:
-      if (!file.missingIn) return {"does not open", quoted(driveFolder(file)) + " is not a folder"};
-      return {"does not open", quoted(file.resolution->missing) + " is not a folder"};
+      if (!file.missingIn)
+        return {"does not open", quotedName(driveFolder(file)) + " is not a folder"};
+      return {"does not open", quotedName(file.resolution->missing) + " is not a folder"};
     case FileVerdict::kNotRegular:
       return {"does not open",
               path + " is not a regular file" + (file.isFolder ? " but a folder" : "")};
@@ -210,8 +218,9 @@ std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
       return {"does not open", path + " may not be read"};
     case FileVerdict::kMayNotBeWritten: {
       std::string value = path + " may not be written";
-      if (file.error == EROFS) value += " (a read-only mount)";
-      if (file.error == ETXTBSY) value += " (a program being run)";
+      const OpenFailure failure = openFailureOf(file.error);
+      if (failure == OpenFailure::kReadOnlyMedium) value += " (a read-only mount)";
+      if (failure == OpenFailure::kInUse) value += " (a program being run)";
       return {"does not open", value};
     }
     case FileVerdict::kOpenFails:
@@ -305,8 +314,8 @@ std::string textDrive(const DriveSummary& drive) {
   if (!drive.letter) {
     appendLine(out, "Drive: none (the data path " + quoted(drive.dataPath) + " names no drive)");
   } else if (drive.folder) {
-    appendLine(out, std::string("Drive ") + *drive.letter + ": " + quoted(*drive.folder) + " (" +
-                        driveVariableName(*drive.letter) + ")");
+    appendLine(out, std::string("Drive ") + *drive.letter + ": " + quotedName(*drive.folder) +
+                        " (" + driveVariableName(*drive.letter) + ")");
   } else {
     appendLine(out, std::string("Drive ") + *drive.letter + ": the folder \"" + *drive.letter +
                         ":\" beside status.dat (" + driveVariableName(*drive.letter) +

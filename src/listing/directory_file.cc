@@ -1,8 +1,8 @@
 #include "listing/directory_file.h"
 
 #include <array>
-#include <cerrno>
 
+#include "console/open_failure.h"
 #include "console/run_end.h"
 #include "listing/call_sites.h"
 
@@ -24,19 +24,11 @@ std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_vie
 }
 
 bool passesBaseOver(int openError) {
-  switch (openError) {
-    case ENOENT:   // no such file or folder (a name that is not a regular file included)
-    case ENOTDIR:  // a folder in the name is a file
-    case EACCES:   // may not be read or written
-    case EPERM:
-    case EROFS:    // may not be written: a read-only mount
-    case ETXTBSY:  // may not be written: a program being run
-    case ENAMETOOLONG:
-    case ELOOP:
-      return true;
-    default:
-      return false;
-  }
+  // No such file or folder (a name that is not a regular file included), a folder in the name
+  // that is a file, a file that may not be read or written (its rights, a read-only mount, a
+  // program being run), or a name that reaches nothing.
+  const OpenFailure failure = openFailureOf(openError);
+  return failure != OpenFailure::kNone && failure != OpenFailure::kOther;
 }
 
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace veldir {
+
+/// The form of a name from the board's data (code page 437 bytes) that the machine's file system
+/// takes: the bytes as they stand on POSIX systems, whose names are bytes
+/// (board_name_text-posix.cc); their UTF-8 form on Windows, whose names are characters, so that
+/// byte 142 names "Ä" (board_name_text-win32.cc).
+std::string systemFormOf(std::string_view formed);
+
+/// A name in the file system's form (as resolved, or listed) turned back into code page 437
+/// bytes, to be shown as the board's names are: the bytes as they stand on POSIX systems; on
+/// Windows each character as its code page 437 byte, "?" for one that has none.
+std::string boardFormOf(std::string_view systemForm);
+
+}  // namespace veldir

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace veldir {
+
+/// What the failure code of an open says, on the system's own error numbers: the file is not
+/// there, it may not be had (its rights, a read-only medium, a program running it, a lock), its
+/// name cannot reach anything (too long, a loop of links), or something else failed.
+enum class OpenFailure {
+  kNone,
+  kMissing,
+  kNotFolder,
+  kNotAllowed,
+  kReadOnlyMedium,
+  kInUse,
+  kBadName,
+  kOther
+};
+
+/// The kind of an open's failure code (0 is kNone): errno values on POSIX systems
+/// (open_failure-posix.cc), system error codes on Windows (open_failure-win32.cc).
+OpenFailure openFailureOf(int error);
+
+}  // namespace veldir

@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The cross-check: veldir.exe and veldir-explain.exe under Wine against the Linux build's
+# programs, on the same boards, byte for byte: the list file, the transcript (standard output),
+# standard error and the exit code. The boards: the demo board, the damaged boards the board
+# builder can make, a board with DOS device names and one with a code page 437 file name, and
+# the bench's medium board.
+# Usage: cross_check.sh LINUX_BUILD WINDOWS_BUILD WINE   (WINEPREFIX set by the caller; KEEP=1
+# keeps the scratch folder and says where it is)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+linux=$(cd "$1" && pwd)
+windows=$(cd "$2" && pwd)
+wine=$3
+for tool in "$linux/veldir" "$linux/veldir-explain" "$linux/veldir-board" \
+  "$windows/veldir.exe" "$windows/veldir-explain.exe"; do
+  [[ -x "$tool" ]] || { echo "cross-check: $tool is not built" >&2; exit 1; }
+done
+
+scratch=$(mktemp -d)
+if [[ -n "${KEEP:-}" ]]; then
+  echo "cross-check: boards and outputs kept in $scratch"
+else
+  trap 'rm -rf "$scratch"' EXIT
+fi
+
+compared=0
+failed=0
+
+# run_in FOLDER TAG COMMAND...: runs a program in a board's folder; its standard output, standard
+# error and exit code go to TAG.out, TAG.err and TAG.rc beside the folder.
+run_in() {
+  local folder=$1 tag=$2
+  shift 2
+  (cd "$folder" && set +e && "$@" >"../$tag.out" 2>"../$tag.err" </dev/null; echo $? >"../$tag.rc")
+}
+
+# same NAME A B: counts a comparison, and a difference as a failure (shown from its start).
+same() {
+  local name=$1 a=$2 b=$3
+  compared=$((compared + 1))
+  if ! cmp -s "$a" "$b"; then
+    echo "cross-check: $name differs ($(basename "$a"))" >&2
+    diff <(od -c "$a" | head -20) <(od -c "$b" | head -20) >&2 || true
+    failed=$((failed + 1))
+  fi
+}
+
+# check NAME ARGS...: the board in $scratch/NAME/board is copied to linux/ and windows/ (the
+# latter changed by $windows_rename, where set), veldir runs with ARGS and veldir-explain with
+# none in each copy, and everything they left is compared.
+check() {
+  local name=$1
+  shift
+  cp -a "$scratch/$name/board" "$scratch/$name/linux"
+  cp -a "$scratch/$name/board" "$scratch/$name/windows"
+  if [[ -n "${windows_rename:-}" ]]; then (cd "$scratch/$name/windows" && eval "$windows_rename"); fi
+  run_in "$scratch/$name/linux" linux "$linux/veldir" "$@"
+  run_in "$scratch/$name/windows" windows "$wine" "$windows/veldir.exe" "$@"
+  run_in "$scratch/$name/linux" linux-explain "$linux/veldir-explain"
+  run_in "$scratch/$name/windows" windows-explain "$wine" "$windows/veldir-explain.exe"
+  for stream in out err rc; do
+    same "$name" "$scratch/$name/linux.$stream" "$scratch/$name/windows.$stream"
+    same "$name explain" "$scratch/$name/linux-explain.$stream" \
+      "$scratch/$name/windows-explain.$stream"
+  done
+  if [[ -e "$scratch/$name/linux/FILES.TXT" || -e "$scratch/$name/windows/FILES.TXT" ]]; then
+    same "$name" "$scratch/$name/linux/FILES.TXT" "$scratch/$name/windows/FILES.TXT"
+  fi
+}
+
+# build NAME: the board of the description on standard input, in $scratch/NAME/board.
+build() {
+  mkdir -p "$scratch/$1"
+  "$linux/veldir-board" - "$scratch/$1/board" >/dev/null
+}
+
+build demo <"$root/tools/demo_board.txt"
+printf '%s\r\n' "A header line" "and another" >"$scratch/demo/board/header.txt"
+check demo FILES.TXT header.txt
+
+# A visible base with an extended description and a hidden one, then each damage in turn.
+base_board='status path="data/"
+base "General" file="GENERAL"
+  entry "ONE.ZIP" "first" blocks=8
+  extended "Line one" "Line two"
+  entry "TWO.ZIP" "second" blocks=16
+base "Hidden" file="HIDDEN" access="S90"
+  entry "SECRET.ZIP" "never" blocks=1'
+damages=(
+  'truncate "status.dat" 5665'
+  'truncate "status.dat" 0'
+  'truncate "data/uploads.dat" 236'
+  'truncate "data/uploads.dat" 0'
+  'truncate "data/GENERAL.dir" 145'
+  'truncate "data/HIDDEN.dir" 3'
+  'append "status.dat" 5665'
+  'append "data/uploads.dat" 236'
+  'append "data/GENERAL.dir" 145'
+  'append "data/verbose.dat" 203'
+  'patch "data/GENERAL.dir" 79 "\xFF\x7F"'
+  'patch "data/GENERAL.dir" 79 "\xFF\xFF"'
+  'patch "data/GENERAL.dir" 79 "\x00\x80"'
+  'patch "data/GENERAL.dir" 79 "\x00\x00"'
+  'patch "data/GENERAL.dir" 277 "\xF9\xFF\xFF\xFF"'
+  'patch "data/GENERAL.dir" 277 "\x00\x00\x00\x80"'
+  'patch "data/GENERAL.dir" 277 "\x01\x00\x00\x00"'
+  'patch "data/GENERAL.dir" 277 "\xFF\xFF\xFF\x7F"'
+  'remove "status.dat"'
+  'remove "data/uploads.dat"'
+  'remove "data/verbose.dat"'
+  'remove "data/GENERAL.dir"'
+)
+for i in "${!damages[@]}"; do
+  printf '%s\n%s\n' "$base_board" "${damages[$i]}" | build "damage$i"
+  check "damage$i" FILES.TXT
+done
+# Record files that are folders: they open as missing files.
+for file in status.dat data/uploads.dat data/GENERAL.dir; do
+  name="folder-${file//\//-}"
+  printf '%s\nremove "%s"\n' "$base_board" "$file" | build "$name"
+  mkdir "$scratch/$name/board/$file"
+  check "$name" FILES.TXT
+done
+
+# Bases whose files have DOS device names: on Windows each names a device in every folder, and
+# opens as a missing file, as the name is missing on Linux.
+build devices <<'BOARD'
+status path="data/"
+base "Console" file="CON"
+  entry "A.ZIP" "never read"
+base "Printer" file="data2/prn"
+base "Ports" file="COM1"
+base "Null" file="nul.x"
+base "Aux" file="Aux"
+base "Plain" file="PLAIN"
+  entry "B.ZIP" "listed"
+BOARD
+rm -f "$scratch/devices/board/data/CON.dir" "$scratch/devices/board/data/COM1.dir" \
+  "$scratch/devices/board/data/nul.x.dir" "$scratch/devices/board/data/Aux.dir"
+rm -rf "$scratch/devices/board/data/data2"
+check devices FILES.TXT
+
+# A base whose file name holds byte 142 of code page 437: the Linux board's file is named with
+# that byte, the Windows board's with "Ä" (Wine keeps the system's names in UTF-8).
+build cp437 <<'BOARD'
+status path="data/"
+base "Umlaut" file="\x8ERGER"
+  entry "C.ZIP" "found by its name"
+BOARD
+windows_rename=$'mv "data/\x8ERGER.dir" "data/\xC3\x84RGER.dir"'
+check cp437 FILES.TXT
+windows_rename=
+
+# The bench's medium board.
+mkdir -p "$scratch/medium"
+"$linux/veldir-board" --synthetic 2000 32000 "$scratch/medium/board" --seed 7 \
+  --verbose-share 0.5 --hidden-share 0.2 >/dev/null
+check medium FILES.TXT
+
+echo "cross-check: $compared comparisons, $failed differ"
+((failed == 0))
