@@ -8,8 +8,6 @@
 
 #include "console/byte_sink.h"
 #include "console/clock.h"
-#include "console/console.h"
-#include "console/drive_folders.h"
 #include "console/fatal_signal.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
@@ -18,7 +16,7 @@
 #include "console/win32_file.h"
 #include "console/windows_file_system.h"
 #include "driver/entry.h"
-#include "driver/program.h"
+#include "driver/machine_run.h"
 
 namespace veldir {
 
@@ -89,15 +87,7 @@ int runFromCommandLine(int argc, char** argv) {
   SystemClock clock;
   WindowsFileSystem files(interrupt);
   auto run = [&](ScreenOutput& output) {
-    Console console(output, interrupt);
-    std::vector<FileIdentity> streams;
-    for (const int fd : {1, 2}) {
-      if (const std::optional<FileIdentity> stream = identifyKeepingStream(fd)) {
-        streams.push_back(*stream);
-      }
-    }
-    return runProgram(arguments, Platform{console, clock, files, processDriveFolders(), streams},
-                      standardError);
+    return runOnMachine(arguments, output, interrupt, clock, files, standardError);
   };
   if (outputClosed) {
     ClosedSink closedOutput;

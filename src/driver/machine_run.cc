@@ -1,0 +1,24 @@
+#include "driver/machine_run.h"
+
+#include <optional>
+
+#include "console/console.h"
+#include "console/drive_folders.h"
+#include "driver/program.h"
+
+namespace veldir {
+
+int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
+                 Interrupt& interrupt, const Clock& clock, FileSystem& files, ByteSink& errors) {
+  Console console(output, interrupt);
+  std::vector<FileIdentity> streams;
+  for (const int fd : {1, 2}) {
+    if (const std::optional<FileIdentity> stream = identifyKeepingStream(fd)) {
+      streams.push_back(*stream);
+    }
+  }
+  return runProgram(arguments, Platform{console, clock, files, processDriveFolders(), streams},
+                    errors);
+}
+
+}  // namespace veldir

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/byte_sink.h"
+#include "console/clock.h"
+#include "console/file_system.h"
+#include "console/interrupt.h"
+#include "console/screen_output.h"
+
+namespace veldir {
+
+/// The part of the real program that is the same on every system: runs veldir on the machine's
+/// files and clock with the screen shown through output, the drive variables of the environment,
+/// and standard output and standard error known to the guard (the list file may not be either).
+/// Each system's entry (entry-posix.cc, entry-win32.cc) chooses the output and calls it.
+int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
+                 Interrupt& interrupt, const Clock& clock, FileSystem& files, ByteSink& errors);
+
+}  // namespace veldir
