@@ -242,6 +242,24 @@ std::string onBoard(std::string text, const std::string& board) {
   return text;
 }
 
+/// text with every run of blanks and line ends made one blank: how a report row that shows the
+/// board's folder is compared, since the report folds a row that the folder's path makes wider
+/// than 80 columns, and that path's length is the test machine's (its $TMPDIR).
+std::string collapsedBlanks(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || out.empty() || out.back() != ' ') out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+/// True when report holds row, whose "{board}" stands for the board's folder.
+bool reportHolds(const std::string& report, const std::string& row, const std::string& board) {
+  if (row.find("{board}") == std::string::npos) return report.find(row) != std::string::npos;
+  return collapsedBlanks(report).find(collapsedBlanks(onBoard(row, board))) != std::string::npos;
+}
+
 /// A JSON string of ASCII text.
 std::string jsonText(const std::string& text) {
   std::string out = "\"";
@@ -304,7 +322,7 @@ TEST_P(BoardCheck, AgreesWithWhatVeldirDoes) {
   EXPECT_EQ(text.exitCode, veldir.exitCode == 0 ? 0 : 1) << text.output;
   EXPECT_EQ(text.errors, "");
   for (const std::string& row : c.text)
-    EXPECT_NE(text.output.find(onBoard(row, folder.path())), std::string::npos)
+    EXPECT_TRUE(reportHolds(text.output, row, folder.path()))
         << onBoard(row, folder.path()) << "\nnot in\n"
         << text.output;
 

@@ -14,8 +14,7 @@ ScratchDirectory::ScratchDirectory() {
   // A folder of a random name that is not there yet: creating it is the test, as mkdtemp does
   // it, so two tests never share one (and it builds where there is no mkdtemp).
   const std::filesystem::path base = std::filesystem::temp_directory_path();
-  // Six letters or digits, as mkdtemp's XXXXXX: tests that show the folder's name in a report
-  // lay it out at that length.
+  // Six letters or digits, as mkdtemp's XXXXXX.
   constexpr std::string_view kCharacters =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::mt19937_64 random{std::random_device{}()};
