@@ -326,8 +326,9 @@ TEST(ExplainRun, BuildsTheReferenceUserAsVeldirDoes) {
 const std::string kUsage =
     "usage: veldir-explain [-options] [--json]\n"
     "       veldir-explain --help | --version\n"
-    "  Shows why veldir lists or hides each file base. Run it where veldir runs\n"
-    "  (status.dat in the current directory), with veldir's options:\n"
+    "  Shows the files veldir would open and why it lists or hides each file base.\n"
+    "  Run it where veldir runs (status.dat in the current directory), with\n"
+    "  veldir's options:\n"
     "    -a<flags>  AR flags    -d<n>  DSL    -o<n>  age    -s<n>  SL\n"
     "    -v, -u<n>, -n, -r      accepted; the report names -u, -n and -r as\n"
     "                           ignored, as veldir ignores them\n"
