@@ -3,13 +3,13 @@
 # What a Windows user expects of it:
 # - one top folder named as the zip (veldir-<version>-windows-x86_64\), so unpacking it puts
 #   nothing loose beside other files and two versions unpack side by side;
-# - the three programs stripped (the debug sections would make them several times larger), and
+# - the three programs stripped (with their debug sections they are many times larger), and
 #   no DLL: they are linked statically (cmake/mingw-w64-x86_64.cmake);
 # - README.txt, LICENSE.txt and the manual pages as veldir-manual.txt and
 #   veldir-explain-manual.txt: plain text named .txt, so a double click opens it in Notepad, with
 #   CR LF line ends, which every Windows editor shows as lines. The texts are UTF-8 without a byte
-#   order mark, as Notepad reads and writes by default (README.md holds a few box-drawing
-#   characters; the rendered pages are ASCII).
+#   order mark, as the Notepad of Windows 10 and later reads and writes by default (README.md
+#   holds a few box-drawing characters; the rendered pages are ASCII).
 # The version is the project's (project() in CMakeLists.txt), as in the programs' --version.
 
 # Each text is written into build-windows/package/ when the programs are built.

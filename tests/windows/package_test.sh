@@ -44,10 +44,10 @@ folder=$scratch/unpacked/$top
 
 # plain_text FILE: no byte below 32 but CR and LF, no DEL, every line ended by CR LF.
 plain_text() {
-  local file=$1 name
+  local file=$1 name control='[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]'
   name=$(basename "$file")
-  if LC_ALL=C grep -q -P '[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]' "$file"; then
-    fail "$name holds control bytes: $(LC_ALL=C grep -n -m 3 -P '[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]' "$file" | od -c | head -5)"
+  if LC_ALL=C grep -q -P "$control" "$file"; then
+    fail "$name holds control bytes:"$'\n'"$(LC_ALL=C grep -n -m 3 -P "$control" "$file" | od -c | head -5)"
   fi
   if LC_ALL=C grep -q -P '\r.' "$file" || LC_ALL=C grep -q -v -P '\r$' "$file" ||
     [[ $(tail -c 2 "$file" | od -An -c | tr -d ' ') != '\r\n' ]]; then
@@ -107,9 +107,13 @@ for program in "${programs[@]}"; do
   why=$(pe_stripped "$folder/$program") || fail "$program: $why"
 done
 
+# Into a file, not through $(...): a wineserver that the run starts holds on to a pipe it is
+# given until it quits, seconds later.
 for name in veldir veldir-explain; do
   [[ -f $folder/$name.exe ]] || continue
-  said=$(cd "$folder" && "$wine" "./$name.exe" --version 2>&1) || fail "$name.exe --version failed"
+  (cd "$folder" && "$wine" "./$name.exe" --version >"$scratch/$name.said" 2>&1) ||
+    fail "$name.exe --version failed"
+  said=$(<"$scratch/$name.said")
   [[ $said == "$name $version" ]] || fail "$name.exe --version says [$said]"
 done
 
