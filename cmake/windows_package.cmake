@@ -7,9 +7,10 @@
 #   no DLL: they are linked statically (cmake/mingw-w64-x86_64.cmake);
 # - README.txt, LICENSE.txt and the manual pages as veldir-manual.txt and
 #   veldir-explain-manual.txt: plain text named .txt, so a double click opens it in Notepad, with
-#   CR LF line ends, which every Windows editor shows as lines. The texts are UTF-8 without a byte
-#   order mark, as the Notepad of Windows 10 and later reads and writes by default (README.md
-#   holds a few box-drawing characters; the rendered pages are ASCII).
+#   CR LF line ends, Windows' own (the Notepad of older Windows shows a file of bare LFs as one
+#   long line). The texts are UTF-8 without a byte order mark, as the Notepad of Windows 10 and
+#   later reads and writes by default (README.md holds a few box-drawing characters; the rendered
+#   pages are ASCII).
 # The version is the project's (project() in CMakeLists.txt), as in the programs' --version.
 
 # Each text is written into build-windows/package/ when the programs are built.

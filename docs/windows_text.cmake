@@ -1,6 +1,5 @@
 # Writes a text file for the Windows package: a manual page rendered by groff to plain text, or a
-# text file (README, LICENSE) as it is; either way with CR LF line ends, as Notepad and every other
-# Windows editor expect.
+# text file (README, LICENSE) as it is; either way with CR LF line ends, Windows' own.
 #   cmake -DINPUT=... -DOUTPUT=... [-DGROFF=<groff>] -P this
 # groff renders for a plain ASCII terminal: -Tascii, and grotty told to draw no bold, underline or
 # other overstrike (-b -u -o) and to use no SGR escape sequences (-c), so no backspace or escape
