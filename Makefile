@@ -18,7 +18,7 @@ WINE ?= $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine64 w
 WINDOWS_TESTS := $(if $(and $(shell command -v $(MINGW_CXX) 2>/dev/null),$(WINE)),test-windows)
 
 .PHONY: all test unit-test asan-test windows test-windows demo bench fuzz fuzz-smoke install uninstall \
-        package format clean
+        package package-windows format clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -99,6 +99,12 @@ uninstall:
 #   dpkg -c $(BUILD)/*.deb
 package: all
 	cd $(BUILD) && cpack -G DEB
+
+# The Windows zip (the three programs, README, LICENSE and the manual pages as text, in one
+# folder named as the zip; cmake/windows_package.cmake), left in $(WINDOWS_BUILD)/:
+#   $(WINDOWS_BUILD)/veldir-<version>-windows-x86_64.zip
+package-windows: windows
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

@@ -71,3 +71,12 @@ if(VELDIR_LINUX_BUILD)
                        ENVIRONMENT "${veldir_cross_environment}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 endif()
+
+# The zip of `make package-windows` (cmake/windows_package.cmake), made afresh in a scratch folder
+# and unpacked; its programs are run under Wine from there.
+add_test(NAME windows_package
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/package_test.sh ${CMAKE_CPACK_COMMAND}
+                 ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${VELDIR_WINE})
+set_tests_properties(windows_package PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix
+                     ENVIRONMENT "${veldir_wine_environment}"
+                     ENVIRONMENT_MODIFICATION "DISPLAY=unset:")

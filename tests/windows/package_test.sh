@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Makes the Windows zip of a cross build in a scratch folder and checks what a sysop unpacks: one
+# folder named after the package holding exactly the three programs and the four texts; the texts
+# plain (printable bytes and CR LF line ends only), README and LICENSE the project's own, the
+# manual pages rendered; the programs stripped 64-bit PE files, and veldir.exe and
+# veldir-explain.exe, run under Wine from the unpacked folder, telling the project's version.
+#   package_test.sh <cpack> <windows build dir> <source dir> <project version> <wine>
+# (WINEPREFIX set by the caller)
+set -euo pipefail
+
+cpack_command=$1
+build_dir=$2
+source_dir=$3
+version=$4
+wine=$5
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+top=veldir-$version-windows-x86_64
+if ! "$cpack_command" -G ZIP --config "$build_dir/CPackConfig.cmake" -B "$scratch" \
+  >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log"
+  echo "FAIL: cpack failed"
+  exit 1
+fi
+zip=$scratch/$top.zip
+made=$(cd "$scratch" && ls -- *.zip 2>/dev/null || true)
+[[ $made == "$top.zip" ]] || { echo "FAIL: cpack made [$made], expected $top.zip"; exit 1; }
+
+# Exactly these files, in the one top folder (folder entries left out of the comparison).
+programs=(veldir.exe veldir-explain.exe veldir-board.exe)
+texts=(README.txt LICENSE.txt veldir-manual.txt veldir-explain-manual.txt)
+expected=$(printf "$top/%s\n" "${programs[@]}" "${texts[@]}" | sort)
+listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
+[[ $listed == "$expected" ]] ||
+  fail "the zip holds:"$'\n'"$listed"$'\n'"expected:"$'\n'"$expected"
+
+mkdir "$scratch/unpacked"
+(cd "$scratch/unpacked" && cmake -E tar xf "$zip")
+folder=$scratch/unpacked/$top
+
+# plain_text FILE: no byte below 32 but CR and LF, no DEL, every line ended by CR LF.
+plain_text() {
+  local file=$1 name control='[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]'
+  name=$(basename "$file")
+  if LC_ALL=C grep -q -P "$control" "$file"; then
+    fail "$name holds control bytes:"$'\n'"$(LC_ALL=C grep -n -m 3 -P "$control" "$file" | od -c | head -5)"
+  fi
+  if LC_ALL=C grep -q -P '\r.' "$file" || LC_ALL=C grep -q -v -P '\r$' "$file" ||
+    [[ $(tail -c 2 "$file" | od -An -c | tr -d ' ') != '\r\n' ]]; then
+    fail "$name has a line not ended by CR LF"
+  fi
+}
+
+for text in "${texts[@]}"; do
+  file=$folder/$text
+  if [[ ! -s $file ]]; then
+    fail "$text is missing or empty"
+    continue
+  fi
+  plain_text "$file"
+done
+
+# README and LICENSE are the project's, only their line ends changed.
+for pair in README.txt:README.md LICENSE.txt:LICENSE; do
+  text=${pair%%:*}
+  [[ -f $folder/$text ]] || continue
+  tr -d '\r' <"$folder/$text" | cmp -s - "$source_dir/${pair#*:}" ||
+    fail "$text is not ${pair#*:} with CR LF line ends"
+done
+
+# A rendered page: its heading, its sections, the version in its footer, no roff request left.
+for name in veldir veldir-explain; do
+  file=$folder/$name-manual.txt
+  [[ -f $file ]] || continue
+  page=$(tr -d '\r' <"$file")
+  upper=${name^^}
+  grep -q "^$upper(1) .* $upper(1)\$" <<<"$page" || fail "$name-manual.txt has no page heading"
+  for section in NAME SYNOPSIS DESCRIPTION; do
+    grep -qx "$section" <<<"$page" || fail "$name-manual.txt has no $section section"
+  done
+  grep -q "^veldir $version .* $upper(1)\$" <<<"$page" ||
+    fail "$name-manual.txt has no footer with version $version"
+  ! grep -qE '^\.[A-Za-z]{1,2}( |$)|\\f[BIRP]' <<<"$page" ||
+    fail "$name-manual.txt holds roff requests or font escapes"
+done
+
+# pe_stripped FILE: an x86-64 PE image (the MZ stub pointing at "PE\0\0", machine 0x8664) whose
+# COFF header counts no symbols (a stripped program has no symbol table).
+pe_stripped() {
+  local file=$1 offset signature machine symbols
+  [[ $(head -c 2 "$file") == MZ ]] || { echo "no MZ header"; return 1; }
+  offset=$(od -An -tu4 -j 60 -N 4 "$file" | tr -d ' ')
+  signature=$(od -An -tx1 -j "$offset" -N 4 "$file" | tr -d ' ')
+  [[ $signature == 50450000 ]] || { echo "no PE signature at $offset"; return 1; }
+  machine=$(od -An -tx2 -j $((offset + 4)) -N 2 "$file" | tr -d ' ')
+  [[ $machine == 8664 ]] || { echo "machine $machine, not x86-64"; return 1; }
+  symbols=$(od -An -tu4 -j $((offset + 16)) -N 4 "$file" | tr -d ' ')
+  [[ $symbols == 0 ]] || { echo "not stripped: $symbols symbols"; return 1; }
+}
+
+for program in "${programs[@]}"; do
+  [[ -f $folder/$program ]] || continue
+  why=$(pe_stripped "$folder/$program") || fail "$program: $why"
+done
+
+# Into a file, not through $(...): a wineserver that the run starts holds on to a pipe it is
+# given until it quits, seconds later.
+for name in veldir veldir-explain; do
+  [[ -f $folder/$name.exe ]] || continue
+  (cd "$folder" && "$wine" "./$name.exe" --version >"$scratch/$name.said" 2>&1) ||
+    fail "$name.exe --version failed"
+  said=$(<"$scratch/$name.said")
+  [[ $said == "$name $version" ]] || fail "$name.exe --version says [$said]"
+done
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "Windows package checks passed: $top.zip"
