@@ -43,7 +43,6 @@ endfunction()
 # half, the terminal, POSIX signals, child processes or the programs themselves. Each comes in with its Windows halves.
 set(veldir_left_out
     "/src/console/(board_names|byte_sink|failing_file_system|file_system|record_file)_test\\.cc$"
-    "/src/console/terminal_alarm_test\\.cc$"
     "/src/listing/scan_test\\.cc$"
     "/src/driver/(banner|command_line)_test\\.cc$"
     "/src/explain/(access_trace|explain_program)_test\\.cc$"
