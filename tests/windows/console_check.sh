@@ -8,6 +8,8 @@
 # - Ctrl-C, typed in the pane and sent as CTRL_C_EVENT, and Ctrl-Break (CTRL_BREAK_EVENT, which
 #   no key sends through a pseudo-terminal) during a long run: "^C" on the screen, exit code 255,
 #   the previous list file as it was, no temporary file left.
+# - Closing the window (CTRL_CLOSE_EVENT, delivered as the console host does it): the previous
+#   list file as it was, no temporary file left, the console's code page and mode put back.
 # - The console's half of the live screen (console_pane_tests.exe), which needs a console.
 # Usage: console_check.sh LINUX_BUILD WINDOWS_BUILD WINE   (WINEPREFIX set by the caller; KEEP=1
 # keeps the scratch folder and says where it is). Exits 77 (skipped) where tmux is missing.
@@ -140,9 +142,17 @@ unfinished_list() {
   compgen -G "$1/.veldir-*.tmp" >/dev/null
 }
 
+# left_as_before TAG: the previous list file as it was and nothing else left in TAG's folder.
+left_as_before() {
+  local tag=$1 folder=$scratch/$1
+  cmp -s "$folder/FILES.TXT" "$scratch/previous.txt" || fail "$tag: the previous list file changed"
+  (cd "$folder" && ls -A) | cmp -s - "$scratch/long.files" ||
+    fail "$tag: files left: $(cd "$folder" && ls -A | tr '\n' ' ')"
+}
+
 # interrupted TAG: the checks of a run that TAG's pane ended by an interrupt.
 interrupted() {
-  local tag=$1 folder=$scratch/$1
+  local tag=$1
   checked=$((checked + 1))
   [[ "$(cat "$scratch/$tag.rc")" == 255 ]] || fail "$tag: exit code $(cat "$scratch/$tag.rc"), not 255"
   # "^C" where the screen's cursor stood, below the first row (a terminal under Wine echoes the
@@ -150,9 +160,7 @@ interrupted() {
   local last
   last=$(awk 'NF { row = NR; text = $0 } END { if (row > 1) print text }' "$scratch/$tag.pane")
   [[ "$last" == *"^C" ]] || fail "$tag: the screen does not end in \"^C\": $last"
-  cmp -s "$folder/FILES.TXT" "$scratch/previous.txt" || fail "$tag: the previous list file changed"
-  (cd "$folder" && ls -A) | cmp -s - "$scratch/long.files" ||
-    fail "$tag: files left: $(cd "$folder" && ls -A | tr '\n' ' ')"
+  left_as_before "$tag"
 }
 
 cp -a "$scratch/long" "$scratch/ctrl-c-key"
@@ -165,9 +173,10 @@ fi
 finish_pane ctrl-c-key
 interrupted ctrl-c-key
 
-# The events, sent by console_event.exe once the trigger file is made.
+# The events, sent by console_event.exe once the trigger file is made; it also fails the run
+# (79) when the console's code page or mode is not put back.
 event_run() {
-  local tag=$1 event=$2
+  local tag=$1 event=$2 check=$3
   cp -a "$scratch/long" "$scratch/$tag"
   in_pane "$tag" "$scratch/$tag" "'$wine' '$windows/tests/console_event.exe' $event \
 'Z:$scratch/$tag.go' 'Z:$windows/veldir.exe' FILES.TXT"
@@ -182,10 +191,24 @@ event_run() {
       "($(grep -o 'does not send [A-Z_]*' "$scratch/$tag.pane" || true))"
     return
   fi
-  interrupted "$tag"
+  "$check" "$tag"
 }
-event_run ctrl-c-event c
-event_run ctrl-break-event break
+
+# closed TAG: the window closed. The system ends the process after the handlers, with a code of
+# its own (Wine's 0): the cleanups must have removed the unfinished list and put the console
+# back.
+closed() {
+  local tag=$1
+  checked=$((checked + 1))
+  [[ "$(cat "$scratch/$tag.rc")" != 79 ]] || fail "$tag: $(grep -o 'left with.*' "$scratch/$tag.pane")"
+  left_as_before "$tag"
+}
+
+event_run ctrl-c-event c interrupted
+event_run ctrl-break-event break interrupted
+# Wine's console never sends the close event (a pane or terminal that goes ends the process by
+# a signal): console_event.exe sends it as the console host does on Windows.
+event_run close-event close closed
 
 # The console's own half, in a pane so that it has a console; standard output goes to a log.
 run_pane pane-tests "$scratch" "'$wine' '$windows/tests/console_pane_tests.exe' --gtest_brief=1 \
