@@ -43,7 +43,6 @@ endfunction()
 # half, the terminal, POSIX signals, child processes or the programs themselves. Each comes in with its Windows halves.
 set(veldir_left_out
     "/src/console/(board_names|byte_sink|failing_file_system|file_system|record_file)_test\\.cc$"
-    "/src/console/terminal_alarm_test\\.cc$"
     "/src/listing/scan_test\\.cc$"
     "/src/driver/(banner|command_line)_test\\.cc$"
     "/src/explain/(access_trace|explain_program)_test\\.cc$"
@@ -80,3 +79,28 @@ add_test(NAME windows_package
 set_tests_properties(windows_package PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix
                      ENVIRONMENT "${veldir_wine_environment}"
                      ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+
+# The console's events and the screen on a console (tests/windows/console_check.sh): veldir.exe
+# in a tmux pane, whose pseudo-terminal Wine makes a console, against the Linux programs in an
+# identical pane; the console's own half in console_pane_tests.exe, run in a pane as well (it
+# needs a console, which ctest's runs lack); console_event.exe sends the events no key can.
+add_executable(console_pane_tests ${PROJECT_SOURCE_DIR}/tests/windows/console_pane_test.cc)
+target_link_libraries(console_pane_tests PRIVATE veldir_console veldir_warnings GTest::gtest
+                      GTest::gtest_main)
+add_executable(console_event ${PROJECT_SOURCE_DIR}/tests/windows/console_event.cc)
+target_link_options(console_event PRIVATE -municode)
+target_link_libraries(console_event PRIVATE veldir_warnings)
+if(VELDIR_LINUX_BUILD)
+  set(veldir_console_environment "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-console;WINEDEBUG=-all")
+  add_test(NAME wine_prefix_console COMMAND ${VELDIR_WINE} wineboot --init)
+  set_tests_properties(wine_prefix_console PROPERTIES TIMEOUT 300
+                       FIXTURES_SETUP wine_prefix_console
+                       ENVIRONMENT "${veldir_console_environment}"
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  add_test(NAME console_check
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/console_check.sh ${VELDIR_LINUX_BUILD}
+                   ${PROJECT_BINARY_DIR} ${VELDIR_WINE})
+  set_tests_properties(console_check PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_prefix_console
+                       SKIP_RETURN_CODE 77 ENVIRONMENT "${veldir_console_environment}"
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+endif()

@@ -60,8 +60,12 @@ HANDLE createTemporaryFile(const std::string& target) {
     const std::optional<std::wstring> name = systemName(folderOf(target) + suffix);
     if (!name || name->size() >= sizeof unfinishedName / sizeof unfinishedName[0])
       return INVALID_HANDLE_VALUE;
-    const HANDLE handle = ::CreateFileW(name->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deleting: the cleanup at an end from outside (the console window closed, a
+    // fault) deletes it while the run still has it open, and the system removes it as the
+    // process ends; without the share the delete would fail and leave it.
+    const HANDLE handle =
+        ::CreateFileW(name->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       std::wmemcpy(unfinishedName, name->c_str(), name->size() + 1);
       return handle;

@@ -8,7 +8,8 @@
 namespace veldir {
 
 /// The terminal behind standard output: its size, its modes, and a clock that paces redraws.
-/// Abstract so tests can fake it; PosixTerminal is the real one.
+/// Abstract so tests can fake it; PosixTerminal is the real one, WindowsConsoleTerminal
+/// (console/windows_console.h) the one of a Windows console.
 class Terminal {
  public:
   virtual ~Terminal() = default;

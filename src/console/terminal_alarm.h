@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -23,11 +24,13 @@ class FrameAlarm {
   virtual void stop() = 0;
 };
 
-/// Rings by calling a function on a thread of its own, started at construction. The thread has
-/// every signal blocked but those of a fault, so that SIGINT, SIGTERM and the rest reach the
-/// program's main thread (a read blocked there must see the interrupt). It waits in poll on a
-/// pipe, which set, stop and ringFromSignal write to. Where no thread can be started it never
-/// rings, and a held frame shows at the next console call or at the final frame.
+/// Rings by calling a function on a thread of its own, started at construction. Where no thread
+/// can be started it never rings, and a held frame shows at the next console call or at the
+/// final frame. On POSIX systems (terminal_alarm-posix.cc) the thread has every signal blocked
+/// but those of a fault, so that SIGINT, SIGTERM and the rest reach the program's main thread (a
+/// read blocked there must see the interrupt), and it waits in poll on a pipe, which set, stop
+/// and ringFromSignal write to. On Windows (terminal_alarm-win32.cc), where the console's events
+/// come on a thread of their own, it waits on a condition variable.
 class ThreadAlarm : public FrameAlarm {
  public:
   explicit ThreadAlarm(std::function<void()> ring);
@@ -40,7 +43,8 @@ class ThreadAlarm : public FrameAlarm {
 
   /// Rings the ThreadAlarm that exists now (a program has one at most) as soon as its thread
   /// can, whatever it is set for; nothing when there is none or it is stopped. Async-signal-safe,
-  /// for the handlers of SIGCONT and SIGWINCH.
+  /// for the handlers of SIGCONT and SIGWINCH; on Windows safe from any thread, the console's
+  /// event thread included.
   static void ringFromSignal() noexcept;
 
  private:
@@ -53,8 +57,9 @@ class ThreadAlarm : public FrameAlarm {
   std::optional<std::chrono::steady_clock::time_point> due_;
   bool stopping_ = false;
   std::atomic<bool> rungBySignal_{false};
-  int wakeRead_ = -1;
+  int wakeRead_ = -1;  // the wake pipe (POSIX)
   int wakeWrite_ = -1;
+  std::condition_variable wakeUp_;  // what the thread waits on (Windows)
   std::thread thread_;
 };
 

@@ -1,7 +1,5 @@
 #include "console/terminal_alarm.h"
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,16 +11,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Counts the rings, and notes whether each came on another thread with SIGINT blocked.
+/// Counts the rings, and notes whether each came on another thread.
 struct Rings {
   std::atomic<int> count{0};
   std::atomic<bool> elsewhere{true};
   std::thread::id main = std::this_thread::get_id();
 
   void ring() {
-    sigset_t mask;
-    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-    if (std::this_thread::get_id() == main || sigismember(&mask, SIGINT) != 1) elsewhere = false;
+    if (std::this_thread::get_id() == main) elsewhere = false;
     ++count;
   }
   /// Waits up to two seconds for count to reach n.
@@ -33,7 +29,7 @@ struct Rings {
   }
 };
 
-TEST(ThreadAlarmTest, RingsOnceOnAThreadThatTakesNoSignal) {
+TEST(ThreadAlarmTest, RingsOnceOnAThreadOfItsOwn) {
   Rings rings;
   ThreadAlarm alarm([&] { rings.ring(); });
   alarm.set(5);
@@ -61,6 +57,19 @@ TEST(ThreadAlarmTest, StoppedAlarmNeverRings) {
   alarm.set(1);
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(rings.count, 0);
+}
+
+TEST(ThreadAlarmTest, RingFromSignalRingsAtOnceFromAnyThread) {
+  Rings rings;
+  ThreadAlarm alarm([&] { rings.ring(); });
+  alarm.set(60 * 1000);
+  std::thread([] { ThreadAlarm::ringFromSignal(); }).join();
+  EXPECT_TRUE(rings.reach(1));
+  EXPECT_TRUE(rings.elsewhere);
+  alarm.stop();
+  ThreadAlarm::ringFromSignal();  // a stopped alarm takes no ring
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(rings.count, 1);
 }
 
 }  // namespace

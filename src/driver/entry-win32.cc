@@ -12,8 +12,11 @@
 #include "console/file_system.h"
 #include "console/interrupt.h"
 #include "console/list_file_cleanup.h"
+#include "console/terminal_alarm.h"
+#include "console/terminal_output.h"
 #include "console/transcript_output.h"
 #include "console/win32_file.h"
+#include "console/windows_console.h"
 #include "console/windows_file_system.h"
 #include "driver/entry.h"
 #include "driver/machine_run.h"
@@ -34,28 +37,6 @@ bool handleMissing(DWORD which) {
   const HANDLE handle = ::GetStdHandle(which);
   return handle == nullptr || handle == INVALID_HANDLE_VALUE;
 }
-
-/// The console's output code page, set to UTF-8 while the run writes to it and put back at
-/// every way out (the end of the run, or a cleanup when the window closes).
-UINT savedOutputCodePage = 0;
-
-void restoreOutputCodePage() noexcept {
-  if (savedOutputCodePage != 0) ::SetConsoleOutputCP(savedOutputCodePage);
-}
-
-class Utf8ConsoleOutput {
- public:
-  Utf8ConsoleOutput() {
-    DWORD mode = 0;
-    if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return;
-    savedOutputCodePage = ::GetConsoleOutputCP();
-    addFatalSignalCleanup(restoreOutputCodePage);
-    ::SetConsoleOutputCP(CP_UTF8);
-  }
-  ~Utf8ConsoleOutput() { restoreOutputCodePage(); }
-  Utf8ConsoleOutput(const Utf8ConsoleOutput&) = delete;
-  Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
-};
 
 }  // namespace
 
@@ -94,8 +75,19 @@ int runFromCommandLine(int argc, char** argv) {
     TranscriptOutput transcript(closedOutput);
     return run(transcript);
   }
-  // The transcript, in UTF-8 as on every system; a console shows it in UTF-8 for the run.
-  Utf8ConsoleOutput utf8;
+  // A console shows the run in UTF-8, drawn live where it takes the escape sequences of a
+  // terminal, else as the transcript; its modes are put back however the run ends.
+  ConsoleOutputModes console;
+  if (console.virtualTerminal()) {
+    // As on a terminal: the alarm shows a frame that came too soon after the last one, should
+    // no other follow.
+    WindowsConsoleTerminal terminal(::GetStdHandle(STD_OUTPUT_HANDLE));
+    TerminalOutput live(standardOutput, terminal);
+    ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
+    live.useAlarm(alarm);
+    return run(live);
+  }
+  // The transcript, in UTF-8 as on every system.
   TranscriptOutput transcript(standardOutput);
   return run(transcript);
 }
