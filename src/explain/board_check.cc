@@ -154,6 +154,8 @@ std::string_view verdictWord(FileVerdict verdict) {
       return "may not be read";
     case FileVerdict::kMayNotBeWritten:
       return "may not be written";
+    case FileVerdict::kInUse:
+      return "in use";
     case FileVerdict::kOpenFails:
       return "open fails";
     case FileVerdict::kReadFails:
@@ -225,6 +227,10 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
       } else {
         check.verdict = FileVerdict::kOpenFails;  // allowed now: it changed since the open
       }
+      break;
+    case OpenFailure::kHeldOpen:
+      // The access checks cannot see it: they ask the file's rights, not who has it open.
+      check.verdict = FileVerdict::kInUse;
       break;
     default:
       check.verdict = FileVerdict::kOpenFails;

@@ -23,6 +23,7 @@ enum class FileVerdict {
   kNotRegular,       ///< the name reaches something that is not a regular file
   kMayNotBeRead,     ///< the effective user may not read it
   kMayNotBeWritten,  ///< it may be read, not written: veldir opens its record files read-write
+  kInUse,            ///< another program holds it open and lets no other program open it
   kOpenFails,        ///< the open failed for another reason (error holds the code)
   kReadFails,        ///< it opened, but reading or closing it failed (error holds the code)
 };

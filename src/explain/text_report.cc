@@ -223,6 +223,8 @@ std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
       if (failure == OpenFailure::kInUse) value += " (a program being run)";
       return {"does not open", value};
     }
+    case FileVerdict::kInUse:
+      return {"does not open", path + " is in use by another program"};
     case FileVerdict::kOpenFails:
       return {"does not open", path + ": error " + std::to_string(file.error)};
     case FileVerdict::kReadFails:
