@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/file_result.h"
 #include "console/list_file_cleanup.h"
@@ -49,6 +50,71 @@ bool mayReplace(const std::wstring& target) {
   return onDisk && ok && info.nNumberOfLinks == 1;
 }
 
+/// The attributes of an old list that its replacement keeps (read-only never comes here: such a
+/// list may not be written, and is not replaced).
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+/// Gives the new file the access list and the attributes of the one it replaces, as far as the
+/// system lets it. ReplaceFileW merges them too where it can; done here first, they hold also
+/// where it does not, and for the plain move that stands in for it.
+void takeOverAccess(const std::wstring& old, const wchar_t* replacement) {
+  DWORD needed = 0;
+  ::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed > 0) {
+    std::vector<unsigned char> descriptor(needed);
+    if (::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                           &needed)) {
+      (void)::SetFileSecurityW(replacement, DACL_SECURITY_INFORMATION, descriptor.data());
+    }
+  }
+  const DWORD attributes = ::GetFileAttributesW(old.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0)
+    (void)::SetFileAttributesW(replacement, attributes & kKeptAttributes);
+}
+
+/// The absolute form of a system name (ReplaceFileW wants one); the name itself when the system
+/// cannot say.
+std::wstring absoluteName(const std::wstring& name) {
+  const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return name;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return name;
+  full.resize(length);
+  return full;
+}
+
+/// True when another program holds the file open without letting it be deleted: nothing can be
+/// moved over it then.
+bool heldOpen(const std::wstring& name) {
+  const HANDLE handle =
+      ::CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  ::CloseHandle(handle);
+  return false;
+}
+
+/// Puts the finished temporary file in the old list's place: ReplaceFileW, which keeps what the
+/// old file had, and where it fails the plain move. 0, or the failure's code; leaveTemporary is
+/// set where the old list is gone and the new one is still under the temporary name, which then
+/// must not be removed.
+int replaceOldList(const std::wstring& target, bool& leaveTemporary) {
+  leaveTemporary = false;
+  // Checked first, as ReplaceFileW would fail on it too, and may leave files of its own behind.
+  if (heldOpen(target)) return ERROR_SHARING_VIOLATION;
+  if (::ReplaceFileW(absoluteName(target).c_str(), absoluteName(unfinishedName).c_str(), nullptr, 0,
+                     nullptr, nullptr)) {
+    return kFileOk;
+  }
+  const DWORD error = ::GetLastError();
+  if (::MoveFileExW(unfinishedName, target.c_str(), MOVEFILE_REPLACE_EXISTING)) return kFileOk;
+  leaveTemporary =
+      error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+  return static_cast<int>(error);
+}
+
 /// Creates the temporary file beside target, its name kept in unfinishedName; INVALID_HANDLE_VALUE
 /// when it cannot be made.
 HANDLE createTemporaryFile(const std::string& target) {
@@ -71,11 +137,11 @@ HANDLE createTemporaryFile(const std::string& target) {
   return INVALID_HANDLE_VALUE;
 }
 
-/// The list being written to the temporary file, moved over the target at the close.
+/// The list being written to the temporary file, put in the target's place at the close.
 class ReplacementFile : public File {
  public:
-  ReplacementFile(HANDLE handle, std::wstring target, const Interrupt& interrupt)
-      : file_(adoptHandle(handle, interrupt)), target_(std::move(target)) {}
+  ReplacementFile(HANDLE handle, std::wstring target, bool replaces, const Interrupt& interrupt)
+      : file_(adoptHandle(handle, interrupt)), target_(std::move(target)), replaces_(replaces) {}
   ~ReplacementFile() override { discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -95,10 +161,15 @@ class ReplacementFile : public File {
     if (!file_) return kFileOk;
     int result = file_->close();
     file_.reset();
-    if (result == kFileOk &&
-        !::MoveFileExW(unfinishedName, target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    bool leaveTemporary = false;
+    if (result == kFileOk && replaces_) {
+      result = replaceOldList(target_, leaveTemporary);
+    } else if (result == kFileOk &&
+               !::MoveFileExW(unfinishedName, target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       result = static_cast<int>(::GetLastError());
     }
+    // The new list is all there is left of either list: it stays, under its temporary name.
+    if (leaveTemporary) unfinishedName[0] = 0;
     removeUnfinishedListFile();
     return result;
   }
@@ -114,6 +185,7 @@ class ReplacementFile : public File {
  private:
   std::unique_ptr<File> file_;  // null once closed or discarded
   std::wstring target_;
+  bool replaces_;  // the target existed at the open
 };
 
 /// The list file opened where it stands, created or truncated.
@@ -153,15 +225,24 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
   }
   const std::optional<std::wstring> target = systemName(path);
   if (!target) return openInPlace(path, error, interrupt);
-  const bool exists = ::GetFileAttributesW(target->c_str()) != INVALID_FILE_ATTRIBUTES;
+  const DWORD attributes = ::GetFileAttributesW(target->c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  // A list with the read-only attribute is neither replaced nor truncated, as the system refuses
+  // to open it for writing; said here as well, since under Wine the root user could write it.
+  if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ==
+                    FILE_ATTRIBUTE_READONLY) {
+    error = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
   if (exists ? !mayReplace(*target) : ::GetLastError() != ERROR_FILE_NOT_FOUND)
     return openInPlace(path, error, interrupt);
   const HANDLE handle = createTemporaryFile(path);
   // No temporary file beside it (a folder that may not be written to, say): the list is
   // written in place, and a folder that is missing fails there as it always has.
   if (handle == INVALID_HANDLE_VALUE) return openInPlace(path, error, interrupt);
+  if (exists) takeOverAccess(*target, unfinishedName);
   error = kFileOk;
-  return std::make_unique<ReplacementFile>(handle, *target, interrupt);
+  return std::make_unique<ReplacementFile>(handle, *target, exists, interrupt);
 }
 
 }  // namespace veldir
