@@ -57,7 +57,7 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 /// Gives the new file the access list and the attributes of the one it replaces, as far as the
 /// system lets it. ReplaceFileW merges them too where it can; done here first, they hold also
-/// where it does not, and for the plain move that stands in for it.
+/// where it does not (Wine), and for the plain move that stands in for it.
 void takeOverAccess(const std::wstring& old, const wchar_t* replacement) {
   DWORD needed = 0;
   ::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
@@ -85,31 +85,44 @@ std::wstring absoluteName(const std::wstring& name) {
   return full;
 }
 
-/// True when another program holds the file open without letting it be deleted: nothing can be
-/// moved over it then.
-bool heldOpen(const std::wstring& name) {
+/// Whether the old list may go from its name: 0, or why not (ERROR_SHARING_VIOLATION where
+/// another program holds it open without letting it be deleted or renamed, ERROR_ACCESS_DENIED
+/// where neither it nor its folder lets this user delete it).
+int mayBeMovedOver(const std::wstring& name) {
   const HANDLE handle =
       ::CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  if (handle == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
   ::CloseHandle(handle);
-  return false;
+  return kFileOk;
 }
 
-/// Puts the finished temporary file in the old list's place: ReplaceFileW, which keeps what the
-/// old file had, and where it fails the plain move. 0, or the failure's code; leaveTemporary is
-/// set where the old list is gone and the new one is still under the temporary name, which then
-/// must not be removed.
+/// Moves the finished temporary file to the target's name, over anything there: 0, or the
+/// failure's code.
+int moveOver(const std::wstring& target) {
+  if (::MoveFileExW(unfinishedName, target.c_str(), MOVEFILE_REPLACE_EXISTING)) return kFileOk;
+  return static_cast<int>(::GetLastError());
+}
+
+/// Puts the finished temporary file in the old list's place with what the old file had: its
+/// access list and attributes, then ReplaceFileW, and where that fails the plain move. 0, or the
+/// failure's code; leaveTemporary is set where the old list is gone and the new one is still
+/// under the temporary name, which then must not be removed.
 int replaceOldList(const std::wstring& target, bool& leaveTemporary) {
   leaveTemporary = false;
-  // Checked first, as ReplaceFileW would fail on it too, and may leave files of its own behind.
-  if (heldOpen(target)) return ERROR_SHARING_VIOLATION;
+  // Asked first: nothing can replace a file held open so, or one this user may not delete;
+  // ReplaceFileW may leave files of its own behind trying (Wine's does), and the old access list,
+  // once taken over, could keep the temporary file from being removed.
+  const int denied = mayBeMovedOver(target);
+  if (denied == ERROR_FILE_NOT_FOUND) return moveOver(target);  // gone since the open
+  if (denied != kFileOk) return denied;
+  takeOverAccess(target, unfinishedName);
   if (::ReplaceFileW(absoluteName(target).c_str(), absoluteName(unfinishedName).c_str(), nullptr, 0,
                      nullptr, nullptr)) {
     return kFileOk;
   }
   const DWORD error = ::GetLastError();
-  if (::MoveFileExW(unfinishedName, target.c_str(), MOVEFILE_REPLACE_EXISTING)) return kFileOk;
+  if (moveOver(target) == kFileOk) return kFileOk;
   leaveTemporary =
       error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
   return static_cast<int>(error);
@@ -162,12 +175,8 @@ class ReplacementFile : public File {
     int result = file_->close();
     file_.reset();
     bool leaveTemporary = false;
-    if (result == kFileOk && replaces_) {
-      result = replaceOldList(target_, leaveTemporary);
-    } else if (result == kFileOk &&
-               !::MoveFileExW(unfinishedName, target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      result = static_cast<int>(::GetLastError());
-    }
+    if (result == kFileOk)
+      result = replaces_ ? replaceOldList(target_, leaveTemporary) : moveOver(target_);
     // The new list is all there is left of either list: it stays, under its temporary name.
     if (leaveTemporary) unfinishedName[0] = 0;
     removeUnfinishedListFile();
@@ -240,7 +249,6 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
   // No temporary file beside it (a folder that may not be written to, say): the list is
   // written in place, and a folder that is missing fails there as it always has.
   if (handle == INVALID_HANDLE_VALUE) return openInPlace(path, error, interrupt);
-  if (exists) takeOverAccess(*target, unfinishedName);
   error = kFileOk;
   return std::make_unique<ReplacementFile>(handle, *target, exists, interrupt);
 }

@@ -131,6 +131,18 @@ TEST_F(ListFileReplacementWindowsTest, AListHeldOpenIsReplacedOnlyWhereItsHolder
   }
 }
 
+TEST_F(ListFileReplacementWindowsTest, AnOldListRemovedDuringTheRunIsStillWritten) {
+  scratch.writeFile("files.txt", "old\r\n");
+  int error = -1;
+  auto list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  ASSERT_EQ(list->write("new\r\n", 5), kFileOk);
+  ASSERT_TRUE(DeleteFileW(name.c_str()));
+  EXPECT_EQ(list->close(), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), "new\r\n");
+  EXPECT_EQ(*files.listDirectory(""), std::vector<std::string>{"files.txt"});
+}
+
 TEST_F(ListFileReplacementWindowsTest, AReadOnlyListIsNotReplaced) {
   scratch.writeFile("files.txt", "old\r\n");
   ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
