@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/board_name_text.h"
+
 namespace veldir {
 
 namespace {
@@ -58,11 +60,13 @@ std::optional<std::string> shortFormOf(std::string_view component) {
   const std::string_view name = component.substr(0, dot);
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
-  if (name.size() <= 8 && extension.size() <= 3) return std::nullopt;
-  std::string cut(name.substr(0, 8));
+  // Counted and cut in characters, one for each byte of the board's data, whatever the bytes
+  // the file system's form takes for them.
+  if (boardCharacterCount(name) <= 8 && boardCharacterCount(extension) <= 3) return std::nullopt;
+  std::string cut(name.substr(0, boardCharactersSize(name, 8)));
   if (!extension.empty()) {
     cut += '.';
-    cut += extension.substr(0, 3);
+    cut += extension.substr(0, boardCharactersSize(extension, 3));
   }
   return cut;
 }

@@ -24,10 +24,12 @@ std::string foldedName(std::string_view name);
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 
-/// The component cut to the platform's 8.3 form (8 characters of name up to the first dot, 3 of
-/// extension after it). None when it is not longer than that, and none when the platform has no
-/// such form for it: a component with more than one dot, or with a character its names cannot
-/// hold (a blank, a control byte, `" * + , / : ; < = > ? [ \ ] |`).
+/// The component (in the file system's form) cut to the platform's 8.3 form: 8 characters of
+/// name up to the first dot, 3 of extension after it, a character for each byte of the board's
+/// data (board_name_text.h), so that both systems cut the same board bytes alike. None when it is
+/// not longer than that, and none when the platform has no such form for it: a component with more
+/// than one dot, or with a character its names cannot hold (a blank, a control byte, `" * + , / : ;
+/// < = > ? [ \ ] |`).
 std::optional<std::string> shortFormOf(std::string_view component);
 
 /// The drive letter of a name that starts with one and a colon ("C:\BBS"), upper case; none for

@@ -1,5 +1,7 @@
 #include "console/board_name_text.h"
 
+#include <algorithm>
+
 namespace veldir {
 
 std::string systemFormOf(std::string_view formed) {
@@ -8,6 +10,14 @@ std::string systemFormOf(std::string_view formed) {
 
 std::string boardFormOf(std::string_view systemForm) {
   return std::string(systemForm);
+}
+
+std::size_t boardCharacterCount(std::string_view systemForm) {
+  return systemForm.size();
+}
+
+std::size_t boardCharactersSize(std::string_view systemForm, std::size_t count) {
+  return std::min(count, systemForm.size());
 }
 
 }  // namespace veldir

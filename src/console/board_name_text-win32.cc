@@ -6,6 +6,15 @@
 
 namespace veldir {
 
+namespace {
+
+/// True for the second and later bytes of a UTF-8 character.
+bool continuesCharacter(char c) {
+  return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
 std::string systemFormOf(std::string_view formed) {
   // ASCII as it stands (separators, the drive's colon and byte 0 included); each byte above it
   // as the character code page 437 gives it.
@@ -46,6 +55,23 @@ std::string boardFormOf(std::string_view systemForm) {
     at += character.size();
   }
   return bytes;
+}
+
+std::size_t boardCharacterCount(std::string_view systemForm) {
+  std::size_t count = 0;
+  for (const char c : systemForm)
+    if (!continuesCharacter(c)) ++count;
+  return count;
+}
+
+std::size_t boardCharactersSize(std::string_view systemForm, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t taken = 0; at < systemForm.size(); ++at) {
+    if (continuesCharacter(systemForm[at])) continue;
+    if (taken == count) break;
+    ++taken;
+  }
+  return at;
 }
 
 }  // namespace veldir

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,13 @@ std::string systemFormOf(std::string_view formed);
 /// bytes, to be shown as the board's names are: the bytes as they stand on POSIX systems; on
 /// Windows each character as its code page 437 byte, "?" for one that has none.
 std::string boardFormOf(std::string_view systemForm);
+
+/// The characters of a name in the file system's form, each of which stands for one byte of the
+/// board's data: its bytes on POSIX systems; its UTF-8 characters on Windows.
+std::size_t boardCharacterCount(std::string_view systemForm);
+
+/// The bytes that the first count characters of a name in the file system's form take (all of
+/// it when it is shorter): a cut there never splits a character.
+std::size_t boardCharactersSize(std::string_view systemForm, std::size_t count);
 
 }  // namespace veldir

@@ -250,8 +250,9 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
   const Split name = split(formed);
   std::string folder = name.root;
   if (name.driveVariable) {
-    resolution.components.push_back(
-        {std::string(1, formed[0]) + ":", NameRule::kDriveVariable, name.root, {}});
+    const NameRule rule = drives_.isMachineDrive(*name.driveVariable) ? NameRule::kMachineDrive
+                                                                      : NameRule::kDriveVariable;
+    resolution.components.push_back({std::string(1, formed[0]) + ":", rule, name.root, {}});
     const std::optional<FileStatus> status = files_.status(callName(folder));
     if (!status || !status->isFolder) {
       resolution.miss = status ? NameMiss::kNotFolder : NameMiss::kMissing;

@@ -20,6 +20,7 @@ enum class NameRule {
   kShortForm,      ///< its 8.3 form, found as it stands or by letter case
   kDriveVariable,  ///< a drive letter whose VELDIR_DRIVE_<letter> names the folder for it
   kDriveFolder,  ///< a drive letter with no variable: a plain folder, found as it stands or by case
+  kMachineDrive,  ///< a drive letter with no variable on Windows: the machine's own drive
 };
 
 /// Where a board name stops resolving.
@@ -29,7 +30,8 @@ enum class NameMiss { kNone, kMissing, kNotFolder };
 struct ComponentResolution {
   std::string formed;
   NameRule rule = NameRule::kExact;
-  /// The entry it reached; for a drive variable, the folder the variable names.
+  /// The entry it reached; for a drive variable, the folder the variable names (for the
+  /// machine's drive, its root).
   std::string entry;
   /// Where several entries were equal to it (or to its 8.3 form) but for case, all of them in
   /// byte order; entry is the one chosen. Empty otherwise.
@@ -98,7 +100,7 @@ class BoardNames {
   /// A name cut into its start (none, "/" or a drive's folder) and its components.
   struct Split {
     std::string root;
-    std::optional<char> driveVariable;  // the letter, where a variable names the root
+    std::optional<char> driveVariable;  // the letter, where a variable or the drive is the root
     std::vector<std::string> components;
     bool trailingSeparator = false;
   };

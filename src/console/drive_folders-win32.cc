@@ -31,7 +31,7 @@ DriveFolders processDriveFolders() {
   // A letter with no variable is the machine's own drive: its root, so that names under it are
   // resolved as any other folder's (letter case, the 8.3 form).
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (!drives.folderOf(letter)) drives.set(letter, std::string(1, letter) + ":\\");
+    if (!drives.folderOf(letter)) drives.setMachineDrive(letter);
   }
   return drives;
 }

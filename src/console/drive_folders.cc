@@ -30,11 +30,22 @@ DriveFolders DriveFolders::fromEnvironment(const std::function<const char*(const
 void DriveFolders::set(char letter, const std::string& folder) {
   if (!isDriveLetter(letter)) return;
   std::optional<std::string>& slot = folders_[slotOf(letter)];
+  machineDrives_[slotOf(letter)] = false;
   if (folder.empty()) {
     slot.reset();
   } else {
     slot = folder;
   }
+}
+
+void DriveFolders::setMachineDrive(char letter) {
+  if (!isDriveLetter(letter)) return;
+  folders_[slotOf(letter)] = std::string(1, foldAscii(letter)) + ":\\";
+  machineDrives_[slotOf(letter)] = true;
+}
+
+bool DriveFolders::isMachineDrive(char letter) const {
+  return isDriveLetter(letter) && machineDrives_[slotOf(letter)];
 }
 
 const std::optional<std::string>& DriveFolders::folderOf(char letter) const {

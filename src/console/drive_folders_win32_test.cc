@@ -14,6 +14,8 @@ TEST(DriveFoldersWindows, ALetterWithoutAVariableIsTheRealDrive) {
   SetEnvironmentVariableW(L"VELDIR_DRIVE_C", nullptr);
   EXPECT_EQ(drives.folderOf('c'), std::optional<std::string>("D:\\dos\\c\xC3\x84"));
   EXPECT_EQ(drives.folderOf('E'), std::optional<std::string>("E:\\"));
+  EXPECT_FALSE(drives.isMachineDrive('C'));
+  EXPECT_TRUE(drives.isMachineDrive('e'));
 }
 
 }  // namespace

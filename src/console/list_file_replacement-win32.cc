@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/file_result.h"
 #include "console/list_file_cleanup.h"
@@ -49,6 +50,84 @@ bool mayReplace(const std::wstring& target) {
   return onDisk && ok && info.nNumberOfLinks == 1;
 }
 
+/// The attributes of an old list that its replacement keeps (read-only never comes here: such a
+/// list may not be written, and is not replaced).
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+/// Gives the new file the access list and the attributes of the one it replaces, as far as the
+/// system lets it. ReplaceFileW merges them too where it can; done here first, they hold also
+/// where it does not (Wine), and for the plain move that stands in for it.
+void takeOverAccess(const std::wstring& old, const wchar_t* replacement) {
+  DWORD needed = 0;
+  ::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed > 0) {
+    std::vector<unsigned char> descriptor(needed);
+    if (::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                           &needed)) {
+      (void)::SetFileSecurityW(replacement, DACL_SECURITY_INFORMATION, descriptor.data());
+    }
+  }
+  const DWORD attributes = ::GetFileAttributesW(old.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0)
+    (void)::SetFileAttributesW(replacement, attributes & kKeptAttributes);
+}
+
+/// The absolute form of a system name (ReplaceFileW wants one); the name itself when the system
+/// cannot say.
+std::wstring absoluteName(const std::wstring& name) {
+  const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return name;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(name.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return name;
+  full.resize(length);
+  return full;
+}
+
+/// Whether the old list may go from its name: 0, or why not (ERROR_SHARING_VIOLATION where
+/// another program holds it open without letting it be deleted or renamed, ERROR_ACCESS_DENIED
+/// where neither it nor its folder lets this user delete it).
+int mayBeMovedOver(const std::wstring& name) {
+  const HANDLE handle =
+      ::CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  ::CloseHandle(handle);
+  return kFileOk;
+}
+
+/// Moves the finished temporary file to the target's name, over anything there: 0, or the
+/// failure's code.
+int moveOver(const std::wstring& target) {
+  if (::MoveFileExW(unfinishedName, target.c_str(), MOVEFILE_REPLACE_EXISTING)) return kFileOk;
+  return static_cast<int>(::GetLastError());
+}
+
+/// Puts the finished temporary file in the old list's place with what the old file had: its
+/// access list and attributes, then ReplaceFileW, and where that fails the plain move. 0, or the
+/// failure's code; leaveTemporary is set where the old list is gone and the new one is still
+/// under the temporary name, which then must not be removed.
+int replaceOldList(const std::wstring& target, bool& leaveTemporary) {
+  leaveTemporary = false;
+  // Asked first: nothing can replace a file held open so, or one this user may not delete;
+  // ReplaceFileW may leave files of its own behind trying (Wine's does), and the old access list,
+  // once taken over, could keep the temporary file from being removed.
+  const int denied = mayBeMovedOver(target);
+  if (denied == ERROR_FILE_NOT_FOUND) return moveOver(target);  // gone since the open
+  if (denied != kFileOk) return denied;
+  takeOverAccess(target, unfinishedName);
+  if (::ReplaceFileW(absoluteName(target).c_str(), absoluteName(unfinishedName).c_str(), nullptr, 0,
+                     nullptr, nullptr)) {
+    return kFileOk;
+  }
+  const DWORD error = ::GetLastError();
+  if (moveOver(target) == kFileOk) return kFileOk;
+  leaveTemporary =
+      error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+  return static_cast<int>(error);
+}
+
 /// Creates the temporary file beside target, its name kept in unfinishedName; INVALID_HANDLE_VALUE
 /// when it cannot be made.
 HANDLE createTemporaryFile(const std::string& target) {
@@ -75,11 +154,11 @@ HANDLE createTemporaryFile(const std::string& target) {
   return INVALID_HANDLE_VALUE;
 }
 
-/// The list being written to the temporary file, moved over the target at the close.
+/// The list being written to the temporary file, put in the target's place at the close.
 class ReplacementFile : public File {
  public:
-  ReplacementFile(HANDLE handle, std::wstring target, const Interrupt& interrupt)
-      : file_(adoptHandle(handle, interrupt)), target_(std::move(target)) {}
+  ReplacementFile(HANDLE handle, std::wstring target, bool replaces, const Interrupt& interrupt)
+      : file_(adoptHandle(handle, interrupt)), target_(std::move(target)), replaces_(replaces) {}
   ~ReplacementFile() override { discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -99,10 +178,11 @@ class ReplacementFile : public File {
     if (!file_) return kFileOk;
     int result = file_->close();
     file_.reset();
-    if (result == kFileOk &&
-        !::MoveFileExW(unfinishedName, target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      result = static_cast<int>(::GetLastError());
-    }
+    bool leaveTemporary = false;
+    if (result == kFileOk)
+      result = replaces_ ? replaceOldList(target_, leaveTemporary) : moveOver(target_);
+    // The new list is all there is left of either list: it stays, under its temporary name.
+    if (leaveTemporary) unfinishedName[0] = 0;
     removeUnfinishedListFile();
     return result;
   }
@@ -118,6 +198,7 @@ class ReplacementFile : public File {
  private:
   std::unique_ptr<File> file_;  // null once closed or discarded
   std::wstring target_;
+  bool replaces_;  // the target existed at the open
 };
 
 /// The list file opened where it stands, created or truncated.
@@ -157,7 +238,15 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
   }
   const std::optional<std::wstring> target = systemName(path);
   if (!target) return openInPlace(path, error, interrupt);
-  const bool exists = ::GetFileAttributesW(target->c_str()) != INVALID_FILE_ATTRIBUTES;
+  const DWORD attributes = ::GetFileAttributesW(target->c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  // A list with the read-only attribute is neither replaced nor truncated, as the system refuses
+  // to open it for writing; said here as well, since under Wine the root user could write it.
+  if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ==
+                    FILE_ATTRIBUTE_READONLY) {
+    error = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
   if (exists ? !mayReplace(*target) : ::GetLastError() != ERROR_FILE_NOT_FOUND)
     return openInPlace(path, error, interrupt);
   const HANDLE handle = createTemporaryFile(path);
@@ -165,7 +254,7 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
   // written in place, and a folder that is missing fails there as it always has.
   if (handle == INVALID_HANDLE_VALUE) return openInPlace(path, error, interrupt);
   error = kFileOk;
-  return std::make_unique<ReplacementFile>(handle, *target, interrupt);
+  return std::make_unique<ReplacementFile>(handle, *target, exists, interrupt);
 }
 
 }  // namespace veldir

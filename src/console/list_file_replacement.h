@@ -10,8 +10,9 @@ namespace veldir {
 
 /// Opens the list file for writing. Where the name reaches a regular file with no other link, or
 /// nothing yet, the list is written to a new temporary file in the same folder (with the mode
-/// a new file gets, or the mode, owner and group of the file it replaces) that is renamed over
-/// the name at the close: a run that ends early, or a close that fails, leaves the previous file
+/// a new file gets, or the mode, owner and group of the file it replaces; on Windows its access
+/// list and attributes, put in its place with ReplaceFileW) that is renamed over the name at
+/// the close: a run that ends early, or a close that fails, leaves the previous file
 /// as it was. A symbolic link has its target replaced. Anything else (a FIFO, a device, a file
 /// with other links, a folder where no temporary file can be made) is opened in place, created
 /// or truncated, as any program would. Null, and error set, when it cannot be opened.

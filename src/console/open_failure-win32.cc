@@ -22,7 +22,7 @@ OpenFailure openFailureOf(int error) {
       return OpenFailure::kReadOnlyMedium;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return OpenFailure::kInUse;
+      return OpenFailure::kHeldOpen;
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:

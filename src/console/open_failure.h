@@ -3,15 +3,18 @@
 namespace veldir {
 
 /// What the failure code of an open says, on the system's own error numbers: the file is not
-/// there, it may not be had (its rights, a read-only medium, a program running it, a lock), its
-/// name cannot reach anything (too long, a loop of links), or something else failed.
+/// there, it may not be had (its rights, a read-only medium, a program running it), another
+/// program has it open and shuts others out, its name cannot reach anything (too long, a loop of
+/// links), or something else failed.
 enum class OpenFailure {
   kNone,
   kMissing,
   kNotFolder,
   kNotAllowed,
   kReadOnlyMedium,
-  kInUse,
+  kInUse,     ///< a program being run from it (POSIX's ETXTBSY)
+  kHeldOpen,  ///< open in another program that shares it with no one (Windows' sharing and lock
+              ///< violations)
   kBadName,
   kOther
 };

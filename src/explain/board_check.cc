@@ -21,14 +21,20 @@ namespace veldir {
 
 namespace {
 
+/// True for the rules by which a drive letter stands for a folder of its own: a variable's, or
+/// the machine's drive.
+bool isDriveRoot(NameRule rule) {
+  return rule == NameRule::kDriveVariable || rule == NameRule::kMachineDrive;
+}
+
 /// The folder a name's resolved components lead to, as the resolver joins them.
 std::string resolvedFolder(const std::string& formed, const NameResolution& resolution) {
   std::string folder;
-  const bool driveVariable = !resolution.components.empty() &&
-                             resolution.components.front().rule == NameRule::kDriveVariable;
-  if (!driveVariable && !formed.empty() && isBoardSeparator(formed.front())) folder.push_back('/');
+  const bool driveRoot =
+      !resolution.components.empty() && isDriveRoot(resolution.components.front().rule);
+  if (!driveRoot && !formed.empty() && isBoardSeparator(formed.front())) folder.push_back('/');
   for (const ComponentResolution& component : resolution.components) {
-    if (component.rule == NameRule::kDriveVariable) {
+    if (isDriveRoot(component.rule)) {
       folder = component.entry;
       continue;
     }
@@ -47,6 +53,11 @@ std::string driveHint(const NameResolution& resolution) {
   if (resolution.components.empty()) {
     return "set " + variable + " to the folder that stands for drive " + drive +
            ", or make a link \"" + resolution.missing + "\" to it beside status.dat";
+  }
+  if (driveFolderMissing(resolution) &&
+      resolution.components.front().rule == NameRule::kMachineDrive) {
+    return "there is no drive " + drive + " on this machine; set " + variable +
+           " to the folder that stands for it";
   }
   if (driveFolderMissing(resolution)) {
     return variable + " names \"" + resolution.components.front().entry + "\", which is " +
@@ -154,6 +165,8 @@ std::string_view verdictWord(FileVerdict verdict) {
       return "may not be read";
     case FileVerdict::kMayNotBeWritten:
       return "may not be written";
+    case FileVerdict::kInUse:
+      return "in use";
     case FileVerdict::kOpenFails:
       return "open fails";
     case FileVerdict::kReadFails:
@@ -172,6 +185,8 @@ std::string_view ruleWord(NameRule rule) {
       return "8.3 form";
     case NameRule::kDriveVariable:
       return "drive variable";
+    case NameRule::kMachineDrive:
+      return "machine drive";
     case NameRule::kDriveFolder:
       break;
   }
@@ -180,7 +195,7 @@ std::string_view ruleWord(NameRule rule) {
 
 bool driveFolderMissing(const NameResolution& resolution) {
   return resolution.miss != NameMiss::kNone && resolution.components.size() == 1 &&
-         resolution.components.front().rule == NameRule::kDriveVariable &&
+         isDriveRoot(resolution.components.front().rule) &&
          resolution.components.front().formed == resolution.missing;
 }
 
@@ -225,6 +240,10 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
       } else {
         check.verdict = FileVerdict::kOpenFails;  // allowed now: it changed since the open
       }
+      break;
+    case OpenFailure::kHeldOpen:
+      // The access checks cannot see it: they ask the file's rights, not who has it open.
+      check.verdict = FileVerdict::kInUse;
       break;
     default:
       check.verdict = FileVerdict::kOpenFails;

@@ -23,6 +23,7 @@ enum class FileVerdict {
   kNotRegular,       ///< the name reaches something that is not a regular file
   kMayNotBeRead,     ///< the effective user may not read it
   kMayNotBeWritten,  ///< it may be read, not written: veldir opens its record files read-write
+  kInUse,            ///< another program holds it open and lets no other program open it
   kOpenFails,        ///< the open failed for another reason (error holds the code)
   kReadFails,        ///< it opened, but reading or closing it failed (error holds the code)
 };
@@ -84,12 +85,12 @@ struct BoardCheck {
 
 /// The word for a verdict and for a name rule, as both reports give them: "opens", "short",
 /// "not opened", "missing", ...; "exact", "letter case", "8.3 form", "drive variable",
-/// "drive folder".
+/// "machine drive", "drive folder".
 std::string_view verdictWord(FileVerdict verdict);
 std::string_view ruleWord(NameRule rule);
 
 /// True when the component a name stops at is its drive letter, and the folder its
-/// VELDIR_DRIVE_ variable names is what is missing (or not a folder).
+/// VELDIR_DRIVE_ variable names (or the machine's drive) is what is missing (or not a folder).
 bool driveFolderMissing(const NameResolution& resolution);
 
 /// Describes one file from what veldir's open of it gave: openError 0 when it opened (the

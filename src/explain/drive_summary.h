@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "console/drive_folders.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -14,10 +15,14 @@ struct DriveSummary {
   /// The drive letter (upper case) the data path starts with, if any.
   std::optional<char> letter;
   /// The folder its VELDIR_DRIVE_ variable names; none when unset or empty, and "X:" is then a
-  /// plain folder beside status.dat.
+  /// plain folder beside status.dat. On Windows, with no variable, the root of the machine's drive.
   std::optional<std::string> folder;
+  /// True when folder is the machine's drive, no variable being set (Windows).
+  bool machineDrive = false;
 };
 
 DriveSummary summarizeDrive(const Run& run);
+/// The summary for a data path and the drive folders the run has.
+DriveSummary summarizeDrive(std::string dataPath, const DriveFolders& drives);
 
 }  // namespace veldir

@@ -173,6 +173,7 @@ std::string jsonOpening(const ReferenceSummary& user, const DriveSummary& drive)
     member(driveObject, "letter", jsonString(std::string(1, *drive.letter)));
     member(driveObject, "variable", jsonString(driveVariableName(*drive.letter)));
     member(driveObject, "folder", drive.folder ? jsonString(boardFormOf(*drive.folder)) : "null");
+    if (drive.machineDrive) member(driveObject, "machineDrive", "true");
     driveObject += '}';
   }
   return "\"user\":" + object + ",\"drive\":" + driveObject + ",\n\"bases\":[\n";

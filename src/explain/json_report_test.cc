@@ -52,25 +52,32 @@ TEST(JsonSyntax, TellsValidFromInvalid) {
 }
 
 TEST(DriveReport, SaysWhichDriveTheDataPathNamesAndWhatStandsForIt) {
+  DriveFolders drives;
+  drives.set('C', "/srv/dos/c");
+  drives.setMachineDrive('e');  // as on Windows, where no variable is set
+  drives.setMachineDrive('F');
+  drives.set('F', "/srv/f");  // a variable's folder takes the machine's drive's place
   struct Case {
-    DriveSummary drive;
+    const char* dataPath;
     const char* text;
     const char* json;
   };
   const Case cases[] = {
-      {{"data/", std::nullopt, std::nullopt},
-       "Drive: none (the data path \"data/\" names no drive)\n",
-       "\"drive\":null,"},
-      {{"c:\\BBS\\", 'C', "/srv/dos/c"},
-       "Drive C: \"/srv/dos/c\" (VELDIR_DRIVE_C)\n",
+      {"data/", "Drive: none (the data path \"data/\" names no drive)\n", "\"drive\":null,"},
+      {"c:\\BBS\\", "Drive C: \"/srv/dos/c\" (VELDIR_DRIVE_C)\n",
        "\"drive\":{\"letter\":\"C\",\"variable\":\"VELDIR_DRIVE_C\",\"folder\":\"/srv/dos/c\"},"},
-      {{"D:\\", 'D', std::nullopt},
-       "Drive D: the folder \"D:\" beside status.dat (VELDIR_DRIVE_D is not set)\n",
+      {"D:\\", "Drive D: the folder \"D:\" beside status.dat (VELDIR_DRIVE_D is not set)\n",
        "\"drive\":{\"letter\":\"D\",\"variable\":\"VELDIR_DRIVE_D\",\"folder\":null},"},
+      {"E:\\BBS\\", "Drive E: the machine's drive \"E:\\\" (VELDIR_DRIVE_E is not set)\n",
+       "\"drive\":{\"letter\":\"E\",\"variable\":\"VELDIR_DRIVE_E\",\"folder\":\"E:\\\\\","
+       "\"machineDrive\":true},"},
+      {"F:\\", "Drive F: \"/srv/f\" (VELDIR_DRIVE_F)\n",
+       "\"drive\":{\"letter\":\"F\",\"variable\":\"VELDIR_DRIVE_F\",\"folder\":\"/srv/f\"},"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(textDrive(c.drive), c.text);
-    const std::string json = jsonOpening(ReferenceSummary{}, c.drive);
+    const DriveSummary drive = summarizeDrive(c.dataPath, drives);
+    EXPECT_EQ(textDrive(drive), c.text);
+    const std::string json = jsonOpening(ReferenceSummary{}, drive);
     EXPECT_NE(json.find(c.json), std::string::npos) << json;
     EXPECT_EQ(veldir::testing::jsonSyntaxError("{" + json + "]}"), "") << json;
   }

@@ -167,6 +167,7 @@ std::string countText(std::int64_t count, std::string_view one, std::string_view
 void appendComponent(std::string& out, const ComponentResolution& component) {
   std::string rule(ruleWord(component.rule));
   if (component.rule == NameRule::kDriveVariable) rule = driveVariableName(component.formed[0]);
+  if (component.rule == NameRule::kMachineDrive) rule = "the machine's drive";
   appendRow(out, kCheckIndent, kCheckLabelWidth, {quotedName(component.formed)},
             "-> " + quotedName(component.entry) + " (" + rule + ")");
   if (component.caseMatches.size() < 2) return;
@@ -223,6 +224,8 @@ std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
       if (failure == OpenFailure::kInUse) value += " (a program being run)";
       return {"does not open", value};
     }
+    case FileVerdict::kInUse:
+      return {"does not open", path + " is in use by another program"};
     case FileVerdict::kOpenFails:
       return {"does not open", path + ": error " + std::to_string(file.error)};
     case FileVerdict::kReadFails:
@@ -313,6 +316,10 @@ std::string textDrive(const DriveSummary& drive) {
   std::string out;
   if (!drive.letter) {
     appendLine(out, "Drive: none (the data path " + quoted(drive.dataPath) + " names no drive)");
+  } else if (drive.folder && drive.machineDrive) {
+    appendLine(out, std::string("Drive ") + *drive.letter + ": the machine's drive " +
+                        quotedName(*drive.folder) + " (" + driveVariableName(*drive.letter) +
+                        " is not set)");
   } else if (drive.folder) {
     appendLine(out, std::string("Drive ") + *drive.letter + ": " + quotedName(*drive.folder) +
                         " (" + driveVariableName(*drive.letter) + ")");

@@ -26,7 +26,8 @@ std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_vie
 bool passesBaseOver(int openError) {
   // No such file or folder (a name that is not a regular file included), a folder in the name
   // that is a file, a file that may not be read or written (its rights, a read-only mount, a
-  // program being run), or a name that reaches nothing.
+  // program being run), one another program holds open for itself, or a name that reaches
+  // nothing.
   const OpenFailure failure = openFailureOf(openError);
   return failure != OpenFailure::kNone && failure != OpenFailure::kOther;
 }

@@ -152,6 +152,19 @@ windows_rename=$'mv "data/\x8ERGER.dir" "data/\xC3\x84RGER.dir"'
 check cp437 FILES.TXT
 windows_rename=
 
+# A base whose directory file is found by its 8.3 form, with bytes above 127 past the cut: both
+# programs cut at the eighth character (byte 142, "Ä" on Windows), not inside one.
+build cp437-short <<'BOARD'
+status path="data/"
+base "Cut" file="ABCDEFG\x8E\x99\xB0"
+  entry "D.ZIP" "found by its 8.3 form"
+BOARD
+mv "$scratch/cp437-short/board/data/ABCDEFG"$'\x8E\x99\xB0'.dir \
+  "$scratch/cp437-short/board/data/ABCDEFG"$'\x8E'.dir
+windows_rename=$'mv "data/ABCDEFG\x8E.dir" "data/ABCDEFG\xC3\x84.dir"'
+check cp437-short FILES.TXT
+windows_rename=
+
 # The bench's medium board.
 mkdir -p "$scratch/medium"
 "$linux/veldir-board" --synthetic 2000 32000 "$scratch/medium/board" --seed 7 \

@@ -1,0 +1,92 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "console/board_names.h"
+#include "console/drive_folders.h"
+#include "console/open_failure.h"
+#include "console/win32_file.h"
+#include "console/windows_file_system.h"
+#include "explain/board_check.h"
+#include "explain/json_report.h"
+#include "explain/text_report.h"
+#include "listing/directory_file.h"
+#include "support/scratch_directory.h"
+
+namespace veldir {
+namespace {
+
+/// A directory file another program holds open sharing nothing: veldir's open fails with a
+/// sharing violation, the check says the file is in use (not that it may not be had), and the
+/// base is passed over as veldir passes it over.
+TEST(BoardCheckWindows, AFileHeldOpenByAnotherProgramIsInUse) {
+  ScratchDirectory scratch;
+  WindowsFileSystem files(scratch.path());
+  scratch.writeFile("MAIN.dir", std::string(145, ' '));
+  const HANDLE holder = CreateFileW(systemName(scratch.path("MAIN.dir"))->c_str(), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+  int error = -1;
+  EXPECT_EQ(files.openRecordFile("MAIN.dir", error), nullptr);
+  BoardNames names(files, DriveFolders{});
+  BoardFileCheck file = describeBoardFile(names, "directory file", "MAIN.dir", error);
+  CloseHandle(holder);
+
+  EXPECT_EQ(error, ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(openFailureOf(ERROR_LOCK_VIOLATION), OpenFailure::kHeldOpen);
+  EXPECT_EQ(file.verdict, FileVerdict::kInUse);
+  EXPECT_EQ(verdictWord(file.verdict), "in use");
+  EXPECT_TRUE(passesBaseOver(error));
+  file.base = 0;
+  file.passedOver = passesBaseOver(error);
+  BoardCheck check;
+  check.files.push_back(file);
+  const std::string text = textBoardCheck(check);
+  EXPECT_NE(text.find("    does not open  \"MAIN.dir\" is in use by another program\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("program being run"), std::string::npos) << text;
+}
+
+/// A drive letter with no variable is the machine's drive: the check says so, and names no
+/// variable as if it were set; a letter the machine has no drive for gets a hint to set one.
+TEST(BoardCheckWindows, ADriveLetterWithNoVariableIsTheMachinesDrive) {
+  ScratchDirectory scratch;
+  scratch.makeDirectory("BBS");
+  scratch.writeFile("BBS/MAIN.dir", std::string(145, ' '));
+  std::string present = scratch.path("BBS/MAIN.dir");
+  std::replace(present.begin(), present.end(), '/', '\\');
+  ASSERT_EQ(present.substr(0, 3), "C:\\");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"VELDIR_DRIVE_C", nullptr));
+  ASSERT_TRUE(SetEnvironmentVariableW(L"VELDIR_DRIVE_Q", nullptr));
+  ASSERT_EQ(GetDriveTypeW(L"Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+  WindowsFileSystem files;
+  BoardNames names(files, processDriveFolders());
+  BoardCheck check;
+  for (const std::string& formed : {present, std::string("Q:\\BBS\\STATUS.DAT")}) {
+    int error = -1;
+    const auto opened = files.openRecordFile(*names.resolve(formed), error);
+    check.files.push_back(describeBoardFile(names, "status.dat", formed, opened ? 0 : error));
+  }
+  EXPECT_EQ(check.files[0].verdict, FileVerdict::kOpens);
+  EXPECT_EQ(check.files[1].verdict, FileVerdict::kMissing);
+  EXPECT_EQ(check.files[1].hint,
+            "there is no drive Q: on this machine; set VELDIR_DRIVE_Q to the folder that stands "
+            "for it");
+  const std::string text = textBoardCheck(check);
+  EXPECT_NE(text.find("    \"C:\"           -> \"C:\\\" (the machine's drive)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    does not open  \"Q:\\\" is missing\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(VELDIR_DRIVE_"), std::string::npos) << text;
+  const std::string json = jsonBoardCheck(check);
+  EXPECT_NE(json.find("{\"formed\":\"C:\",\"entry\":\"C:\\\\\",\"rule\":\"machine drive\""),
+            std::string::npos)
+      << json;
+}
+
+}  // namespace
+}  // namespace veldir
