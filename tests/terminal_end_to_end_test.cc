@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -421,9 +422,10 @@ base "A base name of forty characters, exactly" file="LONG"
   EXPECT_EQ(run.cursor, "15 1");
 }
 
-/// A board of bases whose directory files are missing, among many that exist: each missing one
-/// has the data folder listed to look for it without regard to case, so both passes take a
-/// while (about a second each here) though the board is small.
+/// A board of bases whose directory files are missing, among many that exist. Each missing one
+/// has the data folder listed again to look for it without regard to case while the folder's
+/// time stamp is too recent to trust (slowFolder), so both passes take a while (about a second
+/// each here) though the board is small.
 std::string slowBoard(int bases) {
   std::string description = "status path=\"data/\"\n";
   for (int i = 0; i < bases; ++i) {
@@ -438,10 +440,20 @@ std::string slowBoard(int bases) {
   return description;
 }
 
+/// Stamps folder an hour ahead, so that it looks changed a moment ago for the whole run and a
+/// name missing from it has it listed again every time. Left as written, the board would be slow
+/// only for the 2 s after it was made, and a run started later on a loaded machine would end
+/// before the test could look at it.
+void slowFolder(const std::string& folder) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) + 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+}
+
 TEST(LongRunOnTerminal, ShowsTheBannerWhileCountingAndEndsOnCtrlC) {
   SKIP_WITHOUT_TMUX();
   constexpr int kBases = 2800;
   BoardFolder board(slowBoard(kBases));
+  slowFolder(board.path("data"));
   std::vector<std::string> duringCount;
   const TerminalRun run = runInTmux(board.path(), {"FILES.TXT"}, 80, 25, [&](TmuxSession& tmux) {
     // The count draws nothing, so the frame that shows the banner must have gone out already.
