@@ -57,18 +57,25 @@ list(JOIN veldir_left_out "|" VELDIR_WINDOWS_LEFT_OUT)
 set(VELDIR_LINUX_BUILD "" CACHE PATH "The Linux build whose programs the cross-check compares")
 # It has a Wine prefix (and so a wineserver) of its own: one server shared with the unit tests,
 # which make and remove many files at once, has run out of handles under that load.
-if(VELDIR_LINUX_BUILD)
-  set(veldir_cross_environment "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-cross;WINEDEBUG=-all")
-  add_test(NAME wine_prefix_cross COMMAND ${VELDIR_WINE} wineboot --init)
-  set_tests_properties(wine_prefix_cross PROPERTIES TIMEOUT 300 FIXTURES_SETUP wine_prefix_cross
-                       ENVIRONMENT "${veldir_cross_environment}"
+# A script of tests/windows/ run as NAME against the Linux build, with a Wine prefix of its own,
+# build-windows/wine-PREFIX, made first: SCRIPT LINUX_BUILD WINDOWS_BUILD WINE. A script may exit
+# 77 to say it was skipped.
+function(veldir_add_wine_script_test name prefix script)
+  set(environment "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-${prefix};WINEDEBUG=-all")
+  add_test(NAME wine_prefix_${prefix} COMMAND ${VELDIR_WINE} wineboot --init)
+  set_tests_properties(wine_prefix_${prefix} PROPERTIES TIMEOUT 300
+                       FIXTURES_SETUP wine_prefix_${prefix} ENVIRONMENT "${environment}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
-  add_test(NAME cross_check
-           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/cross_check.sh ${VELDIR_LINUX_BUILD}
+  add_test(NAME ${name}
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/${script} ${VELDIR_LINUX_BUILD}
                    ${PROJECT_BINARY_DIR} ${VELDIR_WINE})
-  set_tests_properties(cross_check PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_prefix_cross
-                       ENVIRONMENT "${veldir_cross_environment}"
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_prefix_${prefix}
+                       SKIP_RETURN_CODE 77 ENVIRONMENT "${environment}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+endfunction()
+
+if(VELDIR_LINUX_BUILD)
+  veldir_add_wine_script_test(cross_check cross cross_check.sh)
 endif()
 
 # The zip of `make package-windows` (cmake/windows_package.cmake), made afresh in a scratch folder
@@ -91,16 +98,5 @@ add_executable(console_event ${PROJECT_SOURCE_DIR}/tests/windows/console_event.c
 target_link_options(console_event PRIVATE -municode)
 target_link_libraries(console_event PRIVATE veldir_warnings)
 if(VELDIR_LINUX_BUILD)
-  set(veldir_console_environment "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-console;WINEDEBUG=-all")
-  add_test(NAME wine_prefix_console COMMAND ${VELDIR_WINE} wineboot --init)
-  set_tests_properties(wine_prefix_console PROPERTIES TIMEOUT 300
-                       FIXTURES_SETUP wine_prefix_console
-                       ENVIRONMENT "${veldir_console_environment}"
-                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
-  add_test(NAME console_check
-           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/console_check.sh ${VELDIR_LINUX_BUILD}
-                   ${PROJECT_BINARY_DIR} ${VELDIR_WINE})
-  set_tests_properties(console_check PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_prefix_console
-                       SKIP_RETURN_CODE 77 ENVIRONMENT "${veldir_console_environment}"
-                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  veldir_add_wine_script_test(console_check console console_check.sh)
 endif()

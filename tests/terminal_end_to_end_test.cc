@@ -424,8 +424,8 @@ base "A base name of forty characters, exactly" file="LONG"
 
 /// A board of bases whose directory files are missing, among many that exist. Each missing one
 /// has the data folder listed again to look for it without regard to case while the folder's
-/// time stamp is too recent to trust (slowFolder), so both passes take a while (about a second
-/// each here) though the board is small.
+/// time stamp is too recent to trust (slowFolder), so both passes take a while though the board
+/// is small: 1,400 bases take about 0.3 s a pass here, 4 s in the sanitizer build.
 std::string slowBoard(int bases) {
   std::string description = "status path=\"data/\"\n";
   for (int i = 0; i < bases; ++i) {
@@ -451,7 +451,7 @@ void slowFolder(const std::string& folder) {
 
 TEST(LongRunOnTerminal, ShowsTheBannerWhileCountingAndEndsOnCtrlC) {
   SKIP_WITHOUT_TMUX();
-  constexpr int kBases = 2800;
+  constexpr int kBases = 1400;
   BoardFolder board(slowBoard(kBases));
   slowFolder(board.path("data"));
   std::vector<std::string> duringCount;
@@ -462,14 +462,14 @@ TEST(LongRunOnTerminal, ShowsTheBannerWhileCountingAndEndsOnCtrlC) {
           duringCount = rowsOf(tmux.capture());
           return duringCount.size() >= 7 && duringCount[6].starts_with("Scanning");
         },
-        10);
+        60);
     const std::regex numbered("File number \u2500\u2500\u2500> [1-9][0-9]*");
     waitUntil(
         [&] {
           const auto rows = rowsOf(tmux.capture());
           return rows.size() >= 10 && std::regex_match(rows[9], numbered);
         },
-        10);
+        60);
     tmux.sendKeys("C-c");
   });
 

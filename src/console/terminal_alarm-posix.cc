@@ -72,24 +72,6 @@ ThreadAlarm::~ThreadAlarm() {
   }
 }
 
-void ThreadAlarm::set(std::int64_t milliseconds) {
-  {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    due_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  }
-  wake();
-}
-
-void ThreadAlarm::stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake();
-  if (thread_.joinable()) thread_.join();
-}
-
 void ThreadAlarm::ringFromSignal() noexcept {
   if (ThreadAlarm* alarm = alarmForSignals.load()) {
     alarm->rungBySignal_.store(true);

@@ -34,24 +34,6 @@ ThreadAlarm::~ThreadAlarm() {
   stop();
 }
 
-void ThreadAlarm::set(std::int64_t milliseconds) {
-  {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    due_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  }
-  wake();
-}
-
-void ThreadAlarm::stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake();
-  if (thread_.joinable()) thread_.join();
-}
-
 void ThreadAlarm::ringFromSignal() noexcept {
   std::lock_guard lock(alarmForSignalsMutex);
   if (alarmForSignals != nullptr) {
