@@ -20,4 +20,8 @@ std::size_t boardCharactersSize(std::string_view systemForm, std::size_t count) 
   return std::min(count, systemForm.size());
 }
 
+bool endsWithSystemSeparator(std::string_view systemForm) {
+  return systemForm.ends_with('/');
+}
+
 }  // namespace veldir

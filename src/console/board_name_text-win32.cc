@@ -74,4 +74,8 @@ std::size_t boardCharactersSize(std::string_view systemForm, std::size_t count) 
   return at;
 }
 
+bool endsWithSystemSeparator(std::string_view systemForm) {
+  return systemForm.ends_with('/') || systemForm.ends_with('\\');
+}
+
 }  // namespace veldir

@@ -25,4 +25,9 @@ std::size_t boardCharacterCount(std::string_view systemForm);
 /// it when it is shorter): a cut there never splits a character.
 std::size_t boardCharactersSize(std::string_view systemForm, std::size_t count);
 
+/// True when a folder's name in the file system's form ends with a separator of the system, so
+/// that a name joined to it needs none more: "/" on POSIX systems; "/" or "\" on Windows (a
+/// drive's root is "C:\").
+bool endsWithSystemSeparator(std::string_view systemForm);
+
 }  // namespace veldir

@@ -12,7 +12,7 @@ namespace {
 
 std::string join(const std::string& folder, std::string_view name) {
   std::string path = folder;
-  if (!path.empty() && path.back() != '/') path += '/';
+  if (!path.empty() && !endsWithSystemSeparator(path)) path += '/';
   path.append(name);
   return path;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "console/board_names.h"
@@ -73,6 +74,10 @@ TEST(BoardCheckWindows, ADriveLetterWithNoVariableIsTheMachinesDrive) {
   }
   EXPECT_EQ(check.files[0].verdict, FileVerdict::kOpens);
   EXPECT_EQ(check.files[1].verdict, FileVerdict::kMissing);
+  // Joined to the drive's root with no separator added: "C:\users/...", never "C:\/users/...".
+  const std::optional<std::string> resolved = names.resolve(present);
+  ASSERT_TRUE(resolved);
+  EXPECT_EQ(resolved->substr(0, 4), present.substr(0, 4)) << *resolved;
   EXPECT_EQ(check.files[1].hint,
             "there is no drive Q: on this machine; set VELDIR_DRIVE_Q to the folder that stands "
             "for it");
