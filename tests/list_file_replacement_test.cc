@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,18 +87,7 @@ ProcessResult runBlockedAndSignalled(const std::string& folder, int signalNumber
   EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   return testing::runProcess(
       testing::veldirBinary(), {"out/FILES.TXT", "slow.txt"}, folder, 60, [&](pid_t child) {
-        const int writer = open(fifo.c_str(), O_WRONLY);  // until veldir opens it
-        ASSERT_GE(writer, 0);
-        ASSERT_EQ(write(writer, "first line\r\nsecond", 19), 19);
-        int unread = 19;
-        for (int i = 0; i < 1000 && unread > 0; ++i) {
-          ioctl(writer, FIONREAD, &unread);
-          usleep(10 * 1000);
-        }
-        usleep(100 * 1000);
-        kill(child, signalNumber);
-        usleep(200 * 1000);
-        close(writer);
+        EXPECT_TRUE(testing::signalWhileWaitingOnPrefile(fifo, child, signalNumber));
       });
 }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,23 +115,9 @@ TEST(Interrupt, EndsABlockedRunWithCaretCAndWritesNoList) {
   writeBoard(parseBoardDescription(""), folder.path());  // a status record and no base
   const std::string fifo = folder.path("slow.txt");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const auto result =
-      runProcess(veldirBinary(), {"FILES.TXT", "slow.txt"}, folder.path(), 60, [&](pid_t child) {
-        // Opening blocks until veldir opens its end as a prefile.
-        const int writer = open(fifo.c_str(), O_WRONLY);
-        ASSERT_GE(writer, 0);
-        ASSERT_EQ(write(writer, "first line\r\nsecond", 19), 19);
-        // Once veldir has taken the bytes it waits for more.
-        int unread = 19;
-        for (int i = 0; i < 1000 && unread > 0; ++i) {
-          ioctl(writer, FIONREAD, &unread);
-          usleep(10 * 1000);
-        }
-        usleep(100 * 1000);
-        kill(child, SIGINT);
-        usleep(200 * 1000);
-        close(writer);
-      });
+  const auto result = runProcess(
+      veldirBinary(), {"FILES.TXT", "slow.txt"}, folder.path(), 60,
+      [&](pid_t child) { EXPECT_TRUE(testing::signalWhileWaitingOnPrefile(fifo, child, SIGINT)); });
   EXPECT_EQ(result.exitCode, 255);
   EXPECT_EQ(result.output, "^C\n");
   // The list begun is discarded: where there was none, there is none.

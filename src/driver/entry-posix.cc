@@ -15,7 +15,6 @@
 #include "console/list_file_cleanup.h"
 #include "console/terminal.h"
 #include "console/terminal_alarm.h"
-#include "console/terminal_output.h"
 #include "console/transcript_output.h"
 #include "driver/entry.h"
 #include "driver/machine_run.h"
@@ -83,10 +82,7 @@ int runFromCommandLine(int argc, char** argv) {
     // and the whole frame after a stop or a resize.
     PosixTerminal terminal(1);
     installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
-    TerminalOutput live(standardOutput, terminal);
-    ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
-    live.useAlarm(alarm);
-    return run(live);
+    return runDrawnLive(run, standardOutput, terminal);
   }
   TranscriptOutput transcript(standardOutput);
   return run(transcript);

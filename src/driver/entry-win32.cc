@@ -12,8 +12,6 @@
 #include "console/file_system.h"
 #include "console/interrupt.h"
 #include "console/list_file_cleanup.h"
-#include "console/terminal_alarm.h"
-#include "console/terminal_output.h"
 #include "console/transcript_output.h"
 #include "console/win32_file.h"
 #include "console/windows_console.h"
@@ -82,10 +80,7 @@ int runFromCommandLine(int argc, char** argv) {
     // As on a terminal: the alarm shows a frame that came too soon after the last one, should
     // no other follow.
     WindowsConsoleTerminal terminal(::GetStdHandle(STD_OUTPUT_HANDLE));
-    TerminalOutput live(standardOutput, terminal);
-    ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
-    live.useAlarm(alarm);
-    return run(live);
+    return runDrawnLive(run, standardOutput, terminal);
   }
   // The transcript, in UTF-8 as on every system.
   TranscriptOutput transcript(standardOutput);

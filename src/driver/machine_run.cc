@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "console/drive_folders.h"
+#include "console/terminal_alarm.h"
+#include "console/terminal_output.h"
 #include "driver/program.h"
 
 namespace veldir {
@@ -19,6 +21,13 @@ int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output
   }
   return runProgram(arguments, Platform{console, clock, files, processDriveFolders(), streams},
                     errors);
+}
+
+int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal) {
+  TerminalOutput live(out, terminal);
+  ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
+  live.useAlarm(alarm);
+  return run(live);
 }
 
 }  // namespace veldir

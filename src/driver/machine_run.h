@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "console/file_system.h"
 #include "console/interrupt.h"
 #include "console/screen_output.h"
+#include "console/terminal.h"
 
 namespace veldir {
 
@@ -17,5 +19,10 @@ namespace veldir {
 /// Each system's entry (entry-posix.cc, entry-win32.cc) chooses the output and calls it.
 int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
                  Interrupt& interrupt, const Clock& clock, FileSystem& files, ByteSink& errors);
+
+/// Calls run with the screen drawn live on terminal through out: a TerminalOutput, and the alarm
+/// that shows a frame held back when no console call follows it. The terminal's own set-up
+/// (modes, signal handlers) is the entry's.
+int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal);
 
 }  // namespace veldir
