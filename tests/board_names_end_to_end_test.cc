@@ -122,6 +122,36 @@ TEST(BoardNames, ANameWithNo83FormIsNeverCutToOne) {
       << result.output;
 }
 
+TEST(BoardNames, FolderNamesEndingInDotsOrBlanksAreFoundWithoutThem) {
+  const std::string bases =
+      "base \"General\" file=\"GENERAL\"\n"
+      "  entry \"ONE.ZIP\" \"first\" blocks=8\n"
+      "base \"Deeper\" file=\"sub. /MORE\"\n"
+      "  entry \"TWO.ZIP\" \"second\" blocks=16\n";
+  testing::BoardFolder reference("status path=\"data/\"\n" + bases);
+  fs::rename(reference.path("data/sub. "), reference.path("data/sub"));
+  const auto expected = runProcess(veldirBinary(), {"FILES.TXT"}, reference.path());
+  ASSERT_EQ(expected.exitCode, 0) << expected.output;
+  ASSERT_NE(reference.readFile("FILES.TXT").find("TWO.ZIP"), std::string::npos);
+
+  struct Case {
+    const char* dataPath;  // as the description writes it
+    const char* written;   // the folder the builder made for it
+  };
+  const Case cases[] = {
+      {"data./", "data."}, {"data /", "data "}, {"DATA.. \\\\", "DATA.. "},  // and found by case
+  };
+  for (const Case& c : cases) {
+    testing::BoardFolder board("status path=\"" + std::string(c.dataPath) + "\"\n" + bases);
+    fs::rename(board.path(c.written), board.path("data"));
+    fs::rename(board.path("data/sub. "), board.path("data/sub"));
+    const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+    EXPECT_EQ(result.exitCode, 0) << c.dataPath << "\n" << result.output;
+    EXPECT_EQ(result.output, expected.output) << c.dataPath;
+    EXPECT_EQ(board.readFile("FILES.TXT"), reference.readFile("FILES.TXT")) << c.dataPath;
+  }
+}
+
 /// The same board twice: stored with the names its data forms (C:/BBS/DATA/S0000001.dir, C: a
 /// folder beside status.dat), and stored in lower case under a folder that stands for drive C.
 class DriveBoards : public ::testing::Test {

@@ -133,6 +133,23 @@ base "Main" file="MAIN"
      {"{\"formed\":\"MAIN.dir\",\"entry\":\"main.dir\",\"rule\":\"letter case\","
       "\"caseMatches\":[]}]"},
      true},
+    // A data path whose folder ends in a dot and a blank: it is found without them, as DATA
+    // by case.
+    {"trailingDots",
+     R"(
+status path="DATA. /"
+base "Main" file="MAIN"
+  entry "A.ZIP" "a"
+)",
+     [](const BoardFolder& folder) { fs::rename(folder.path("DATA. "), folder.path("data")); },
+     std::nullopt,
+     false,
+     {"  base 0           \"DATA. /MAIN.dir\"\n"
+      "    \"DATA. \"       -> \"data\" (trailing dots and blanks dropped)\n"
+      "    opens          \"data/MAIN.dir\", 1 entry listed\n"},
+     {"{\"formed\":\"DATA. \",\"entry\":\"data\",\"rule\":\"trailing dots and blanks "
+      "dropped\",\"caseMatches\":[]}"},
+     true},
     // Two files equal to the formed name but for case: the first in byte order is read, the one
     // of the hidden base here, with its one entry.
     {"twoCaseMatches",

@@ -47,6 +47,11 @@ TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
       {"c:/bbs/data/uploads.dat", true},
       {"c:/bbs/data/FILES.TXT", false},
       {"FILES.TXT", false},
+      // On Linux "\\" is a byte of a file's name: these are files beside status.dat, which no
+      // board name reaches.
+      {"c:\\bbs\\data\\CDROM.dir", false},
+      {"c:/bbs/data\\user.lst", false},
+      {"STATUS.DAT\\", false},
   };
   for (const Case& c : cases) {
     BoardFolder board(kDosBoard);
@@ -62,6 +67,43 @@ TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
     } else {
       EXPECT_EQ(result.exitCode, 0) << c.listFile << "\n" << result.output;
       EXPECT_EQ(board.changedFiles(c.listFile), std::vector<std::string>{}) << c.listFile;
+    }
+  }
+}
+
+TEST(ListFileGuard, FollowsTheBoardsFoldersThroughTrailingDotsAndBlanks) {
+  // The data path "data. /" reaches the folder data: the directory file missing there, in any
+  // letter case, may not be the list; another name in that folder may.
+  const std::string board =
+      "status path=\"data. /\"\n"
+      "base \"General\" file=\"GENERAL\"\n"
+      "  entry \"FOO.ZIP\" \"A file\" blocks=1\n"
+      "base \"Cdrom\" file=\"CDROM\" nodir\n"
+      "rename \"data. /uploads.dat\" \"data/uploads.dat\"\n"
+      "rename \"data. /verbose.dat\" \"data/verbose.dat\"\n"
+      "rename \"data. /GENERAL.dir\" \"data/GENERAL.dir\"\n";
+  struct Case {
+    const char* listFile;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"data/CDROM.dir", true},  {"data/cdrom.DIR", true},   {"data/user.lst", true},
+      {"data/FILES.TXT", false}, {"data/CDROM.dir.", false},  // a name of its own on Linux
+  };
+  for (const Case& c : cases) {
+    BoardFolder folder(board);
+    const auto result = runProcess(veldirBinary(), {c.listFile}, folder.path());
+    if (c.refused) {
+      EXPECT_EQ(result.exitCode, 1) << c.listFile;
+      EXPECT_NE(
+          result.output.find("** Unable to open output file \"" + std::string(c.listFile) + "\"\n"),
+          std::string::npos)
+          << c.listFile << "\n"
+          << result.output;
+      EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{}) << c.listFile;
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << c.listFile << "\n" << result.output;
+      EXPECT_EQ(folder.changedFiles(c.listFile), std::vector<std::string>{}) << c.listFile;
     }
   }
 }

@@ -71,6 +71,15 @@ std::optional<std::string> shortFormOf(std::string_view component) {
   return cut;
 }
 
+std::optional<std::string> withoutTrailingDots(std::string_view component) {
+  if (component == "." || component == "..") return std::nullopt;
+  std::size_t end = component.size();
+  while (end > 0 && (component[end - 1] == '.' || component[end - 1] == ' '))
+    --end;
+  if (end == component.size() || end == 0) return std::nullopt;
+  return std::string(component.substr(0, end));
+}
+
 std::optional<char> driveLetterOf(std::string_view formed) {
   if (formed.size() < 2 || formed[1] != ':') return std::nullopt;
   const char letter = foldAscii(formed[0]);

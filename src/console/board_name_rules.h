@@ -32,6 +32,11 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
 /// < = > ? [ \ ] |`).
 std::optional<std::string> shortFormOf(std::string_view component);
 
+/// The component without the dots and blanks at its end, which the platform drops from a name
+/// ("DATA." and "DATA " are DATA): none where it ends in neither, where it is "." or "..", and
+/// where nothing would be left.
+std::optional<std::string> withoutTrailingDots(std::string_view component);
+
 /// The drive letter of a name that starts with one and a colon ("C:\BBS"), upper case; none for
 /// any other name.
 std::optional<char> driveLetterOf(std::string_view formed);

@@ -43,6 +43,26 @@ TEST(BoardNameRules, TheShortFormCountsACharacterForEachBoardByte) {
   }
 }
 
+TEST(BoardNameRules, TrailingDotsAndBlanksAreDroppedWhereSomethingIsLeft) {
+  struct Case {
+    const char* component;
+    std::optional<std::string> without;
+  };
+  const Case cases[] = {
+      {"DATA.", "DATA"},      {"DATA ", "DATA"},
+      {"DATA. . ..", "DATA"}, {"GENERAL.DIR.", "GENERAL.DIR"},
+      {"A B.", "A B"},      // a blank within stays
+      {".DATA.", ".DATA"},  // and so do dots in front
+      {"DATA", std::nullopt}, {"DATA.DIR", std::nullopt},
+      {".", std::nullopt},    {"..", std::nullopt},
+      {"...", std::nullopt},  // nothing would be left
+      {" . ", std::nullopt},  {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withoutTrailingDots(c.component), c.without) << '"' << c.component << '"';
+  }
+}
+
 TEST(BoardNameRules, BoardCharactersAreCountedInTheSystemsForm) {
   const std::string form = systemFormOf("A\x8E\xB0Z");
   EXPECT_EQ(boardCharacterCount(form), 4u);

@@ -5,6 +5,7 @@
 
 #include "console/board_name_rules.h"
 #include "console/board_name_text.h"
+#include "console/system_names.h"
 
 namespace veldir {
 
@@ -41,6 +42,51 @@ std::optional<std::string> firstCaseMatch(const FolderIndex& index, std::string_
   if (!matches.empty()) first = std::string(matches.front());
   if (equalIgnoringAsciiCase(extra, name) && (!first || extra < *first)) first = std::string(extra);
   return first;
+}
+
+/// True for a component that ends in dots or blanks that the rule may drop.
+bool endsInDots(std::string_view component) {
+  return withoutTrailingDots(component).has_value();
+}
+
+/// True when a form of component that the rule may try (itself, without its trailing dots, the
+/// 8.3 form of either) equals leaf but for case: only then can it reach leaf.
+bool mayReach(std::string_view component, std::string_view leaf) {
+  const auto equal = [&](std::string_view form) {
+    return equalIgnoringAsciiCase(form, leaf) || sameSystemEntry(form, leaf);
+  };
+  const auto formOrCut = [&](std::string_view form) {
+    const std::optional<std::string> cut = shortFormOf(form);
+    return equal(form) || (cut && equal(*cut));
+  };
+  const std::optional<std::string> trimmed = withoutTrailingDots(component);
+  return formOrCut(component) || (trimmed && formOrCut(*trimmed));
+}
+
+/// The entry that name finds in index as it stands, by case or by its 8.3 form, with `extra`
+/// counted as an entry; a name reaches extra as it stands where the system would open it so.
+std::optional<std::string> pickWith(const FolderIndex& index, std::string_view name,
+                                    std::string_view extra) {
+  if (sameSystemEntry(name, extra)) return std::string(extra);
+  if (index.contains(name)) return std::string(name);
+  if (std::optional<std::string> first = firstCaseMatch(index, name, extra)) return first;
+  const std::optional<std::string> cut = shortFormOf(name);
+  if (!cut) return std::nullopt;
+  if (sameSystemEntry(*cut, extra)) return std::string(extra);
+  if (index.contains(*cut)) return cut;
+  return firstCaseMatch(index, *cut, extra);
+}
+
+/// The entry a lookup of component finds in index with `extra` counted as an entry, in the
+/// lookup's order: as it stands, without its trailing dots, then by case and by 8.3.
+std::optional<std::string> lookupWith(const FolderIndex& index, std::string_view component,
+                                      std::string_view extra) {
+  if (sameSystemEntry(component, extra)) return std::string(extra);
+  if (index.contains(component)) return std::string(component);
+  if (const std::optional<std::string> trimmed = withoutTrailingDots(component)) {
+    if (std::optional<std::string> entry = pickWith(index, *trimmed, extra)) return entry;
+  }
+  return pickWith(index, component, extra);
 }
 
 }  // namespace
@@ -82,28 +128,45 @@ BoardNames::Kept& BoardNames::keep(const std::string& folder) {
   return list(folder);
 }
 
+std::optional<BoardNames::Match> BoardNames::matchIn(const FolderIndex& index,
+                                                     std::string_view name) {
+  const auto matchOf = [&](std::string_view form, NameRule rule) -> std::optional<Match> {
+    if (index.contains(form)) return Match{std::string(form), rule, {}};
+    const std::vector<std::string_view> matches = index.caseMatches(form);
+    if (matches.empty()) return std::nullopt;
+    Match match{std::string(matches.front()), rule, {}};
+    if (matches.size() > 1) match.caseMatches.assign(matches.begin(), matches.end());
+    return match;
+  };
+  if (index.contains(name)) return Match{std::string(name), NameRule::kExact, {}};
+  if (auto match = matchOf(name, NameRule::kLetterCase)) return match;
+  if (const std::optional<std::string> cut = shortFormOf(name)) {
+    return matchOf(*cut, NameRule::kShortForm);
+  }
+  return std::nullopt;
+}
+
 std::optional<BoardNames::Match> BoardNames::lookup(const std::string& folder,
                                                     const std::string& component) {
+  const std::optional<std::string> trimmed = withoutTrailingDots(component);
   const auto find = [&](const Kept& kept) -> std::optional<Match> {
     if (!kept.listable) {
       // A folder that may be searched but not read: only the name as it stands can be found.
       if (files_.exists(join(folder, component))) return Match{component, NameRule::kExact, {}};
+      if (trimmed && files_.exists(join(folder, *trimmed)))
+        return Match{*trimmed, NameRule::kTrailingDots, {}};
       return std::nullopt;
     }
-    const auto matchOf = [&](std::string_view name, NameRule caseRule) -> std::optional<Match> {
-      if (kept.index.contains(name)) return Match{std::string(name), caseRule, {}};
-      const std::vector<std::string_view> matches = kept.index.caseMatches(name);
-      if (matches.empty()) return std::nullopt;
-      Match match{std::string(matches.front()), caseRule, {}};
-      if (matches.size() > 1) match.caseMatches.assign(matches.begin(), matches.end());
-      return match;
-    };
     if (kept.index.contains(component)) return Match{component, NameRule::kExact, {}};
-    if (auto match = matchOf(component, NameRule::kLetterCase)) return match;
-    if (const std::optional<std::string> cut = shortFormOf(component)) {
-      return matchOf(*cut, NameRule::kShortForm);
+    // No entry of that very name: the dots and blanks at its end are dropped, as the board's
+    // platform drops them, and the rule goes on with the rest.
+    if (trimmed) {
+      if (std::optional<Match> match = matchIn(kept.index, *trimmed)) {
+        match->rule = NameRule::kTrailingDots;
+        return match;
+      }
     }
-    return std::nullopt;
+    return matchIn(kept.index, component);
   };
   if (auto match = find(keep(folder))) return match;
   // A miss: the folder is looked at once, and listed again only when it may have changed.
@@ -122,10 +185,13 @@ BoardNames::Chain BoardNames::walkFolders(const Split& name, std::size_t count) 
                                          name.components.begin() + static_cast<long>(count));
   const std::string asFormed = withRest(name.root, folders, 0, false);
   if (auto it = chains_.find(asFormed); it != chains_.end()) return it->second;
+  // A folder whose name ends in dots or blanks is looked up, whatever the system makes of it.
+  const bool plain = std::none_of(folders.begin(), folders.end(), endsInDots);
   Chain chain;
   if (count == 0) {
     chain = {name.root, 0, true, std::nullopt};
-  } else if (const auto status = files_.status(asFormed); status && status->isFolder) {
+  } else if (const auto status = plain ? files_.status(asFormed) : std::nullopt;
+             status && status->isFolder) {
     // Where the folders exist as formed, each matches itself: nothing need be listed.
     chain = {asFormed, count, true, status->identity};
   } else {
@@ -172,7 +238,7 @@ std::optional<BoardNames::Location> BoardNames::locateKnown(const std::string& f
   std::string folders;
   std::string_view last;
   bool trailingSeparator = false;
-  if (!splitLast(formed, folders, last, trailingSeparator)) return std::nullopt;
+  if (!splitLast(formed, folders, last, trailingSeparator) || endsInDots(last)) return std::nullopt;
   const auto chain = chains_.find(folders);
   if (chain == chains_.end()) return std::nullopt;
   const std::string& folder = chain->second.folder;
@@ -206,7 +272,7 @@ std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed
     return Location{withRest(chain.folder, components, chain.resolved, name.trailingSeparator)};
   }
   const std::string& last = components.back();
-  if (chain.asFormed && !listLast && !kept_.contains(chain.folder)) {
+  if (chain.asFormed && !listLast && !kept_.contains(chain.folder) && !endsInDots(last)) {
     return Location{withRest(chain.folder, components, folders, name.trailingSeparator), true};
   }
   const std::optional<Match> match = lookup(chain.folder, last);
@@ -294,11 +360,8 @@ bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdenti
   const Split name = split(formed);
   if (name.components.empty()) return false;
   const std::string& last = name.components.back();
-  const std::optional<std::string> cut = shortFormOf(last);
   // Most names fold to something else: they cannot reach the entry, whatever the folder holds.
-  if (!equalIgnoringAsciiCase(last, leaf) && !(cut && equalIgnoringAsciiCase(*cut, leaf))) {
-    return false;
-  }
+  if (!mayReach(last, leaf)) return false;
   const std::size_t folders = name.components.size() - 1;
   const Chain chain = walkFolders(name, folders);
   if (chain.resolved < folders) return false;
@@ -310,15 +373,15 @@ bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdenti
     kept.identity = status ? std::optional<FileIdentity>(status->identity) : std::nullopt;
   }
   if (*kept.identity != folder) return false;
-  if (last == leaf) return true;
+  if (sameSystemEntry(last, leaf)) return true;
   const Kept& listing = keep(chain.folder);
-  if (!listing.listable || listing.index.contains(last)) return false;
-  if (const auto first = firstCaseMatch(listing.index, last, leaf)) return *first == leaf;
-  if (!cut) return false;
-  if (*cut == leaf) return true;
-  if (listing.index.contains(*cut)) return false;
-  const auto first = firstCaseMatch(listing.index, *cut, leaf);
-  return first && *first == leaf;
+  if (!listing.listable) {
+    // Only names as they stand are found there: the name itself, else without its dots.
+    const std::optional<std::string> trimmed = withoutTrailingDots(last);
+    return trimmed && sameSystemEntry(*trimmed, leaf) && !files_.exists(join(chain.folder, last));
+  }
+  const std::optional<std::string> entry = lookupWith(listing.index, last, leaf);
+  return entry && sameSystemEntry(*entry, leaf);
 }
 
 std::size_t BoardNames::keptEntries() const {

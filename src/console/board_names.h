@@ -21,6 +21,7 @@ enum class NameRule {
   kDriveVariable,  ///< a drive letter whose VELDIR_DRIVE_<letter> names the folder for it
   kDriveFolder,  ///< a drive letter with no variable: a plain folder, found as it stands or by case
   kMachineDrive,  ///< a drive letter with no variable on Windows: the machine's own drive
+  kTrailingDots,  ///< without the dots and blanks at its end, found as it stands, by case or by 8.3
 };
 
 /// Where a board name stops resolving.
@@ -52,15 +53,18 @@ struct NameResolution {
 /// Resolves the names formed from the board's data the way the board's DOS-style platform does
 /// (board_name_rules.h): "\" separates as "/" does, empty components are skipped, a leading drive
 /// letter stands for the folder its VELDIR_DRIVE_ variable names, and each component matches the
-/// entry of that name, else the first in byte order equal to it ignoring ASCII case, else its 8.3
-/// form. A name that matches nothing resolves to the rest as formed, so that opening it fails
-/// as for a missing file.
+/// entry of that name, else (for one that ends in dots or blanks) the same rule on it without
+/// them, else the first in byte order equal to it ignoring ASCII case, else its 8.3 form. A name
+/// that matches nothing resolves to the rest as formed, so that opening it fails as for a missing
+/// file.
 ///
 /// One per run, shared by everything that opens the board's files, so that each folder a name
 /// passes through is listed at most once while it is unchanged: its listing is kept, indexed by
 /// folded name. A lookup that misses in a kept listing looks at the folder (one status call) and
 /// lists it again only when its modification or change time moved (or it had changed too lately
-/// for the times to tell). A name whose folders exist as formed costs no listing at all.
+/// for the times to tell). A name whose folders exist as formed costs no listing at all; one with
+/// a component that ends in dots or blanks is always looked up, so that the system's own way with
+/// such names (Windows drops them from some) does not decide what it reaches.
 class BoardNames {
  public:
   BoardNames(FileSystem& files, DriveFolders drives);
@@ -88,6 +92,8 @@ class BoardNames {
 
   /// True when formed would resolve to the entry `leaf` of the folder `folder`, were that entry
   /// there, whether it is or not: a file created under that name would be read as this name.
+  /// An entry is named as the system takes names (sameSystemEntry): on Windows, a leaf equal to
+  /// what the name finds but for letter case is that very entry.
   bool wouldResolveTo(const std::string& formed, const FileIdentity& folder, std::string_view leaf);
 
   /// The listings made so far.
@@ -122,6 +128,9 @@ class BoardNames {
     NameRule rule = NameRule::kExact;
     std::vector<std::string> caseMatches;
   };
+
+  /// The entry of a listing that name matches as it stands, by case or by its 8.3 form.
+  static std::optional<Match> matchIn(const FolderIndex& index, std::string_view name);
 
   Split split(const std::string& formed) const;
   /// The key of a name's folders (as walkFolders keys them) and its last component, without

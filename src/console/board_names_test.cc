@@ -80,7 +80,23 @@ TEST_F(BoardNamesTest, ResolvesAsTheBoardsPlatformDoes) {
       {"bbs/NoFolder\\deeper\\x.dat", "BBS/NoFolder/deeper/x.dat"},
       {"bbs/NOTES.TX", "BBS/NOTES.TX"},
       {"bbs/status.dat/x", "BBS/STATUS.DAT/x"},
+      // A component that ends in dots or blanks, with no entry of that very name, is looked up
+      // without them, by the whole rule: as it stands, by case, by its 8.3 form.
+      {"BBS./Data /uploads.dat", "BBS/Data/uploads.dat"},
+      {"bbs. . /data./general.dir", "BBS/Data/General.DIR"},
+      {"bbs/data/GENERALFILES.dir.", "BBS/Data/GENERALF.DIR"},
+      {"bbs/DOTTED./x.dat", "BBS/DOTTED./x.dat"},  // an entry of that very name comes first
+      {"bbs/dotted./y.dat", "BBS/Dotted/y.dat"},   // DOTTED. is no case match of it
+      {"bbs/Dotted. /y.dat", "BBS/Dotted/y.dat"},
+      // Not "." nor "..", nor where nothing would be left.
+      {"BBS/./Data/../NOTES.TXT", "BBS/./Data/../NOTES.TXT"},
+      {"bbs/.../notes.txt", "BBS/.../notes.txt"},
+      {"bbs/ /notes.txt", "BBS/ /notes.txt"},
   };
+  for (const char* folder : {"BBS/DOTTED.", "BBS/Dotted"})
+    scratch.makeDirectory(folder);
+  scratch.writeFile("BBS/DOTTED./x.dat", "");
+  scratch.writeFile("BBS/Dotted/y.dat", "");
   for (const Case& c : cases) {
     EXPECT_EQ(names.resolve(c.formed), std::optional<std::string>(c.resolved)) << c.formed;
   }
@@ -184,6 +200,16 @@ TEST_F(BoardNamesTest, ExplainsHowEachComponentResolved) {
        NameMiss::kNotFolder,
        "notes.txt"},
       {"E:\\BBS\\STATUS.DAT", {{"nowhere", NameRule::kDriveVariable}}, NameMiss::kMissing, "E:"},
+      {"BBS./data. /GENERALFILES.DIR.",
+       {{"BBS", NameRule::kTrailingDots},
+        {"Data", NameRule::kTrailingDots},
+        {"GENERALF.DIR", NameRule::kTrailingDots}},
+       NameMiss::kNone,
+       ""},
+      {"bbs/Data./missing. ",
+       {{"BBS", NameRule::kLetterCase}, {"Data", NameRule::kTrailingDots}},
+       NameMiss::kMissing,
+       "missing. "},
   };
   for (const Case& c : cases) {
     const std::optional<NameResolution> resolution = mapped.explain(c.formed);
@@ -229,6 +255,14 @@ TEST_F(BoardNamesTest, TellsWhetherANameWouldReachAnEntryYetToBeMade) {
       {"bbs/data/GENERAL.DIR", "BBS", "GENERAL.DIR", false},            // another folder
       {"C:\\BBS\\NEW.DAT", "dosc/bbs", "new.dat", true},
       {"C:\\BBS\\NEW.DAT", "C:/BBS", "NEW.DAT", false},  // C: stands for dosc
+      // Folders and names that end in dots or blanks, reached without them.
+      {"BBS./Data /MISSING.DIR", "BBS/Data", "missing.dir", true},
+      {"bbs/data/NEW.DIR.", "BBS/Data", "NEW.DIR", true},
+      {"bbs/data/NEW.DIR. ", "BBS/Data", "new.dir", true},
+      {"bbs/data/GENERALFILES.DIR.", "BBS/Data", "GENERALF.DIR", true},
+      {"bbs/data/GENERAL.DIR.", "BBS/Data", "general.dir", false},  // General.DIR is first
+      {"bbs/data/NEW.DIR.", "BBS/Data", "NEW.DIR.", true},          // as it stands
+      {"bbs/data/NEW.DIR", "BBS/Data", "NEW.DIR.", false},
   };
   for (const Case& c : cases) {
     const std::optional<FileIdentity> folder = files.identify(c.folder);

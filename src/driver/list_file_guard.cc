@@ -3,8 +3,10 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "console/record_file.h"
+#include "console/system_names.h"
 #include "listing/directory_file.h"
 #include "listing/records.h"
 
@@ -19,17 +21,14 @@ struct ListFilePlace {
   std::string leaf;
 };
 
+/// The place of the list file, its name split and its leaf formed as the system that runs veldir
+/// does (system_names.h); none where the name makes no entry or its folder is not there.
 std::optional<ListFilePlace> placeOf(FileSystem& files, const std::string& listFileName) {
-  const std::size_t slash = listFileName.rfind('/');
-  const std::string leaf =
-      slash == std::string::npos ? listFileName : listFileName.substr(slash + 1);
-  if (leaf.empty() || leaf == "." || leaf == "..") return std::nullopt;
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : listFileName.substr(0, slash);
-  const std::optional<FileIdentity> identity = files.identify(folder);
+  std::optional<SystemPlace> place = systemPlaceOf(listFileName);
+  if (!place) return std::nullopt;
+  const std::optional<FileIdentity> identity = files.identify(place->folder);
   if (!identity) return std::nullopt;
-  return ListFilePlace{*identity, leaf};
+  return ListFilePlace{*identity, std::move(place->leaf)};
 }
 
 /// Tells whether a board name reaches the list file: the file it names now (links followed),

@@ -187,6 +187,8 @@ std::string_view ruleWord(NameRule rule) {
       return "drive variable";
     case NameRule::kMachineDrive:
       return "machine drive";
+    case NameRule::kTrailingDots:
+      return "trailing dots and blanks dropped";
     case NameRule::kDriveFolder:
       break;
   }

@@ -85,7 +85,7 @@ struct BoardCheck {
 
 /// The word for a verdict and for a name rule, as both reports give them: "opens", "short",
 /// "not opened", "missing", ...; "exact", "letter case", "8.3 form", "drive variable",
-/// "machine drive", "drive folder".
+/// "machine drive", "drive folder", "trailing dots and blanks dropped".
 std::string_view verdictWord(FileVerdict verdict);
 std::string_view ruleWord(NameRule rule);
 
