@@ -76,6 +76,9 @@ endfunction()
 
 if(VELDIR_LINUX_BUILD)
   veldir_add_wine_script_test(cross_check cross cross_check.sh)
+  # The list file through veldir.exe (tests/windows/list_file_check.sh): the guard, the temporary
+  # files of runs ended from outside, and lists written in place.
+  veldir_add_wine_script_test(list_file_check listfile list_file_check.sh)
 endif()
 
 # The zip of `make package-windows` (cmake/windows_package.cmake), made afresh in a scratch folder

@@ -2,8 +2,8 @@
 # The cross-check: veldir.exe and veldir-explain.exe under Wine against the Linux build's
 # programs, on the same boards, byte for byte: the list file, the transcript (standard output),
 # standard error and the exit code. The boards: the demo board, the damaged boards the board
-# builder can make, a board with DOS device names and one with a code page 437 file name, and
-# the bench's medium board.
+# builder can make, a board with DOS device names, one with a code page 437 file name, one whose
+# folders end in a dot or a blank, and the bench's medium board.
 # Usage: cross_check.sh LINUX_BUILD WINDOWS_BUILD WINE   (WINEPREFIX set by the caller; KEEP=1
 # keeps the scratch folder and says where it is)
 set -euo pipefail
@@ -164,6 +164,22 @@ mv "$scratch/cp437-short/board/data/ABCDEFG"$'\x8E\x99\xB0'.dir \
 windows_rename=$'mv "data/ABCDEFG\x8E.dir" "data/ABCDEFG\xC3\x84.dir"'
 check cp437-short FILES.TXT
 windows_rename=
+
+# A data path whose folder ends in a dot, and a base's folder that ends in a blank: Windows
+# drops the dot itself, Linux has no folder of either name; both find data and data/extra by the
+# board's rule, and veldir-explain names it.
+build dots <<'BOARD'
+status path="data./"
+base "General" file="GENERAL"
+  entry "ONE.ZIP" "found through data."
+base "More" file="extra /MORE"
+  entry "TWO.ZIP" "found through extra "
+rename "data./uploads.dat" "data/uploads.dat"
+rename "data./verbose.dat" "data/verbose.dat"
+rename "data./GENERAL.dir" "data/GENERAL.dir"
+rename "data./extra /MORE.dir" "data/extra/MORE.dir"
+BOARD
+check dots FILES.TXT
 
 # The bench's medium board.
 mkdir -p "$scratch/medium"
