@@ -10,6 +10,7 @@
 #include "console/list_file_cleanup.h"
 #include "console/list_file_replacement.h"
 #include "console/win32_file.h"
+#include "console/windows_list_files.h"
 
 namespace veldir {
 
@@ -247,12 +248,20 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
     error = ERROR_ACCESS_DENIED;
     return nullptr;
   }
-  if (exists ? !mayReplace(*target) : ::GetLastError() != ERROR_FILE_NOT_FOUND)
+  // A list that is not moved over (other hard links, reached through a link) stays as it was
+  // until the close, where the new one is copied over it.
+  if (exists && !mayReplace(*target)) return openListCopiedAtClose(*target, error, interrupt);
+  if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
     return openInPlace(path, error, interrupt);
+  removeTemporaryListsOfEndedRuns(folderOf(path));
   const HANDLE handle = createTemporaryFile(path);
-  // No temporary file beside it (a folder that may not be written to, say): the list is
-  // written in place, and a folder that is missing fails there as it always has.
-  if (handle == INVALID_HANDLE_VALUE) return openInPlace(path, error, interrupt);
+  // No temporary file beside it (a folder that may not be written to, say): an old list is
+  // copied over at the close as well; a new one is created in place, and a folder that is
+  // missing fails there as it always has.
+  if (handle == INVALID_HANDLE_VALUE) {
+    return exists ? openListCopiedAtClose(*target, error, interrupt)
+                  : openInPlace(path, error, interrupt);
+  }
   error = kFileOk;
   return std::make_unique<ReplacementFile>(handle, *target, exists, interrupt);
 }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/file_result.h"
 #include "console/win32_file.h"
 #include "console/windows_file_system.h"
+#include "console/windows_list_files.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -151,6 +155,150 @@ TEST_F(ListFileReplacementWindowsTest, AReadOnlyListIsNotReplaced) {
   EXPECT_EQ(error, ERROR_ACCESS_DENIED);
   SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n");
+}
+
+/// A process of this machine, started suspended so that it does nothing, and ended with the
+/// test (or sooner, by end).
+class IdleProcess {
+ public:
+  IdleProcess() {
+    wchar_t command[] = L"cmd.exe /c exit";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                              nullptr, &startup, &info_);
+  }
+  ~IdleProcess() {
+    if (!started_) return;
+    end();
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  IdleProcess(const IdleProcess&) = delete;
+  IdleProcess& operator=(const IdleProcess&) = delete;
+
+  bool started() const { return started_ != 0; }
+  DWORD id() const { return info_.dwProcessId; }
+  /// Ends it from outside, as TerminateProcess ends a run, and waits until it has ended.
+  void end() {
+    TerminateProcess(info_.hProcess, 1);
+    WaitForSingleObject(info_.hProcess, INFINITE);
+  }
+
+ private:
+  PROCESS_INFORMATION info_{};
+  BOOL started_ = FALSE;
+};
+
+std::string temporaryListOf(DWORD process) {
+  char name[64];
+  std::snprintf(name, sizeof name, ".veldir-%lu-1a2b3.tmp", static_cast<unsigned long>(process));
+  return name;
+}
+
+TEST(TemporaryListNames, TheProcessIsReadFromTheNameOfEveryBuild) {
+  struct Case {
+    const char* leaf;
+    std::optional<DWORD> process;
+  };
+  const Case cases[] = {
+      {".veldir-1234-1a2b3c4d1.tmp", 1234},
+      {".veldir-32-0.tmp", 32},
+      {".veldir-4294967295-f.tmp", 4294967295u},
+      {".veldir-4294967296-f.tmp", std::nullopt},
+      {".veldir--1a.tmp", std::nullopt},
+      {".veldir-12-.tmp", std::nullopt},
+      {".veldir-12-1A.tmp", std::nullopt},  // the builds write small letters
+      {".veldir-12-1g.tmp", std::nullopt},
+      {".veldir-12-1.copy.tmp", std::nullopt},  // the copy of a list written in place
+      {".veldir-12-1.tmp.bak", std::nullopt},
+      {"veldir-12-1.tmp", std::nullopt},
+      {".veldir-x12-1.tmp", std::nullopt},
+      {".veldir-12.tmp", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(processOfTemporaryList(c.leaf), c.process) << c.leaf;
+}
+
+TEST_F(ListFileReplacementWindowsTest, TemporaryListsOfEndedRunsAreRemovedAndNoOtherFile) {
+  IdleProcess ended;
+  IdleProcess running;
+  ASSERT_TRUE(ended.started() && running.started()) << GetLastError();
+  ended.end();
+  const std::string endedList = temporaryListOf(ended.id());
+  const std::string runningList = temporaryListOf(running.id());
+  const std::string ownList = temporaryListOf(GetCurrentProcessId());
+  scratch.makeDirectory("other");
+  for (const std::string& file :
+       {endedList, runningList, ownList, endedList + ".bak", "x" + endedList, "other/" + endedList,
+        std::string(".veldir-") + std::to_string(ended.id()) + "-1.copy.tmp"}) {
+    scratch.writeFile(file, "part of a list");
+  }
+  scratch.makeDirectory(".veldir-1-2.tmp");  // a folder of that name stays
+
+  removeTemporaryListsOfEndedRuns(scratch.path());
+  // The ended process's file goes, and one of this process's id, which has none while it
+  // replaces a list: it is an ended process's whose id came round again.
+  std::vector<std::string> kept = {
+      ".veldir-1-2.tmp", ".veldir-" + std::to_string(ended.id()) + "-1.copy.tmp",
+      runningList,       endedList + ".bak",
+      "other",           "x" + endedList};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(*files.listDirectory(""), kept);
+  EXPECT_EQ(*files.listDirectory("other"), std::vector<std::string>{endedList});
+
+  // The next list replaced in a folder takes its leftovers away with it.
+  scratch.writeFile(endedList, "part of a list");
+  ASSERT_EQ(writeList("new\r\n"), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), "new\r\n");
+  const std::vector<std::string> left = *files.listDirectory("");
+  EXPECT_EQ(std::count(left.begin(), left.end(), endedList), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), runningList), 1);
+}
+
+/// The names in the system's temporary folder that veldir's files take.
+std::vector<std::string> temporaryFolderFiles() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, folder);
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = FindFirstFileW((std::wstring(folder) + L".veldir-*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(utf8Name(entry.cFileName));
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+TEST_F(ListFileReplacementWindowsTest,
+       AHardLinkedListStaysAsItWasUntilTheCloseThenBothLinksHoldIt) {
+  scratch.writeFile("files.txt", "last night's list, longer than the new one\r\n");
+  ASSERT_TRUE(
+      CreateHardLinkW(systemName(scratch.path("other.txt"))->c_str(), name.c_str(), nullptr))
+      << GetLastError();
+  const std::vector<std::string> temporaryBefore = temporaryFolderFiles();
+  int error = -1;
+  // Discarded, at an early end: both links as they were, nothing left anywhere.
+  auto list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  EXPECT_TRUE(list->replacesAtClose());
+  ASSERT_EQ(list->write("new\r\n", 5), kFileOk);
+  EXPECT_EQ(scratch.readFile("other.txt"), "last night's list, longer than the new one\r\n");
+  list->discard();
+  for (const char* link : {"files.txt", "other.txt"})
+    EXPECT_EQ(scratch.readFile(link), "last night's list, longer than the new one\r\n") << link;
+  EXPECT_EQ(temporaryFolderFiles(), temporaryBefore);
+
+  // Closed: the new list, whole, in both.
+  list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  ASSERT_EQ(list->write("new\r\n", 5), kFileOk);
+  EXPECT_EQ(list->close(), kFileOk);
+  for (const char* link : {"files.txt", "other.txt"})
+    EXPECT_EQ(scratch.readFile(link), "new\r\n") << link;
+  EXPECT_EQ(*files.listDirectory(""), (std::vector<std::string>{"files.txt", "other.txt"}));
+  EXPECT_EQ(temporaryFolderFiles(), temporaryBefore);
 }
 
 }  // namespace
