@@ -28,6 +28,23 @@ const std::string kDosBoard =
     "rename \"C:/BBS/DATA/verbose.dat\" \"c:/bbs/data/verbose.dat\"\n"
     "rename \"C:/BBS/DATA/GENERAL.dir\" \"c:/bbs/data/general.dir\"\n";
 
+/// A run with the list file given: refused, it ends with the fatal report and changes nothing;
+/// allowed, it lists and changes nothing but the list file.
+void expectGuarded(const BoardFolder& board, const testing::ProcessResult& result,
+                   const std::string& listFile, bool refused) {
+  if (refused) {
+    EXPECT_EQ(result.exitCode, 1) << listFile;
+    EXPECT_NE(result.output.find("** Unable to open output file \"" + listFile + "\"\n"),
+              std::string::npos)
+        << listFile << "\n"
+        << result.output;
+    EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << listFile;
+  } else {
+    EXPECT_EQ(result.exitCode, 0) << listFile << "\n" << result.output;
+    EXPECT_EQ(board.changedFiles(listFile), std::vector<std::string>{}) << listFile;
+  }
+}
+
 TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
   struct Case {
     const char* listFile;
@@ -56,18 +73,7 @@ TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
   for (const Case& c : cases) {
     BoardFolder board(kDosBoard);
     const auto result = runProcess(veldirBinary(), {c.listFile}, board.path());
-    if (c.refused) {
-      EXPECT_EQ(result.exitCode, 1) << c.listFile;
-      EXPECT_NE(
-          result.output.find("** Unable to open output file \"" + std::string(c.listFile) + "\"\n"),
-          std::string::npos)
-          << c.listFile << "\n"
-          << result.output;
-      EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << c.listFile;
-    } else {
-      EXPECT_EQ(result.exitCode, 0) << c.listFile << "\n" << result.output;
-      EXPECT_EQ(board.changedFiles(c.listFile), std::vector<std::string>{}) << c.listFile;
-    }
+    expectGuarded(board, result, c.listFile, c.refused);
   }
 }
 
@@ -93,18 +99,7 @@ TEST(ListFileGuard, FollowsTheBoardsFoldersThroughTrailingDotsAndBlanks) {
   for (const Case& c : cases) {
     BoardFolder folder(board);
     const auto result = runProcess(veldirBinary(), {c.listFile}, folder.path());
-    if (c.refused) {
-      EXPECT_EQ(result.exitCode, 1) << c.listFile;
-      EXPECT_NE(
-          result.output.find("** Unable to open output file \"" + std::string(c.listFile) + "\"\n"),
-          std::string::npos)
-          << c.listFile << "\n"
-          << result.output;
-      EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{}) << c.listFile;
-    } else {
-      EXPECT_EQ(result.exitCode, 0) << c.listFile << "\n" << result.output;
-      EXPECT_EQ(folder.changedFiles(c.listFile), std::vector<std::string>{}) << c.listFile;
-    }
+    expectGuarded(folder, result, c.listFile, c.refused);
   }
 }
 
