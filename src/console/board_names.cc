@@ -151,7 +151,8 @@ std::optional<BoardNames::Match> BoardNames::lookup(const std::string& folder,
   const std::optional<std::string> trimmed = withoutTrailingDots(component);
   const auto find = [&](const Kept& kept) -> std::optional<Match> {
     if (!kept.listable) {
-      // A folder that may be searched but not read: only the name as it stands can be found.
+      // A folder that may be searched but not read: only names as they stand can be found, the
+      // component's, else the one without its trailing dots.
       if (files_.exists(join(folder, component))) return Match{component, NameRule::kExact, {}};
       if (trimmed && files_.exists(join(folder, *trimmed)))
         return Match{*trimmed, NameRule::kTrailingDots, {}};
