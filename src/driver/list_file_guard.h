@@ -10,7 +10,8 @@ namespace veldir {
 /// True when creating the list file would replace or become a file the run reads or writes:
 /// status.dat, uploads.dat, verbose.dat, user.lst or a directory file that uploads.dat names,
 /// whether it exists now (links followed) or would be read under that name once the list file
-/// is created (as the board's names resolve: letter case, "\", 8.3, drive folders); one of the
+/// is created (as the board's names resolve: letter case, "\", 8.3, trailing dots and blanks,
+/// drive folders; the list file's own name as the system takes it, system_names.h); one of the
 /// prefiles; or the file behind standard output or standard error. Such a run must not create
 /// it. uploads.dat is read quietly for this (a missing or damaged one names no directory file),
 /// and Ctrl-C is checked at every base.
