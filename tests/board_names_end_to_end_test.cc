@@ -29,9 +29,10 @@ namespace fs = std::filesystem;
 class CountingFileSystem : public PosixFileSystem {
  public:
   using PosixFileSystem::PosixFileSystem;
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override {
     ++listings[path];
-    return PosixFileSystem::listDirectory(path);
+    return PosixFileSystem::listDirectory(path, error);
   }
   std::optional<FileIdentity> identify(const std::string& path) override {
     ++identified;

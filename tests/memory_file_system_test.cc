@@ -22,8 +22,11 @@ TEST(MemoryFileSystem, ListsInByteOrderAndTellsKindsAsTheMachinesFilesDo) {
   files.writeFile("data.txt", "t");
   EXPECT_EQ(files.listDirectory("data"), (std::vector<std::string>{"B.dir", "b.dir", "sub"}));
   EXPECT_EQ(files.listDirectory("."), (std::vector<std::string>{"data", "data.txt"}));
-  EXPECT_EQ(files.listDirectory("data.txt"), std::nullopt);
   int error = 0;
+  EXPECT_EQ(files.listDirectory("data.txt", error), std::nullopt);
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_EQ(files.listDirectory("nothing", error), std::nullopt);
+  EXPECT_EQ(error, ENOENT);
   EXPECT_EQ(files.openRecordFile("data/sub", error), nullptr);
   EXPECT_EQ(error, ENOENT);  // a folder fails as a missing file
   EXPECT_EQ(files.openTextFile("data", error), nullptr);

@@ -69,7 +69,8 @@ BoardNames::Split BoardNames::split(const std::string& formed) const {
 BoardNames::Kept& BoardNames::list(const std::string& folder) {
   Kept kept;
   kept.stamp = files_.status(callName(folder));
-  if (auto names = files_.listDirectory(callName(folder))) {
+  int error = 0;
+  if (auto names = files_.listDirectory(callName(folder), error)) {
     kept.listable = true;
     kept.index = FolderIndex(*names);
   }

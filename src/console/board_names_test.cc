@@ -26,9 +26,10 @@ class CountingFileSystem : public PosixFileSystem {
     if (status && settled) status->changedLately = false;
     return status;
   }
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override {
     ++listings[path];
-    return PosixFileSystem::listDirectory(path);
+    return PosixFileSystem::listDirectory(path, error);
   }
   bool settled = false;
   int lookups = 0;

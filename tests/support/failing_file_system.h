@@ -51,8 +51,10 @@ class FailingFileSystem : public FileSystem {
   }
   std::optional<FileStatus> status(const std::string& path) override { return inner_.status(path); }
   bool exists(const std::string& path) override { return inner_.exists(path); }
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
-    return inner_.listDirectory(path);
+  using FileSystem::listDirectory;
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override {
+    return inner_.listDirectory(path, error);
   }
   int checkAccess(const std::string& path, AccessWanted wanted) override {
     return inner_.checkAccess(path, wanted);

@@ -221,11 +221,16 @@ int MemoryFileSystem::checkAccess(const std::string& path, AccessWanted) {
   return find(path) != nullptr ? 0 : ENOENT;
 }
 
-std::optional<std::vector<std::string>> MemoryFileSystem::listDirectory(const std::string& path) {
+std::optional<std::vector<std::string>> MemoryFileSystem::listDirectory(const std::string& path,
+                                                                        int& error) {
   const std::optional<std::string> key = keyOf(path);
   const Entry* folder = key ? find(*key) : nullptr;
-  if (folder == nullptr || !folder->isFolder) return std::nullopt;
+  if (folder == nullptr || !folder->isFolder) {
+    error = folder == nullptr ? ENOENT : ENOTDIR;
+    return std::nullopt;
+  }
   ++listings_;
+  error = 0;
   const std::string prefix = key->empty() ? "" : *key + "/";
   std::vector<std::string> names;
   for (auto at = entries_.lower_bound(prefix); at != entries_.end(); ++at) {

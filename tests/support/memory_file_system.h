@@ -45,7 +45,10 @@ class MemoryFileSystem : public FileSystem {
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+  using FileSystem::listDirectory;
+  /// Fails with ENOENT for a name that reaches nothing, ENOTDIR for a file.
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override;
   /// Every entry may be read and written: 0, or ENOENT for a name that reaches nothing.
   int checkAccess(const std::string& path, AccessWanted wanted) override;
 
