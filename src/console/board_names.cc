@@ -5,6 +5,7 @@
 
 #include "console/board_name_rules.h"
 #include "console/board_name_text.h"
+#include "console/open_failure.h"
 
 namespace veldir {
 
@@ -73,6 +74,8 @@ BoardNames::Kept& BoardNames::list(const std::string& folder) {
   if (auto names = files_.listDirectory(callName(folder), error)) {
     kept.listable = true;
     kept.index = FolderIndex(*names);
+  } else if (failsForTheSystem(error)) {
+    failOperation(error, kFolderListingSite);
   }
   ++listings_;
   return kept_[folder] = std::move(kept);

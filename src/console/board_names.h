@@ -10,8 +10,13 @@
 #include "console/drive_folders.h"
 #include "console/file_system.h"
 #include "console/folder_index.h"
+#include "console/run_end.h"
 
 namespace veldir {
+
+/// Where the runtime failure report places a folder listing that failed for a reason of the
+/// system, in the file services.
+inline constexpr CallSite kFolderListingSite{0x0001, 0x0B20};
 
 /// How one component of a board name was matched.
 enum class NameRule {
@@ -54,7 +59,10 @@ struct NameResolution {
 /// letter stands for the folder its VELDIR_DRIVE_ variable names, and each component matches the
 /// entry of that name, else the first in byte order equal to it ignoring ASCII case, else its 8.3
 /// form. A name that matches nothing resolves to the rest as formed, so that opening it fails
-/// as for a missing file.
+/// as for a missing file. A folder that is missing or may not be read finds its entries by their
+/// exact names only; one whose listing fails for a reason of the system (failsForTheSystem) ends
+/// the run with that failure at kFolderListingSite, since every name that only its listing could
+/// find would otherwise be taken for a missing file.
 ///
 /// One per run, shared by everything that opens the board's files, so that each folder a name
 /// passes through is listed at most once while it is unchanged: its listing is kept, indexed by

@@ -25,6 +25,8 @@ enum class FileVerdict {
   kMayNotBeWritten,  ///< it may be read, not written: veldir opens its record files read-write
   kInUse,            ///< another program holds it open and lets no other program open it
   kOpenFails,        ///< the open failed for another reason (error holds the code)
+  kListingFails,     ///< a folder on the way to it could not be listed for a reason of the system
+                     ///< (error holds the code): veldir ends its run on that
   kReadFails,        ///< it opened, but reading or closing it failed (error holds the code)
 };
 
