@@ -52,6 +52,25 @@ TEST(MemoryFileSystem, AFolderTimesMoveWhenAnEntryComesOrGoes) {
   EXPECT_FALSE(files.remove("data"));  // not empty
 }
 
+TEST(MemoryFileSystem, TimesSetAheadOfItsClockReadAsChangedLately) {
+  MemoryFileSystem files;
+  files.makeFolder("data");
+  EXPECT_FALSE(files.status("data")->changedLately);
+  struct Case {
+    std::int64_t modified, changed;
+    bool lately;
+  };
+  for (const Case c : {Case{1, 1, false}, Case{files.now(), files.now(), false},
+                       Case{files.now() + 1, 1, true}, Case{1, files.now() + 1, true}}) {
+    ASSERT_TRUE(files.setTimes("data", c.modified, c.changed));
+    const auto status = files.status("data");
+    EXPECT_EQ(status->modified, c.modified);
+    EXPECT_EQ(status->changed, c.changed);
+    EXPECT_EQ(status->changedLately, c.lately) << c.modified << " " << c.changed;
+  }
+  EXPECT_FALSE(files.setTimes("nothing", 1, 1));
+}
+
 TEST(MemoryFileSystem, TheListFileTakesThePlaceOfTheOldOneOnlyAtTheClose) {
   MemoryFileSystem files;
   files.writeFile("FILES.TXT", "old");

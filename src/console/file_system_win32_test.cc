@@ -151,7 +151,8 @@ TEST_F(WindowsFileSystemTest, BoardNamesOpenThroughCodePage437) {
                                   nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(made, INVALID_HANDLE_VALUE);
   CloseHandle(made);
-  BoardNames names(files, DriveFolders{});
+  const FixedSteadyClock steadyClock;
+  BoardNames names(files, DriveFolders{}, steadyClock);
   // Bytes 142 and 253 of the board's data are "Ä" and "²"; "\\" separates, case is the system's.
   for (const std::string formed : {"DATA\\\x8ERGER\xFD.DIR", "data/\x8Erger\xFD.dir"}) {
     const std::optional<std::string> path = names.resolve(formed);

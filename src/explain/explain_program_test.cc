@@ -17,6 +17,7 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/file_system.h"
+#include "console/steady_clock.h"
 #include "driver/version.h"
 #include "support/board_folder.h"
 #include "support/in_process_run.h"
@@ -40,12 +41,13 @@ struct Outcome {
 Outcome explainIn(const ScratchDirectory& folder, const std::vector<std::string>& arguments,
                   int outputFailure = 0) {
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+  const FixedSteadyClock steadyClock;
   PosixFileSystem files(folder.path());
   StringSink output;
   StringSink errors;
   output.failWith(outputFailure);
   Outcome outcome;
-  outcome.exitCode = runExplain(arguments, files, clock, output, errors);
+  outcome.exitCode = runExplain(arguments, files, clock, steadyClock, output, errors);
   outcome.output = output.text();
   outcome.errors = errors.text();
   return outcome;
@@ -505,9 +507,10 @@ TEST(ExplainRun, PredictsTheEndOfARunThatTheSystemFails) {
     const BoardFolder folder(c.board);
     RefusingFileSystem files(folder.path(), c.refused, c.code);
     const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+    const FixedSteadyClock steadyClock;
     StringSink output;
     StringSink errors;
-    const int exitCode = runExplain({}, files, clock, output, errors);
+    const int exitCode = runExplain({}, files, clock, steadyClock, output, errors);
     EXPECT_EQ(exitCode, c.verdict.find(" stop ") != std::string::npos ? 1 : 0);
     EXPECT_NE(output.text().find(c.fileRow), std::string::npos) << output.text();
     EXPECT_NE(output.text().find("\n" + c.verdict + "\n"), std::string::npos) << output.text();

@@ -1,5 +1,6 @@
 #include "support/memory_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 #include <utility>
@@ -136,6 +137,16 @@ bool MemoryFileSystem::remove(std::string_view path) {
   return true;
 }
 
+bool MemoryFileSystem::setTimes(std::string_view path, std::int64_t modified,
+                                std::int64_t changed) {
+  const std::optional<std::string> key = keyOf(path);
+  const auto found = key ? entries_.find(*key) : entries_.end();
+  if (found == entries_.end()) return false;
+  found->second.modified = modified;
+  found->second.changed = changed;
+  return true;
+}
+
 void MemoryFileSystem::replaceFile(const std::string& path, std::string bytes) {
   const std::optional<std::string> key = keyOf(path);
   if (!key || key->empty()) return;
@@ -210,6 +221,7 @@ std::optional<FileStatus> MemoryFileSystem::status(const std::string& path) {
   status.isFolder = entry->isFolder;
   status.modified = entry->modified;
   status.changed = entry->changed;
+  status.changedLately = std::max(entry->modified, entry->changed) > now_;
   return status;
 }
 
