@@ -24,6 +24,7 @@
 #include "support/process_setup.h"
 #include "support/program_process.h"
 #include "support/run_outcome.h"
+#include "support/sanitizers.h"
 #include "support/scratch_directory.h"
 #include "synthetic_board.h"
 
@@ -203,6 +204,10 @@ TEST(BoardNames, RunningOutOfFileDescriptorsNeverEndsWithAShortList) {
   // whole list. Where the descriptors run out moves with the limit: the folder listing that
   // finds the lower-case directory file, the opens of uploads.dat and verbose.dat, a directory
   // file's open.
+#ifdef VELDIR_TEST_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own (a pipe for each check "
+                  "of an object's type), so at these limits it fails before veldir does";
+#endif
   testing::BoardFolder board(lowerCaseBoard(""));
   const auto whole = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
   ASSERT_EQ(whole.exitCode, 0) << whole.output;
