@@ -198,7 +198,7 @@ TEST(BoardNames, AFolderListingThatFailsForTheSystemEndsTheRunWithItsCode) {
 }
 
 TEST(BoardNames, RunningOutOfFileDescriptorsNeverEndsWithAShortList) {
-  // Each limit from the lowest at which the program starts up to the first at which the run
+  // Each limit from 4 (the standard streams take three) up to the first at which the run
   // succeeds: every run that fails ends with the runtime failure of EMFILE and leaves the list
   // from before byte for byte (or none where there was none); none ends 0 with less than the
   // whole list. Where the descriptors run out moves with the limit: the folder listing that
