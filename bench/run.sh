@@ -115,6 +115,16 @@ time_both() {
   done
 }
 
+# Runs ./veldir.sh and ./floor.sh in the current folder three times each, untimed, so that the
+# page cache holds what they read and each has its list file from a run before.
+warm_up() {
+  # shellcheck disable=SC1091  # written by this script
+  for _ in 1 2 3; do
+    (. ./veldir.sh)
+    (. ./floor.sh)
+  done
+}
+
 # The peak resident memory of one run of veldir, in KiB.
 peak_memory() {
   if [[ -x /usr/bin/time ]]; then
@@ -187,11 +197,7 @@ for board in "${boards[@]}"; do
   printf '%q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
   read_bytes=$(cat data/uploads.dat "${directories[@]}" data/verbose.dat | wc -c)
 
-  # shellcheck disable=SC1091  # written just above
-  for _ in 1 2 3; do
-    (. ./veldir.sh)
-    (. ./floor.sh)
-  done
+  warm_up
   time_both "$rounds" "$runs"
   median_veldir[$name]=$(median times.0)
   median_floor[$name]=$(median times.1)
@@ -248,10 +254,7 @@ cd "$names_dir"
 printf 'cd exact && %q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
 printf 'cd lower && VELDIR_DRIVE_C=%q %q FILES.TXT | cat >/dev/null\n' \
   "$names_dir/lower/drive-c" "$veldir" >floor.sh
-for _ in 1 2 3; do
-  (. ./veldir.sh)
-  (. ./floor.sh)
-done
+warm_up
 names_same=yes
 cmp -s exact/FILES.TXT lower/FILES.TXT || names_same=NO
 [[ $names_same == yes ]] || output_differs=1
@@ -319,10 +322,7 @@ touch -d '+1 hour' "$dated_dir/ahead/data"
 cd "$dated_dir"
 printf 'cd past && %q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
 printf 'cd ahead && %q FILES.TXT | cat >/dev/null\n' "$veldir" >floor.sh
-for _ in 1 2 3; do
-  (. ./veldir.sh)
-  (. ./floor.sh)
-done
+warm_up
 dated_same=yes
 cmp -s past/FILES.TXT ahead/FILES.TXT || dated_same=NO
 [[ $dated_same == yes ]] || output_differs=1
