@@ -4,9 +4,9 @@
 // read) and the system's (no descriptors left, no memory). Where the program checks the
 // operation itself it does what it says for that file (an open that fails for a reason of the
 // board, an extended-description record that cannot be read); every other failure ends the run
-// with the runtime failure report of the error's code. No run
-// crashes or leaks, none writes a data file or leaves a file behind, and every run that fails
-// leaves the previous list file as it was.
+// with the runtime failure report of the error's code. No run crashes or leaks, none writes a
+// data file or leaves a file behind, and every run that fails leaves the previous list file as
+// it was.
 
 #include <gtest/gtest.h>
 

@@ -97,7 +97,9 @@ bool driveFolderMissing(const NameResolution& resolution);
 
 /// Describes one file from what veldir's open of it gave: openError 0 when it opened (the
 /// verdict is then kOpens, for the caller to refine), else the open's failure code, which is
-/// explained from the name's resolution and the file system's access checks.
+/// explained from the name's resolution and the file system's access checks. Where resolving
+/// the name for the report meets a folder that cannot be listed for a reason of the system, the
+/// verdict is kListingFails, whatever openError says.
 BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std::string& formed,
                                  int openError);
 
