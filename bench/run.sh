@@ -115,6 +115,16 @@ time_both() {
   done
 }
 
+# Runs ./veldir.sh and ./floor.sh in the current folder three times each, untimed, so that the
+# page cache holds what they read and each has its list file from a run before.
+warm_up() {
+  # shellcheck disable=SC1091  # written by this script
+  for _ in 1 2 3; do
+    (. ./veldir.sh)
+    (. ./floor.sh)
+  done
+}
+
 # The peak resident memory of one run of veldir, in KiB.
 peak_memory() {
   if [[ -x /usr/bin/time ]]; then
@@ -187,11 +197,7 @@ for board in "${boards[@]}"; do
   printf '%q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
   read_bytes=$(cat data/uploads.dat "${directories[@]}" data/verbose.dat | wc -c)
 
-  # shellcheck disable=SC1091  # written just above
-  for _ in 1 2 3; do
-    (. ./veldir.sh)
-    (. ./floor.sh)
-  done
+  warm_up
   time_both "$rounds" "$runs"
   median_veldir[$name]=$(median times.0)
   median_floor[$name]=$(median times.1)
@@ -248,10 +254,7 @@ cd "$names_dir"
 printf 'cd exact && %q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
 printf 'cd lower && VELDIR_DRIVE_C=%q %q FILES.TXT | cat >/dev/null\n' \
   "$names_dir/lower/drive-c" "$veldir" >floor.sh
-for _ in 1 2 3; do
-  (. ./veldir.sh)
-  (. ./floor.sh)
-done
+warm_up
 names_same=yes
 cmp -s exact/FILES.TXT lower/FILES.TXT || names_same=NO
 [[ $names_same == yes ]] || output_differs=1
@@ -295,6 +298,56 @@ if [[ $wide_peak_exact =~ ^[0-9]+$ && $wide_peak_lower =~ ^[0-9]+$ ]]; then
       " (%d KiB against %d KiB): %.1f bytes an entry\n", n, l - e, l, e, (l - e) * 1024 / n }'
 fi
 
+# A board restored from a machine whose clock was ahead: its data folder dated an hour in the
+# future, so that its times can never tell a change, against the same board dated an hour in the
+# past, timed interleaved in the same run. Half its directory files are missing and the data
+# folder holds 20,000 entries: were such a folder listed again at every miss (the guard's and
+# both passes'), each would cost a listing of the whole folder.
+dated_rounds=9
+dated_runs=3
+dated_bases=1000
+dated_entries=20000
+dated_dir="$scratch/dated"
+mkdir -p "$dated_dir/past"
+"$board_tool" --synthetic "$dated_bases" 16000 "$dated_dir/past" --seed "$seed" \
+  --verbose-share "$verbose_share" --hidden-share 0 >/dev/null
+for ((base = 1; base < dated_bases; base += 2)); do
+  rm "$dated_dir/past/$(printf 'data/S%07d.dir' "$base")"
+done
+dated_fill=$((dated_entries - $(ls "$dated_dir/past/data" | wc -l)))
+(cd "$dated_dir/past/data" && seq -f 'F%07g.TXT' 1 "$dated_fill" | xargs touch)
+cp -a "$dated_dir/past" "$dated_dir/ahead"
+touch -d '-1 hour' "$dated_dir/past/data"
+touch -d '+1 hour' "$dated_dir/ahead/data"
+cd "$dated_dir"
+printf 'cd past && %q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
+printf 'cd ahead && %q FILES.TXT | cat >/dev/null\n' "$veldir" >floor.sh
+warm_up
+dated_same=yes
+cmp -s past/FILES.TXT ahead/FILES.TXT || dated_same=NO
+[[ $dated_same == yes ]] || output_differs=1
+time_both "$dated_rounds" "$dated_runs"
+dated_past=$(median times.0)
+dated_ahead=$(median times.1)
+echo
+echo "board with its data folder dated an hour ahead against the same board dated an hour back" \
+  "($dated_bases bases, $((dated_bases / 2)) directory files missing," \
+  "$(ls "$dated_dir/past/data" | wc -l) entries in the data folder)"
+echo "  list files identical: $dated_same"
+awk -v p="$dated_past" -v a="$dated_ahead" 'BEGIN {
+  printf "  dated back median %8.2f ms   dated ahead median %8.2f ms   ratio %.3f\n",
+    p * 1e3, a * 1e3, a / p }'
+if ((have_strace)); then
+  mapfile -t dated_calls_past < <(cd past && count_syscalls)
+  mapfile -t dated_calls_ahead < <(cd ahead && count_syscalls)
+  listings() { awk '$1 == "getdents64" { print $2 } END { print 0 }' | head -n 1; }
+  echo "  system calls: dated back ${dated_calls_past[0]}" \
+    "($(printf '%s\n' "${dated_calls_past[@]:1}" | listings) getdents64)," \
+    "dated ahead ${dated_calls_ahead[0]}" \
+    "($(printf '%s\n' "${dated_calls_ahead[@]:1}" | listings) getdents64)"
+fi
+cd "$scratch"
+
 echo
 echo "goals:"
 for name in medium large; do
@@ -315,6 +368,10 @@ if ((have_strace)); then
     printf "  lower case board system calls per base, more than exact: %.3f (at most 1): %s\n",
       (l - e) / b, (l - e) / b <= 1 ? "met" : "MISSED" }'
 fi
+dated_met=$(awk -v p="$dated_past" -v a="$dated_ahead" 'BEGIN { print (a / p <= 1.5) ? 1 : 0 }')
+awk -v p="$dated_past" -v a="$dated_ahead" -v met="$dated_met" 'BEGIN {
+  printf "  data folder dated ahead / dated back %.3f (at most 1.50): %s\n", a / p,
+    met ? "met" : "MISSED" }'
 if ((have_strace)); then
   awk -v cm="${calls[medium]}" -v cl="${calls[large]}" -v bm="${bases_of[medium]}" \
     -v bl="${bases_of[large]}" -v em="${entries_of[medium]}" -v el="${entries_of[large]}" 'BEGIN {
@@ -323,5 +380,9 @@ if ((have_strace)); then
 fi
 if ((output_differs)); then
   echo "bench: a list file or screen differs from what the program wrote before" >&2
+  exit 1
+fi
+if ((!dated_met)); then
+  echo "bench: the board dated ahead costs more than 1.5 times the same board dated back" >&2
   exit 1
 fi

@@ -15,6 +15,7 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/steady_clock.h"
 #include "console/transcript_output.h"
 #include "driver/program.h"
 #include "fuzz_check.h"
@@ -50,7 +51,8 @@ bool hasLineControl(std::string_view text) {
 /// a regular file.
 std::optional<std::string> readBoardFile(testing::MemoryFileSystem& files,
                                          const std::string& formed) {
-  BoardNames names(files, {});
+  const FixedSteadyClock steadyClock;
+  BoardNames names(files, {}, steadyClock);
   const std::optional<std::string> path = names.resolve(formed);
   if (!path) return std::nullopt;
   return files.readFile(*path);
@@ -112,8 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TranscriptOutput transcript(screenBytes);
   Console console(transcript);
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+  const FixedSteadyClock steadyClock;
   StringSink errors;
-  const int exitCode = runProgram(board.arguments, Platform{console, clock, files}, errors);
+  const int exitCode =
+      runProgram(board.arguments, Platform{console, clock, steadyClock, files}, errors);
 
   checkEnding(exitCode, screenBytes.text(), showsOnlyPlainText(files));
   require(errors.text().empty(), "nothing goes to standard error while the screen works");

@@ -2,17 +2,29 @@
 // case, or kept under a folder that stands for their drive letter.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
+#include "console/board_names.h"
 #include "console/interrupt.h"
+#include "console/run_end.h"
+#include "listing/call_sites.h"
 #include "support/board_folder.h"
+#include "support/failing_file_system.h"
 #include "support/in_process_run.h"
+#include "support/memory_board.h"
+#include "support/process_setup.h"
 #include "support/program_process.h"
+#include "support/run_outcome.h"
+#include "support/sanitizers.h"
 #include "support/scratch_directory.h"
 #include "synthetic_board.h"
 
@@ -20,6 +32,7 @@ namespace veldir {
 namespace {
 
 using testing::InProcessRun;
+using testing::MemoryBoard;
 using testing::runProcess;
 using testing::veldirBinary;
 
@@ -29,9 +42,10 @@ namespace fs = std::filesystem;
 class CountingFileSystem : public PosixFileSystem {
  public:
   using PosixFileSystem::PosixFileSystem;
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override {
     ++listings[path];
-    return PosixFileSystem::listDirectory(path);
+    return PosixFileSystem::listDirectory(path, error);
   }
   std::optional<FileIdentity> identify(const std::string& path) override {
     ++identified;
@@ -150,6 +164,122 @@ TEST(BoardNames, FolderNamesEndingInDotsOrBlanksAreFoundWithoutThem) {
     EXPECT_EQ(result.output, expected.output) << c.dataPath;
     EXPECT_EQ(board.readFile("FILES.TXT"), reference.readFile("FILES.TXT")) << c.dataPath;
   }
+}
+
+/// A board whose directory file MAIN.dir was copied in lower case, so that only a listing of the
+/// data folder finds it; GAMES.dir is stored as its data names it. mainOptions: the options of
+/// the base Main (" nodir" leaves its directory file out).
+std::string lowerCaseBoard(const std::string& mainOptions) {
+  return "status path=\"data/\"\n"
+         "base \"Main\" file=\"MAIN\"" +
+         mainOptions +
+         "\n"
+         "  entry \"MAIN.ZIP\" \"found by letter case\" blocks=1\n"
+         "base \"Games\" file=\"GAMES\"\n"
+         "  entry \"GAME.ZIP\" \"found as it stands\" blocks=2\n" +
+         (mainOptions.empty() ? "rename \"data/MAIN.dir\" \"data/main.dir\"\n" : "");
+}
+
+TEST(BoardNames, AFolderListingThatFailsForTheSystemEndsTheRunWithItsCode) {
+  // The list of the same board without Main's directory file: what finding names as they stand
+  // gives.
+  std::string exactNamesOnly;
+  {
+    MemoryBoard board(lowerCaseBoard(" nodir"));
+    InProcessRun run;
+    ASSERT_EQ(run.run({"FILES.TXT"}, board), 0) << run.transcript();
+    exactNamesOnly = *board.readFile("FILES.TXT");
+  }
+  struct Case {
+    int code;
+    bool endsTheRun;  // false: the folder counts as one that may not be read
+  };
+  const Case cases[] = {
+      {EMFILE, true},  {ENFILE, true}, {ENOMEM, true},  {EIO, true},
+      {EACCES, false}, {EPERM, false}, {ENOENT, false},
+  };
+  // The data folder is first listed by the guard where a list file is there from before (to
+  // identify the missing user.lst), else by the counting pass.
+  for (const std::optional<std::string>& oldList :
+       {std::optional<std::string>("last night's list\r\n"), std::optional<std::string>()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "code " << c.code << (oldList ? ", old list" : ""));
+      MemoryBoard board(lowerCaseBoard(""));
+      if (oldList) board.writeFile("FILES.TXT", *oldList);
+      FailingFileSystem files(board);
+      files.failAt(FileOperation::kList, 1, c.code);
+      InProcessRun run;
+      const int exitCode = run.run({"FILES.TXT"}, files);
+      ASSERT_TRUE(files.failed());
+      EXPECT_EQ(files.failedPath(), "data");
+      EXPECT_EQ(board.changedFiles("FILES.TXT"), std::vector<std::string>{});
+      if (c.endsTheRun) {
+        EXPECT_EQ(exitCode, c.code);
+        // The report follows what the row held (the scan's heading where it met the failure).
+        const std::string last = testing::lastLine(run.transcript());
+        EXPECT_TRUE(last.ends_with(runtimeFailureText(c.code, kFolderListingSite))) << last;
+        EXPECT_EQ(board.readFile("FILES.TXT"), oldList);
+      } else {
+        EXPECT_EQ(exitCode, 0) << run.transcript();
+        EXPECT_EQ(board.readFile("FILES.TXT"), exactNamesOnly);
+      }
+    }
+  }
+}
+
+TEST(BoardNames, RunningOutOfFileDescriptorsNeverEndsWithAShortList) {
+  // Each limit from 4 (the standard streams take three) up to the first at which the run
+  // succeeds: every run that fails ends with the runtime failure of EMFILE and leaves the list
+  // from before byte for byte (or none where there was none); none ends 0 with less than the
+  // whole list. Where the descriptors run out moves with the limit: the folder listing that
+  // finds the lower-case directory file, the opens of uploads.dat and verbose.dat, a directory
+  // file's open.
+#ifdef VELDIR_TEST_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own (a pipe for each check "
+                  "of an object's type), so at these limits it fails before veldir does";
+#endif
+  testing::BoardFolder board(lowerCaseBoard(""));
+  const auto whole = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+  ASSERT_EQ(whole.exitCode, 0) << whole.output;
+  const std::string wholeList = board.readFile("FILES.TXT");
+  ASSERT_NE(wholeList.find("MAIN.ZIP"), std::string::npos);
+  const std::string listingFailure = runtimeFailureText(EMFILE, kFolderListingSite);
+  std::set<std::string> endings;
+  for (const std::optional<std::string>& oldList :
+       {std::optional<std::string>("last night's list\r\n"), std::optional<std::string>()}) {
+    bool succeeded = false;
+    for (rlim_t limit = 4; limit <= 64 && !succeeded; ++limit) {
+      SCOPED_TRACE(::testing::Message() << "ulimit -n " << limit << (oldList ? ", old list" : ""));
+      fs::remove(board.path("FILES.TXT"));
+      if (oldList) board.writeFile("FILES.TXT", *oldList);
+      testing::ProcessSetup setup;
+      setup.limits = {{RLIMIT_NOFILE, limit}};
+      const auto result =
+          testing::runProcessWith(setup, veldirBinary(), {"FILES.TXT"}, board.path());
+      EXPECT_EQ(board.changedFiles("FILES.TXT"), std::vector<std::string>{});
+      if (result.exitCode == 0) {
+        succeeded = true;
+        EXPECT_EQ(board.readFile("FILES.TXT"), wholeList);
+        continue;
+      }
+      ASSERT_EQ(result.exitCode, EMFILE) << result.output << result.errors;
+      const std::string last = testing::lastLine(result.output);
+      const std::string report = last.substr(std::min(last.find("Runtime error "), last.size()));
+      endings.insert(report);
+      EXPECT_EQ(testing::withoutSites(report), "Runtime error 024 at XXXX:XXXX.") << last;
+      if (oldList) {
+        EXPECT_EQ(board.readFile("FILES.TXT"), *oldList);
+      } else {
+        EXPECT_FALSE(fs::exists(board.path("FILES.TXT")));
+      }
+    }
+    EXPECT_TRUE(succeeded);
+  }
+  EXPECT_TRUE(endings.contains(listingFailure)) << ::testing::PrintToString(endings);
+  EXPECT_TRUE(endings.contains(runtimeFailureText(EMFILE, sites::kUploadsOpen)))
+      << ::testing::PrintToString(endings);
+  EXPECT_TRUE(endings.contains(runtimeFailureText(EMFILE, sites::kVerboseOpen)))
+      << ::testing::PrintToString(endings);
 }
 
 /// The same board twice: stored with the names its data forms (C:/BBS/DATA/S0000001.dir, C: a

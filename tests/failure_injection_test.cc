@@ -1,11 +1,12 @@
 // Failure injection: whole runs in-process on a small board, with the nth file operation of the
-// run (each open, read, write, size query and close in turn) made to fail with an I/O error, and
-// each open also with the board's own reasons (missing, may not be read) and the system's (no
-// descriptors left, no memory). Where the program checks the operation itself it does what it
-// says for that file (an open that fails, an extended-description record that cannot be read);
-// every other failure ends the run with the runtime failure report of the error's code. No run
-// crashes or leaks, none writes a data file or leaves a file behind, and every run that fails
-// leaves the previous list file as it was.
+// run (each open, read, write, size query, close and folder listing in turn) made to fail with an
+// I/O error, and each open and listing also with the board's own reasons (missing, may not be
+// read) and the system's (no descriptors left, no memory). Where the program checks the
+// operation itself it does what it says for that file (an open that fails for a reason of the
+// board, an extended-description record that cannot be read); every other failure ends the run
+// with the runtime failure report of the error's code. No run crashes or leaks, none writes a
+// data file or leaves a file behind, and every run that fails leaves the previous list file as
+// it was.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include <vector>
 
 #include "board_builder.h"
+#include "console/board_names.h"
+#include "console/run_end.h"
+#include "listing/call_sites.h"
 #include "support/failing_file_system.h"
 #include "support/in_process_run.h"
 #include "support/memory_board.h"
@@ -169,6 +173,17 @@ void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& 
     return;
   }
   const std::string last = testing::lastLine(got.transcript);
+  if (op.kind == FileOperation::kList) {
+    if (isBoardOpenFailure(got.code)) {
+      // A folder that may not be read finds names as they stand only: this board's all do.
+      EXPECT_EQ(got.exitCode, 0);
+      EXPECT_EQ(got.listFile, clean);
+    } else {
+      EXPECT_EQ(got.exitCode, got.code);
+      EXPECT_EQ(last, runtimeFailureText(got.code, kFolderListingSite));
+    }
+    return;
+  }
   if (op.kind == FileOperation::kOpen) {
     if (op.path == "status.dat") {
       EXPECT_EQ(got.exitCode, 1);
@@ -180,9 +195,16 @@ void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& 
       // A prefile that does not open is passed over, whatever the reason.
       EXPECT_EQ(got.exitCode, 0);
       EXPECT_EQ(kPrefile + got.listFile.value_or(""), clean);
-    } else if (op.path.ends_with("uploads.dat") || op.path.ends_with("verbose.dat")) {
+    } else if ((op.path.ends_with("uploads.dat") || op.path.ends_with("verbose.dat")) &&
+               isBoardOpenFailure(got.code)) {
       EXPECT_EQ(got.exitCode, 1);
       EXPECT_EQ(last, "** Error opening \"" + op.path + "\"");
+    } else if (op.path.ends_with("uploads.dat") || op.path.ends_with("verbose.dat")) {
+      // The system's failure, not the board's: its runtime failure, at the open that met it.
+      const CallSite site =
+          op.path.ends_with("uploads.dat") ? sites::kUploadsOpen : sites::kVerboseOpen;
+      EXPECT_EQ(got.exitCode, got.code);
+      EXPECT_EQ(last, runtimeFailureText(got.code, site));
     } else if (isDirectoryFile(op.path) && isBoardOpenFailure(got.code)) {
       // The counting pass then adds nothing for the base, or the listing pass leaves it out.
       const std::string base = std::filesystem::path(op.path).stem().string();
@@ -223,7 +245,7 @@ void injectEveryFailure(const std::optional<std::string>& oldList) {
   for (std::size_t i = 0; i < operations.size(); ++i) {
     SCOPED_TRACE("operation " + std::to_string(i + 1) + " of " + std::to_string(operations.size()));
     std::vector<int> codes = {EIO};
-    if (operations[i].kind == FileOperation::kOpen) {
+    if (operations[i].kind == FileOperation::kOpen || operations[i].kind == FileOperation::kList) {
       codes.assign(std::begin(kBoardOpenFailures), std::end(kBoardOpenFailures));
       codes.insert(codes.end(), std::begin(kSystemOpenFailures), std::end(kSystemOpenFailures));
     }

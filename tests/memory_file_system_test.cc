@@ -22,8 +22,11 @@ TEST(MemoryFileSystem, ListsInByteOrderAndTellsKindsAsTheMachinesFilesDo) {
   files.writeFile("data.txt", "t");
   EXPECT_EQ(files.listDirectory("data"), (std::vector<std::string>{"B.dir", "b.dir", "sub"}));
   EXPECT_EQ(files.listDirectory("."), (std::vector<std::string>{"data", "data.txt"}));
-  EXPECT_EQ(files.listDirectory("data.txt"), std::nullopt);
   int error = 0;
+  EXPECT_EQ(files.listDirectory("data.txt", error), std::nullopt);
+  EXPECT_EQ(error, ENOTDIR);
+  EXPECT_EQ(files.listDirectory("nothing", error), std::nullopt);
+  EXPECT_EQ(error, ENOENT);
   EXPECT_EQ(files.openRecordFile("data/sub", error), nullptr);
   EXPECT_EQ(error, ENOENT);  // a folder fails as a missing file
   EXPECT_EQ(files.openTextFile("data", error), nullptr);
@@ -47,6 +50,25 @@ TEST(MemoryFileSystem, AFolderTimesMoveWhenAnEntryComesOrGoes) {
   EXPECT_TRUE(files.remove("data/b"));
   EXPECT_GT(files.status("data")->modified, added->modified);
   EXPECT_FALSE(files.remove("data"));  // not empty
+}
+
+TEST(MemoryFileSystem, TimesSetAheadOfItsClockReadAsChangedLately) {
+  MemoryFileSystem files;
+  files.makeFolder("data");
+  EXPECT_FALSE(files.status("data")->changedLately);
+  struct Case {
+    std::int64_t modified, changed;
+    bool lately;
+  };
+  for (const Case c : {Case{1, 1, false}, Case{files.now(), files.now(), false},
+                       Case{files.now() + 1, 1, true}, Case{1, files.now() + 1, true}}) {
+    ASSERT_TRUE(files.setTimes("data", c.modified, c.changed));
+    const auto status = files.status("data");
+    EXPECT_EQ(status->modified, c.modified);
+    EXPECT_EQ(status->changed, c.changed);
+    EXPECT_EQ(status->changedLately, c.lately) << c.modified << " " << c.changed;
+  }
+  EXPECT_FALSE(files.setTimes("nothing", 1, 1));
 }
 
 TEST(MemoryFileSystem, TheListFileTakesThePlaceOfTheOldOneOnlyAtTheClose) {

@@ -18,16 +18,8 @@
 #include "support/in_process_run.h"
 #include "support/process_setup.h"
 #include "support/run_outcome.h"
+#include "support/sanitizers.h"
 #include "support/terminal_process.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELDIR_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VELDIR_TEST_SANITIZED 1
-#endif
 
 namespace veldir {
 namespace {

@@ -422,38 +422,21 @@ base "A base name of forty characters, exactly" file="LONG"
   EXPECT_EQ(run.cursor, "15 1");
 }
 
-/// A board of bases whose directory files are missing, among many that exist. Each missing one
-/// has the data folder listed again to look for it without regard to case while the folder's
-/// time stamp is too recent to trust (slowFolder), so both passes take a while though the board
-/// is small: 1,400 bases take about 0.3 s a pass here, 4 s in the sanitizer build.
+/// A board of many bases that all list the one directory file, B.dir, of one entry: both passes
+/// open it for every base, so they take a while though the board's files are small (uploads.dat
+/// is 237 bytes a base). 100,000 bases take about 0.8 s a pass here.
 std::string slowBoard(int bases) {
   std::string description = "status path=\"data/\"\n";
-  for (int i = 0; i < bases; ++i) {
-    const std::string n = std::to_string(i);
-    if (i % 2 == 0) {
-      description += "base \"Base " + n + "\" file=\"B" + n + "\"\n  entry \"F" + n +
-                     ".ZIP\" \"File " + n + "\" blocks=1\n";
-    } else {
-      description += "base \"Gone " + n + "\" file=\"G" + n + "\" nodir\n";
-    }
-  }
+  description += "base \"Base 0\" file=\"B\"\n  entry \"F.ZIP\" \"The one file\" blocks=1\n";
+  for (int i = 1; i < bases; ++i)
+    description += "base \"Base " + std::to_string(i) + "\" file=\"B\" nodir\n";
   return description;
-}
-
-/// Stamps folder an hour ahead, so that it looks changed a moment ago for the whole run and a
-/// name missing from it has it listed again every time. Left as written, the board would be slow
-/// only for the 2 s after it was made, and a run started later on a loaded machine would end
-/// before the test could look at it.
-void slowFolder(const std::string& folder) {
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) + 3600, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
 }
 
 TEST(LongRunOnTerminal, ShowsTheBannerWhileCountingAndEndsOnCtrlC) {
   SKIP_WITHOUT_TMUX();
-  constexpr int kBases = 1400;
+  constexpr int kBases = 100000;
   BoardFolder board(slowBoard(kBases));
-  slowFolder(board.path("data"));
   std::vector<std::string> duringCount;
   const TerminalRun run = runInTmux(board.path(), {"FILES.TXT"}, 80, 25, [&](TmuxSession& tmux) {
     // The count draws nothing, so the frame that shows the banner must have gone out already.
@@ -481,7 +464,7 @@ TEST(LongRunOnTerminal, ShowsTheBannerWhileCountingAndEndsOnCtrlC) {
   const auto rows = rowsOf(run.screen);
   ASSERT_GE(rows.size(), 11u) << run.screen;
   std::vector<std::string> top = kBannerRows;
-  top.push_back("Scanning directory lists ..... " + std::to_string(kBases / 2) + " files total.");
+  top.push_back("Scanning directory lists ..... " + std::to_string(kBases) + " files total.");
   top.push_back("");
   EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 8), top);
   EXPECT_TRUE(rows[8].starts_with("Directory \u2500\u2500\u2500\u2500\u2500> ")) << rows[8];

@@ -6,6 +6,7 @@
 #include "console/board_name_rules.h"
 #include "console/board_name_text.h"
 #include "console/system_names.h"
+#include "console/open_failure.h"
 
 namespace veldir {
 
@@ -91,8 +92,8 @@ std::optional<std::string> lookupWith(const FolderIndex& index, std::string_view
 
 }  // namespace
 
-BoardNames::BoardNames(FileSystem& files, DriveFolders drives)
-    : files_(files), drives_(std::move(drives)) {}
+BoardNames::BoardNames(FileSystem& files, DriveFolders drives, const SteadyClock& steadyClock)
+    : files_(files), drives_(std::move(drives)), steadyClock_(steadyClock) {}
 
 BoardNames::Split BoardNames::split(const std::string& formed) const {
   Split name;
@@ -115,12 +116,29 @@ BoardNames::Split BoardNames::split(const std::string& formed) const {
 BoardNames::Kept& BoardNames::list(const std::string& folder) {
   Kept kept;
   kept.stamp = files_.status(callName(folder));
-  if (auto names = files_.listDirectory(callName(folder))) {
+  kept.listedAt = steadyClock_.nanoseconds();
+  int error = 0;
+  if (auto names = files_.listDirectory(callName(folder), error)) {
     kept.listable = true;
     kept.index = FolderIndex(*names);
+  } else if (failsForTheSystem(error)) {
+    failOperation(error, kFolderListingSite);
   }
   ++listings_;
   return kept_[folder] = std::move(kept);
+}
+
+bool BoardNames::mayHaveChanged(const Kept& kept, const FileStatus& now) const {
+  if (!kept.stamp) return true;
+  const FileStatus& then = *kept.stamp;
+  if (then.identity != now.identity || then.modified != now.modified ||
+      then.changed != now.changed) {
+    return true;
+  }
+  // The same times tell of no change, unless they were too recent (or ahead of the clock) at
+  // the listing to move with one: then the listing is trusted for a second.
+  return then.changedLately &&
+         steadyClock_.nanoseconds() - kept.listedAt >= kUntrustedListingNanoseconds;
 }
 
 BoardNames::Kept& BoardNames::keep(const std::string& folder) {
@@ -171,13 +189,8 @@ std::optional<BoardNames::Match> BoardNames::lookup(const std::string& folder,
   };
   if (auto match = find(keep(folder))) return match;
   // A miss: the folder is looked at once, and listed again only when it may have changed.
-  const Kept& kept = kept_.at(folder);
   const std::optional<FileStatus> now = files_.status(callName(folder));
-  if (!now) return std::nullopt;
-  const bool unchanged =
-      kept.stamp && !kept.stamp->changedLately && kept.stamp->identity == now->identity &&
-      kept.stamp->modified == now->modified && kept.stamp->changed == now->changed;
-  if (unchanged) return std::nullopt;
+  if (!now || !mayHaveChanged(kept_.at(folder), *now)) return std::nullopt;
   return find(list(folder));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,14 @@
 #include "console/drive_folders.h"
 #include "console/file_system.h"
 #include "console/folder_index.h"
+#include "console/run_end.h"
+#include "console/steady_clock.h"
 
 namespace veldir {
+
+/// Where the runtime failure report places a folder listing that failed for a reason of the
+/// system, in the file services.
+inline constexpr CallSite kFolderListingSite{0x0001, 0x0B20};
 
 /// How one component of a board name was matched.
 enum class NameRule {
@@ -56,18 +63,28 @@ struct NameResolution {
 /// entry of that name, else (for one that ends in dots or blanks) the same rule on it without
 /// them, else the first in byte order equal to it ignoring ASCII case, else its 8.3 form. A name
 /// that matches nothing resolves to the rest as formed, so that opening it fails as for a missing
-/// file.
+/// file. A folder that is missing or may not be read finds its entries by their exact names
+/// only; one whose listing fails for a reason of the system (failsForTheSystem) ends the run
+/// with that failure at kFolderListingSite, since every name that only its listing could find
+/// would otherwise be taken for a missing file.
 ///
 /// One per run, shared by everything that opens the board's files, so that each folder a name
 /// passes through is listed at most once while it is unchanged: its listing is kept, indexed by
 /// folded name. A lookup that misses in a kept listing looks at the folder (one status call) and
-/// lists it again only when its modification or change time moved (or it had changed too lately
-/// for the times to tell). A name whose folders exist as formed costs no listing at all; one with
-/// a component that ends in dots or blanks is always looked up, so that the system's own way with
-/// such names (Windows drops them from some) does not decide what it reaches.
+/// lists it again only when something about it moved since the listing (the folder it is, its
+/// modification or change time). Where its times were too recent, or ahead of the clock, to show
+/// a change made since (FileStatus::changedLately: a board just written, or a folder dated in
+/// the future), it is listed again for the same times at most once a second of the steady
+/// clock, so that a file made in it is found within a second and a run never lists it at every
+/// miss. A name whose folders exist as formed costs no listing at all; one with a component that
+/// ends in dots or blanks is always looked up, so that the system's own way with such names
+/// (Windows drops them from some) does not decide what it reaches.
 class BoardNames {
  public:
-  BoardNames(FileSystem& files, DriveFolders drives);
+  /// How long a kept listing of a folder whose times cannot tell a change is trusted.
+  static constexpr std::int64_t kUntrustedListingNanoseconds = 1'000'000'000;
+
+  BoardNames(FileSystem& files, DriveFolders drives, const SteadyClock& steadyClock);
 
   FileSystem& files() { return files_; }
   const DriveFolders& drives() const { return drives_; }
@@ -115,6 +132,7 @@ class BoardNames {
     FolderIndex index;
     bool listable = false;
     std::optional<FileStatus> stamp;  // taken just before the listing
+    std::int64_t listedAt = 0;        // the steady clock then
   };
   /// What the folders of a name (all its components but the last) resolved to.
   struct Chain {
@@ -142,6 +160,9 @@ class BoardNames {
   std::optional<Location> locateKnown(const std::string& formed);
   Kept& keep(const std::string& folder);
   Kept& list(const std::string& folder);
+  /// Whether a folder whose kept listing missed a name is to be listed again, now that its
+  /// status is now.
+  bool mayHaveChanged(const Kept& kept, const FileStatus& now) const;
   std::optional<Match> lookup(const std::string& folder, const std::string& component);
   Chain walkFolders(const Split& name, std::size_t count);
   std::optional<Location> locate(const std::string& formed, bool listLast);
@@ -150,6 +171,7 @@ class BoardNames {
 
   FileSystem& files_;
   DriveFolders drives_;
+  const SteadyClock& steadyClock_;
   std::unordered_map<std::string, Kept> kept_;     // by the folder's resolved name ("" for ".")
   std::unordered_map<std::string, Chain> chains_;  // by the folders' names as formed
   std::size_t listings_ = 0;

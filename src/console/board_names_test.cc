@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/board_name_rules.h"
+#include "console/steady_clock.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -26,9 +27,10 @@ class CountingFileSystem : public PosixFileSystem {
     if (status && settled) status->changedLately = false;
     return status;
   }
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override {
     ++listings[path];
-    return PosixFileSystem::listDirectory(path);
+    return PosixFileSystem::listDirectory(path, error);
   }
   bool settled = false;
   int lookups = 0;
@@ -50,7 +52,8 @@ class BoardNamesTest : public ::testing::Test {
 
   ScratchDirectory scratch;
   CountingFileSystem files{scratch.path()};
-  BoardNames names{files, {}};
+  FixedSteadyClock steadyClock;
+  BoardNames names{files, {}, steadyClock};
 };
 
 TEST_F(BoardNamesTest, ResolvesAsTheBoardsPlatformDoes) {
@@ -134,25 +137,28 @@ TEST_F(BoardNamesTest, AFileMadeAfterTheListingIsFoundOnTheNextLookup) {
   EXPECT_EQ(files.listings["BBS/Data"], 2);
 
   // A folder that changed so lately that its times might not move again (the board was just
-  // written) is listed again at a miss even when its times stand still.
+  // written) is listed again at a miss even when its times stand still, once its listing is a
+  // second old.
   files.settled = false;
-  BoardNames fresh(files, {});
+  BoardNames fresh(files, {}, steadyClock);
   EXPECT_EQ(fresh.resolve("bbs/data/LATER.DIR"), "BBS/Data/LATER.DIR");
   scratch.writeFile("BBS/Data/later.dir", "");
+  steadyClock.advance(BoardNames::kUntrustedListingNanoseconds);
   EXPECT_EQ(fresh.resolve("bbs/data/LATER.DIR"), "BBS/Data/later.dir");
 }
 
 TEST_F(BoardNamesTest, ADriveVariableNamesTheFolderOfItsLetter) {
   DriveFolders drives;
   drives.set('C', "dosc");
-  BoardNames mapped(files, drives);
+  BoardNames mapped(files, drives, steadyClock);
   EXPECT_EQ(mapped.resolve("C:\\BBS\\STATUS.DAT"), "dosc/bbs/status.dat");
   EXPECT_EQ(mapped.resolve("c:BBS\\STATUS.DAT"), "dosc/bbs/status.dat");
   EXPECT_EQ(mapped.resolve("D:\\BBS\\STATUS.DAT"), "D:/BBS/STATUS.DAT");  // D has none
 
   // Unset or empty, "C:" is a plain folder beside status.dat.
   drives.set('C', "");
-  EXPECT_EQ(BoardNames(files, drives).resolve("c:\\bbs\\status.dat"), "C:/BBS/STATUS.DAT");
+  EXPECT_EQ(BoardNames(files, drives, steadyClock).resolve("c:\\bbs\\status.dat"),
+            "C:/BBS/STATUS.DAT");
   EXPECT_EQ(DriveFolders::fromEnvironment([](const char* name) {
               return std::string(name) == "VELDIR_DRIVE_C" ? "" : nullptr;
             }).folderOf('c'),
@@ -160,14 +166,15 @@ TEST_F(BoardNamesTest, ADriveVariableNamesTheFolderOfItsLetter) {
 
   // A variable naming a folder that is not there: the names stay as formed, and fail to open.
   drives.set('c', "nowhere");
-  EXPECT_EQ(BoardNames(files, drives).resolve("C:\\BBS\\STATUS.DAT"), "nowhere/BBS/STATUS.DAT");
+  EXPECT_EQ(BoardNames(files, drives, steadyClock).resolve("C:\\BBS\\STATUS.DAT"),
+            "nowhere/BBS/STATUS.DAT");
 }
 
 TEST_F(BoardNamesTest, ExplainsHowEachComponentResolved) {
   DriveFolders drives;
   drives.set('D', "dosc");
   drives.set('E', "nowhere");
-  BoardNames mapped(files, drives);
+  BoardNames mapped(files, drives, steadyClock);
   using Steps = std::vector<std::pair<std::string, NameRule>>;
   struct Case {
     const char* formed;
@@ -236,7 +243,7 @@ TEST_F(BoardNamesTest, ExplainsHowEachComponentResolved) {
 TEST_F(BoardNamesTest, TellsWhetherANameWouldReachAnEntryYetToBeMade) {
   DriveFolders drives;
   drives.set('C', "dosc");
-  BoardNames mapped(files, drives);
+  BoardNames mapped(files, drives, steadyClock);
   struct Case {
     const char* formed;
     const char* folder;

@@ -83,5 +83,21 @@ TEST_F(FailingFileSystemTest, FailedOpenReachesNothing) {
   EXPECT_EQ(error, 0);
 }
 
+TEST_F(FailingFileSystemTest, FailsTheChosenFolderListing) {
+  FailingFileSystem files(posix);
+  files.failAt(FileOperation::kList, 2, EMFILE);
+  const std::vector<std::string> listed{"data"};
+  int error = -1;
+  EXPECT_EQ(files.listDirectory(scratch.path(), error), listed);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(files.listDirectory(scratch.path(), error), std::nullopt);
+  EXPECT_EQ(error, EMFILE);
+  EXPECT_TRUE(files.failed());
+  EXPECT_EQ(files.failedPath(), scratch.path());
+  EXPECT_EQ(files.listDirectory(scratch.path(), error), listed);
+  EXPECT_EQ(files.count(FileOperation::kList), 3);
+  EXPECT_EQ(files.count(FileOperation::kAny), 3);
+}
+
 }  // namespace
 }  // namespace veldir

@@ -230,9 +230,13 @@ bool PosixFileSystem::exists(const std::string& path) {
   return ::lstat(located(path).c_str(), &st) == 0;
 }
 
-std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std::string& path) {
+std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std::string& path,
+                                                                       int& error) {
   DIR* dir = ::opendir(located(path).c_str());
-  if (dir == nullptr) return std::nullopt;
+  if (dir == nullptr) {
+    error = errno;
+    return std::nullopt;
+  }
   std::vector<std::string> names;
   for (;;) {
     errno = 0;
@@ -243,8 +247,12 @@ std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std
   }
   const int readError = errno;
   ::closedir(dir);
-  if (readError != 0) return std::nullopt;
+  if (readError != 0) {
+    error = readError;
+    return std::nullopt;
+  }
   std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
+  error = kFileOk;
   return names;
 }
 

@@ -345,10 +345,14 @@ bool WindowsFileSystem::exists(const std::string& path) {
   return ::GetFileAttributesW(name->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<std::vector<std::string>> WindowsFileSystem::listDirectory(const std::string& path) {
+std::optional<std::vector<std::string>> WindowsFileSystem::listDirectory(const std::string& path,
+                                                                         int& error) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> folder = systemName(located);
-  if (!folder || namesDevice(located)) return std::nullopt;
+  if (!folder || namesDevice(located)) {
+    error = ERROR_FILE_NOT_FOUND;
+    return std::nullopt;
+  }
   std::wstring pattern = *folder;
   if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
@@ -357,7 +361,10 @@ std::optional<std::vector<std::string>> WindowsFileSystem::listDirectory(const s
                                          FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) {
     // A folder with no entry at all (a drive's root can be one) lists as empty.
-    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
+    const DWORD findError = ::GetLastError();
+    error = kFileOk;
+    if (findError == ERROR_FILE_NOT_FOUND) return std::vector<std::string>{};
+    error = static_cast<int>(findError);
     return std::nullopt;
   }
   std::vector<std::string> names;
@@ -367,8 +374,12 @@ std::optional<std::vector<std::string>> WindowsFileSystem::listDirectory(const s
   } while (::FindNextFileW(find, &entry));
   const DWORD readError = ::GetLastError();
   ::FindClose(find);
-  if (readError != ERROR_NO_MORE_FILES) return std::nullopt;
+  if (readError != ERROR_NO_MORE_FILES) {
+    error = static_cast<int>(readError);
+    return std::nullopt;
+  }
   std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
+  error = kFileOk;
   return names;
 }
 

@@ -84,8 +84,16 @@ class FileSystem {
   virtual std::optional<FileStatus> status(const std::string& path) = 0;
   /// True when the name reaches a directory entry of any kind (links not followed).
   virtual bool exists(const std::string& path) = 0;
-  /// The entry names of a directory ("." and ".." left out), none when it cannot be listed.
-  virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
+  /// The entry names of a directory ("." and ".." left out), in byte order. None when it cannot
+  /// be listed, error then holding the failure code (openFailureOf tells a folder that is
+  /// missing or may not be read from a failure of the system).
+  virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                                int& error) = 0;
+  /// listDirectory, for a caller that needs no reason.
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path) {
+    int error = 0;
+    return listDirectory(path, error);
+  }
   /// Whether the effective user may read, or write, the file a name reaches (links followed),
   /// asked as openRecordFile asks it before opening, but one right at a time and without
   /// opening anything: 0, or the failure code (EACCES; EROFS on a read-only mount; ENOENT).
@@ -108,7 +116,9 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+  using FileSystem::listDirectory;
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override;
   int checkAccess(const std::string& path, AccessWanted wanted) override;
 
  private:

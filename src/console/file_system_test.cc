@@ -207,8 +207,16 @@ TEST_F(PosixFileSystemTest, ListingIsInByteOrderWithoutDotEntries) {
   const auto names = files.listDirectory(scratch.path());
   ASSERT_TRUE(names.has_value());
   EXPECT_EQ(*names, (std::vector<std::string>{"B", "Z.DAT", "a", "b", "c", "\xE9t\xE9"}));
-  EXPECT_EQ(files.listDirectory(scratch.path("missing")), std::nullopt);
-  EXPECT_EQ(files.listDirectory(scratch.path("a")), std::nullopt);
+  // Where it cannot be listed, the failure code tells why, as an open's does.
+  struct Failed {
+    const char* name;
+    int error;
+  };
+  for (const Failed& c : {Failed{"missing", ENOENT}, Failed{"a", ENOTDIR}}) {
+    int error = 0;
+    EXPECT_EQ(files.listDirectory(scratch.path(c.name), error), std::nullopt) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "console/file_result.h"
 #include "console/file_system.h"
 #include "console/list_file_replacement.h"
+#include "console/open_failure.h"
 #include "console/win32_file.h"
 #include "console/windows_file_system.h"
 #include "support/scratch_directory.h"
@@ -120,6 +121,13 @@ TEST_F(WindowsFileSystemTest, NamesAreUtf8InsideAndLongNamesOpen) {
   const auto names = files.listDirectory("");
   ASSERT_TRUE(names);
   EXPECT_EQ(*names, std::vector<std::string>{umlaut + ".DIR"});
+  // A folder that is not there, or a file, fails to list for a reason of the board.
+  for (const std::string& notAFolder : {std::string("missing"), umlaut + ".DIR"}) {
+    int listError = 0;
+    EXPECT_EQ(files.listDirectory(notAFolder, listError), std::nullopt) << notAFolder;
+    EXPECT_NE(openFailureOf(listError), OpenFailure::kOther) << notAFolder << ": " << listError;
+    EXPECT_NE(openFailureOf(listError), OpenFailure::kNone) << notAFolder;
+  }
   // A name that is not UTF-8 reaches nothing.
   EXPECT_EQ(files.openRecordFile("\x8E.DIR", error), nullptr);
   // Past the classic limit of 260 characters.
@@ -143,7 +151,8 @@ TEST_F(WindowsFileSystemTest, BoardNamesOpenThroughCodePage437) {
                                   nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(made, INVALID_HANDLE_VALUE);
   CloseHandle(made);
-  BoardNames names(files, DriveFolders{});
+  const FixedSteadyClock steadyClock;
+  BoardNames names(files, DriveFolders{}, steadyClock);
   // Bytes 142 and 253 of the board's data are "Ä" and "²"; "\\" separates, case is the system's.
   for (const std::string formed : {"DATA\\\x8ERGER\xFD.DIR", "data/\x8Erger\xFD.dir"}) {
     const std::optional<std::string> path = names.resolve(formed);

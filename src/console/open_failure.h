@@ -23,4 +23,11 @@ enum class OpenFailure {
 /// (open_failure-posix.cc), system error codes on Windows (open_failure-win32.cc).
 OpenFailure openFailureOf(int error);
 
+/// True when a failure code of an open or a folder listing is the system's own (no file
+/// descriptor left, no memory, an I/O error): it tells nothing of the board, and the run ends on
+/// it with its runtime failure report.
+inline bool failsForTheSystem(int error) {
+  return openFailureOf(error) == OpenFailure::kOther;
+}
+
 }  // namespace veldir

@@ -47,7 +47,8 @@ class RecordFileTest : public ::testing::Test {
   ScratchDirectory scratch;
   PosixFileSystem posix;
   FailingFileSystem counted{posix};
-  BoardNames names{counted, {}};
+  FixedSteadyClock steadyClock;
+  BoardNames names{counted, {}, steadyClock};
 };
 
 TEST_F(RecordFileTest, CountsWholeRecordsOnly) {
@@ -207,7 +208,7 @@ TEST_F(RecordFileTest, BoardNamesAreResolvedAndMissingOnesFail) {
   EXPECT_NE(open("Data\\UPLOADS.DAT", 10), nullptr);
   EXPECT_EQ(counted.count(FileOperation::kOpen), 2);
 
-  BoardNames plain(posix, {});
+  BoardNames plain(posix, {}, steadyClock);
   int error = 0;
   EXPECT_EQ(RecordFile::openBoardFile(plain, scratch.path("Data/verbose.dat"), 10, error), nullptr);
   EXPECT_EQ(error, ENOENT);

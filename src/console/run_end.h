@@ -15,6 +15,7 @@ namespace veldir {
 struct CallSite {
   std::uint16_t segment = 0;
   std::uint16_t offset = 0;
+  friend bool operator==(const CallSite&, const CallSite&) = default;
 };
 
 /// The one way a run ends early: thrown from wherever the run has to stop, caught only by the

@@ -28,7 +28,9 @@ class WindowsFileSystem : public FileSystem {
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+  using FileSystem::listDirectory;
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override;
   int checkAccess(const std::string& path, AccessWanted wanted) override;
 
  private:

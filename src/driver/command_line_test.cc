@@ -29,8 +29,9 @@ struct StartUp {
   NoOutput output;
   Console console{output};
   FixedClock clock;
+  FixedSteadyClock steadyClock;
   PosixFileSystem files;
-  veldir::Run run{Platform{console, clock, files}};
+  veldir::Run run{Platform{console, clock, steadyClock, files}};
 };
 
 std::string arFlagText(const UserRecord& user) {

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/drive_folders.h"
+#include "console/steady_clock.h"
 #include "console/terminal_alarm.h"
 #include "console/terminal_output.h"
 #include "driver/program.h"
@@ -19,7 +20,9 @@ int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output
       streams.push_back(*stream);
     }
   }
-  return runProgram(arguments, Platform{console, clock, files, processDriveFolders(), streams},
+  const SystemSteadyClock steadyClock;
+  return runProgram(arguments,
+                    Platform{console, clock, steadyClock, files, processDriveFolders(), streams},
                     errors);
 }
 

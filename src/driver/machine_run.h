@@ -14,9 +14,9 @@
 namespace veldir {
 
 /// The part of the real program that is the same on every system: runs veldir on the machine's
-/// files and clock with the screen shown through output, the drive variables of the environment,
-/// and standard output and standard error known to the guard (the list file may not be either).
-/// Each system's entry (entry-posix.cc, entry-win32.cc) chooses the output and calls it.
+/// files, clock and steady clock with the screen shown through output, the drive variables of the
+/// environment, and standard output and standard error known to the guard (the list file may not be
+/// either). Each system's entry (entry-posix.cc, entry-win32.cc) chooses the output and calls it.
 int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
                  Interrupt& interrupt, const Clock& clock, FileSystem& files, ByteSink& errors);
 

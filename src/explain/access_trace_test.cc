@@ -9,6 +9,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/file_system.h"
+#include "console/steady_clock.h"
 #include "driver/reference_user.h"
 #include "listing/run.h"
 
@@ -47,10 +48,11 @@ class TraceTest : public ::testing::Test {
   }
 
   FixedClock clock_{{2024, 6, 15, 6}, {12, 0, 0, 0}};
+  FixedSteadyClock steadyClock_;
   PosixFileSystem files_;
   NoOutput noScreen_;
   Console console_{noScreen_};
-  veldir::Run run_{Platform{console_, clock_, files_}};
+  veldir::Run run_{Platform{console_, clock_, steadyClock_, files_}};
 };
 
 struct TraceCase {

@@ -10,7 +10,19 @@ namespace {
 /// Opens, counts and closes a visible base's directory file, noting what veldir would meet.
 void countDirectory(const Run& run, BaseExplanation& explained) {
   int error = 0;
-  auto file = openDirectoryFile(run.names, run.status.dataPath.view(), explained.base, error);
+  std::unique_ptr<RecordFile> file;
+  try {
+    file = openDirectoryFile(run.names, run.status.dataPath.view(), explained.base, error);
+  } catch (const RuntimeFailure& failure) {
+    if (failure.site != kFolderListingSite) throw;
+    // A folder on the way could not be listed, for a reason of the system: veldir ends its run
+    // with that failure.
+    explained.directory = DirectoryState::kFailed;
+    explained.openError = failure.code;
+    explained.failure = failure.code;
+    explained.failureSite = failure.site;
+    return;
+  }
   if (!file) explained.openError = error;
   if (!file && !passesBaseOver(error)) {
     // veldir would end the run here: the failure is the system's, not the board's.

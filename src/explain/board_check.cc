@@ -14,6 +14,7 @@
 #include "driver/reference_user.h"
 #include "driver/status_file.h"
 #include "listing/base_list.h"
+#include "listing/call_sites.h"
 #include "listing/records.h"
 #include "listing/scan.h"
 
@@ -72,9 +73,37 @@ int exitCodeOf(int failureCode) {
   return failureCode & 0xFF;
 }
 
+/// Runs look, which resolves a board name and may open it. Where the resolver ends the run on a
+/// folder listing that failed for a reason of the system, returns that failure instead of
+/// passing it on: veldir's run would end with it there.
+template <typename Look>
+std::optional<RuntimeFailure> listingFailureIn(Look&& look) {
+  try {
+    look();
+  } catch (const RuntimeFailure& failure) {
+    if (failure.site != kFolderListingSite) throw;
+    return failure;
+  }
+  return std::nullopt;
+}
+
+/// A file whose name veldir could not resolve, a folder on its way having failed to list for a
+/// reason of the system; notes the stop it makes veldir's run end with.
+BoardFileCheck stopOnListing(BoardNames& names, std::string file, const std::string& formed,
+                             const RuntimeFailure& listing, BoardCheck& check) {
+  BoardFileCheck described = describeBoardFile(names, std::move(file), formed, listing.code);
+  described.verdict = FileVerdict::kListingFails;
+  described.error = listing.code;
+  check.stop(runtimeFailureText(listing.code, listing.site), exitCodeOf(listing.code));
+  return described;
+}
+
 BoardFileCheck checkStatusFile(BoardNames& names, StatusRecord& status, BoardCheck& check) {
   using Step = StatusFileFailure::Step;
-  const std::optional<StatusFileFailure> failure = loadStatusRecord(names, status);
+  std::optional<StatusFileFailure> failure;
+  if (const auto listing = listingFailureIn([&] { failure = loadStatusRecord(names, status); })) {
+    return stopOnListing(names, "status.dat", "status.dat", *listing, check);
+  }
   const int openError = failure && failure->step == Step::kOpen ? failure->code : kFileOk;
   BoardFileCheck file = describeBoardFile(names, "status.dat", "status.dat", openError);
   if (!failure) return file;
@@ -99,15 +128,24 @@ BoardFileCheck checkStatusFile(BoardNames& names, StatusRecord& status, BoardChe
   return file;
 }
 
-/// Opens uploads.dat or verbose.dat as the scan does, and notes the fatal report veldir ends
-/// with when it does not open.
+/// Opens uploads.dat or verbose.dat as the scan does, and notes the report veldir ends with when
+/// it does not open: the fatal one where the board is at fault, else the runtime failure at site.
 std::unique_ptr<RecordFile> openScanFile(Run& run, const std::string& formed,
                                          const std::string& ownName, std::size_t recordSize,
-                                         BoardCheck& check) {
+                                         CallSite site, BoardCheck& check) {
   int error = 0;
-  auto opened = RecordFile::openBoardFile(run.names, formed, recordSize, error);
+  std::unique_ptr<RecordFile> opened;
+  if (const auto listing = listingFailureIn(
+          [&] { opened = RecordFile::openBoardFile(run.names, formed, recordSize, error); })) {
+    check.files.push_back(stopOnListing(run.names, ownName, formed, *listing, check));
+    return nullptr;
+  }
   check.files.push_back(describeBoardFile(run.names, ownName, formed, opened ? kFileOk : error));
-  if (!opened) check.stop(fatalErrorText(openingFailureMessage(run, ownName)), 1);
+  if (!opened && failsForTheSystem(error)) {
+    check.stop(runtimeFailureText(error, site), exitCodeOf(error));
+  } else if (!opened) {
+    check.stop(fatalErrorText(openingFailureMessage(run, ownName)), 1);
+  }
   return opened;
 }
 
@@ -127,7 +165,10 @@ BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCh
       file.passedOver = true;
       break;
     case DirectoryState::kFailed:
-      if (!openFailed) {
+      if (base.failureSite == kFolderListingSite) {
+        file.verdict = FileVerdict::kListingFails;
+        file.error = base.failure;
+      } else if (!openFailed) {
         file.verdict = base.failure == kShortRead ? FileVerdict::kShort : FileVerdict::kReadFails;
         file.error = base.failure;
         file.recordSize = kFileEntryRecordSize;
@@ -169,6 +210,8 @@ std::string_view verdictWord(FileVerdict verdict) {
       return "in use";
     case FileVerdict::kOpenFails:
       return "open fails";
+    case FileVerdict::kListingFails:
+      return "listing fails";
     case FileVerdict::kReadFails:
       break;
   }
@@ -206,8 +249,12 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
   BoardFileCheck check;
   check.file = std::move(file);
   check.formed = formed;
-  check.resolution = names.explain(formed);
   check.error = openError;
+  if (const auto listing = listingFailureIn([&] { check.resolution = names.explain(formed); })) {
+    check.verdict = FileVerdict::kListingFails;
+    check.error = listing->code;
+    return check;
+  }
   if (openError == kFileOk) return check;
   if (!check.resolution) {
     check.verdict = FileVerdict::kMissing;
@@ -268,10 +315,11 @@ CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options) {
 
   // user.lst is never opened: the list file is only told apart from it.
   BoardFileCheck userList = describeBoardFile(run.names, "user.lst", run.userListName, kFileOk);
-  userList.verdict = FileVerdict::kNotOpened;
+  if (userList.verdict != FileVerdict::kListingFails) userList.verdict = FileVerdict::kNotOpened;
   check.files.push_back(std::move(userList));
 
-  auto uploads = openScanFile(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize, check);
+  auto uploads = openScanFile(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize,
+                              sites::kUploadsOpen, check);
   if (uploads) {
     BoardFileCheck& uploadsFile = check.files.back();
     std::int64_t records = 0;
@@ -283,8 +331,10 @@ CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options) {
       }
     }
   }
-  if (auto verbose = openScanFile(run, run.verboseName, "verbose.dat", kVerboseRecordSize, check))
+  if (auto verbose = openScanFile(run, run.verboseName, "verbose.dat", kVerboseRecordSize,
+                                  sites::kVerboseOpen, check)) {
     verbose->close();
+  }
   if (!uploads) return board;
 
   // The counting pass: the first base that ends it ends veldir's run.

@@ -25,6 +25,8 @@ enum class FileVerdict {
   kMayNotBeWritten,  ///< it may be read, not written: veldir opens its record files read-write
   kInUse,            ///< another program holds it open and lets no other program open it
   kOpenFails,        ///< the open failed for another reason (error holds the code)
+  kListingFails,     ///< a folder on the way to it could not be listed for a reason of the system
+                     ///< (error holds the code): veldir ends its run on that
   kReadFails,        ///< it opened, but reading or closing it failed (error holds the code)
 };
 
@@ -95,7 +97,9 @@ bool driveFolderMissing(const NameResolution& resolution);
 
 /// Describes one file from what veldir's open of it gave: openError 0 when it opened (the
 /// verdict is then kOpens, for the caller to refine), else the open's failure code, which is
-/// explained from the name's resolution and the file system's access checks.
+/// explained from the name's resolution and the file system's access checks. Where resolving
+/// the name for the report meets a folder that cannot be listed for a reason of the system, the
+/// verdict is kListingFails, whatever openError says.
 BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std::string& formed,
                                  int openError);
 

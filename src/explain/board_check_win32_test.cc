@@ -32,7 +32,8 @@ TEST(BoardCheckWindows, AFileHeldOpenByAnotherProgramIsInUse) {
   ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
   int error = -1;
   EXPECT_EQ(files.openRecordFile("MAIN.dir", error), nullptr);
-  BoardNames names(files, DriveFolders{});
+  const FixedSteadyClock steadyClock;
+  BoardNames names(files, DriveFolders{}, steadyClock);
   BoardFileCheck file = describeBoardFile(names, "directory file", "MAIN.dir", error);
   CloseHandle(holder);
 
@@ -65,7 +66,8 @@ TEST(BoardCheckWindows, ADriveLetterWithNoVariableIsTheMachinesDrive) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"VELDIR_DRIVE_Q", nullptr));
   ASSERT_EQ(GetDriveTypeW(L"Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
   WindowsFileSystem files;
-  BoardNames names(files, processDriveFolders());
+  const FixedSteadyClock steadyClock;
+  BoardNames names(files, processDriveFolders(), steadyClock);
   BoardCheck check;
   for (const std::string& formed : {present, std::string("Q:\\BBS\\STATUS.DAT")}) {
     int error = -1;

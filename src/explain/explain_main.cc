@@ -5,6 +5,7 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/file_system.h"
+#include "console/steady_clock.h"
 #include "driver/entry.h"
 #include "explain/explain_program.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   veldir::FdSink output(1);
   veldir::FdSink errors(2);
   veldir::SystemClock clock;
+  veldir::SystemSteadyClock steadyClock;
   const std::unique_ptr<veldir::FileSystem> files = veldir::machineFileSystem();
-  return veldir::runExplain(arguments, *files, clock, output, errors);
+  return veldir::runExplain(arguments, *files, clock, steadyClock, output, errors);
 }

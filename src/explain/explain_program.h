@@ -6,6 +6,7 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/file_system.h"
+#include "console/steady_clock.h"
 
 namespace veldir {
 
@@ -21,6 +22,6 @@ namespace veldir {
 /// veldir would list the board, 1 when it would stop (or the output fails), 2 for a refused
 /// argument.
 int runExplain(const std::vector<std::string>& arguments, FileSystem& files, const Clock& clock,
-               ByteSink& output, ByteSink& errors);
+               const SteadyClock& steadyClock, ByteSink& output, ByteSink& errors);
 
 }  // namespace veldir

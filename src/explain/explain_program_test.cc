@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,9 +17,12 @@
 #include "console/byte_sink.h"
 #include "console/clock.h"
 #include "console/file_system.h"
+#include "console/steady_clock.h"
 #include "driver/version.h"
 #include "support/board_folder.h"
+#include "support/in_process_run.h"
 #include "support/json_syntax.h"
+#include "support/run_outcome.h"
 
 namespace veldir {
 namespace {
@@ -35,12 +41,13 @@ struct Outcome {
 Outcome explainIn(const ScratchDirectory& folder, const std::vector<std::string>& arguments,
                   int outputFailure = 0) {
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+  const FixedSteadyClock steadyClock;
   PosixFileSystem files(folder.path());
   StringSink output;
   StringSink errors;
   output.failWith(outputFailure);
   Outcome outcome;
-  outcome.exitCode = runExplain(arguments, files, clock, output, errors);
+  outcome.exitCode = runExplain(arguments, files, clock, steadyClock, output, errors);
   outcome.output = output.text();
   outcome.errors = errors.text();
   return outcome;
@@ -430,6 +437,97 @@ TEST(ExplainRun, SaysWhereVeldirWouldStopBeforeTheBases) {
     EXPECT_EQ(json.exitCode, 1) << c.name;
     EXPECT_EQ(jsonSyntaxError(json.output), "") << json.output;
     EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{}) << c.name;
+  }
+}
+
+/// The board's files, with every open of one file, or every listing of one folder, failing with
+/// a code, as they do once the system has no file descriptor (or no memory) left for them.
+class RefusingFileSystem : public PosixFileSystem {
+ public:
+  RefusingFileSystem(const std::string& folder, std::string refused, int code)
+      : PosixFileSystem(folder), refused_(std::move(refused)), code_(code) {}
+  std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
+    if (path == refused_) {
+      error = code_;
+      return nullptr;
+    }
+    return PosixFileSystem::openRecordFile(path, error);
+  }
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override {
+    if (path == refused_) {
+      error = code_;
+      return std::nullopt;
+    }
+    return PosixFileSystem::listDirectory(path, error);
+  }
+
+ private:
+  std::string refused_;
+  int code_;
+};
+
+TEST(ExplainRun, PredictsTheEndOfARunThatTheSystemFails) {
+  // An open or a folder listing that fails for a reason of the system ends veldir's run with the
+  // runtime failure of its code; one that fails for a reason of the board does not. The check's
+  // verdict is what veldir, run on the same files, then does.
+  const std::string exact =
+      "status path=\"data/\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n";
+  const std::string lowerCase = exact + "rename \"data/MAIN.dir\" \"data/main.dir\"\n";
+  struct Case {
+    std::string board;
+    std::string refused;
+    int code;
+    std::string fileRow;
+    std::string verdict;
+  };
+  const Case cases[] = {
+      {exact, "data/uploads.dat", EMFILE,
+       "  uploads.dat      \"data/uploads.dat\"\n    does not open  \"data/uploads.dat\": error "
+       "24\n",
+       "veldir would stop with exit code 24: Runtime error 024 at 0002:0070."},
+      {exact, "data/verbose.dat", EIO,
+       "  verbose.dat      \"data/verbose.dat\"\n    does not open  \"data/verbose.dat\": error "
+       "5\n",
+       "veldir would stop with exit code 5: Runtime error 005 at 0002:0074."},
+      {exact, "data/uploads.dat", EACCES,
+       // The access check allows what the open refused: the error is all the check can show.
+       "    does not open  \"data/uploads.dat\": error 13\n",
+       "veldir would stop with exit code 1: ** Error opening \"data/uploads.dat\""},
+      {lowerCase, "data", ENOMEM,
+       "  base 0           \"data/MAIN.dir\"\n    not resolved   a folder on the way could not be "
+       "listed: error 12\n    so             veldir ends its run on it\n",
+       "veldir would stop with exit code 12: Runtime error 012 at 0001:0B20."},
+      // A folder that may not be read finds names as they stand only.
+      {lowerCase, "data", EACCES, "    so             the base is passed over\n",
+       "veldir would list 0 entries and exit with code 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused + " failing with " + std::to_string(c.code));
+    const BoardFolder folder(c.board);
+    RefusingFileSystem files(folder.path(), c.refused, c.code);
+    const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+    const FixedSteadyClock steadyClock;
+    StringSink output;
+    StringSink errors;
+    const int exitCode = runExplain({}, files, clock, steadyClock, output, errors);
+    EXPECT_EQ(exitCode, c.verdict.find(" stop ") != std::string::npos ? 1 : 0);
+    EXPECT_NE(output.text().find(c.fileRow), std::string::npos) << output.text();
+    EXPECT_NE(output.text().find("\n" + c.verdict + "\n"), std::string::npos) << output.text();
+    EXPECT_EQ(errors.text(), "");
+
+    testing::InProcessRun veldir;
+    const int veldirExit = veldir.run({"FILES.TXT"}, files);
+    const std::string stops =
+        "veldir would stop with exit code " + std::to_string(veldirExit) + ": ";
+    if (veldirExit == 0) {
+      EXPECT_EQ(c.verdict, "veldir would list 0 entries and exit with code 0")
+          << veldir.transcript();
+    } else {
+      ASSERT_TRUE(c.verdict.starts_with(stops)) << veldir.transcript();
+      EXPECT_TRUE(testing::lastLine(veldir.transcript()).ends_with(c.verdict.substr(stops.size())))
+          << veldir.transcript();
+    }
   }
 }
 

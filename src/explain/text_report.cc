@@ -228,6 +228,9 @@ std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
       return {"does not open", path + " is in use by another program"};
     case FileVerdict::kOpenFails:
       return {"does not open", path + ": error " + std::to_string(file.error)};
+    case FileVerdict::kListingFails:
+      return {"not resolved",
+              "a folder on the way could not be listed: error " + std::to_string(file.error)};
     case FileVerdict::kReadFails:
       break;
   }

@@ -40,4 +40,8 @@ inline constexpr CallSite kUploadsClose{kListingSegment, 0x0060};
 inline constexpr CallSite kVerboseClose{kListingSegment, 0x0064};
 inline constexpr CallSite kListFileClose{kListingSegment, 0x0068};
 
+// The opens at the start of the scan, where they fail for a reason of the system.
+inline constexpr CallSite kUploadsOpen{kListingSegment, 0x0070};
+inline constexpr CallSite kVerboseOpen{kListingSegment, 0x0074};
+
 }  // namespace veldir::sites

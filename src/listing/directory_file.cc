@@ -28,8 +28,7 @@ bool passesBaseOver(int openError) {
   // that is a file, a file that may not be read or written (its rights, a read-only mount, a
   // program being run), one another program holds open for itself, or a name that reaches
   // nothing.
-  const OpenFailure failure = openFailureOf(openError);
-  return failure != OpenFailure::kNone && failure != OpenFailure::kOther;
+  return openFailureOf(openError) != OpenFailure::kNone && !failsForTheSystem(openError);
 }
 
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,

@@ -12,6 +12,7 @@
 #include "console/drive_folders.h"
 #include "console/file_system.h"
 #include "console/short_string.h"
+#include "console/steady_clock.h"
 #include "console/text_writer.h"
 #include "listing/records.h"
 
@@ -22,6 +23,8 @@ namespace veldir {
 struct Platform {
   Console& console;
   const Clock& clock;
+  /// How long the run has lasted: it bounds how often a folder is listed again.
+  const SteadyClock& steadyClock;
   FileSystem& files;
   /// The folders VELDIR_DRIVE_A to VELDIR_DRIVE_Z name for the board's drive letters.
   DriveFolders drives = {};
@@ -37,7 +40,8 @@ struct Platform {
 /// parseCommandLine); the stages after it take it as const. The list file is owned apart from it
 /// (parseCommandLine returns it), by the program's entry.
 struct Run {
-  explicit Run(Platform p) : platform(p), names(platform.files, platform.drives) {}
+  explicit Run(Platform p)
+      : platform(p), names(platform.files, platform.drives, platform.steadyClock) {}
 
   Platform platform;
   /// Resolves every name formed from the board's data, for the guard and both passes. Its

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/open_failure.h"
 #include "console/pc_colours.h"
 #include "console/record_file.h"
 #include "console/run_end.h"
@@ -20,12 +21,15 @@ namespace veldir {
 
 namespace {
 
-/// Opens one of the scan's two board files, or ends the run with the report naming it as it
-/// was formed from dataPath.
+/// Opens one of the scan's two board files, or ends the run: with the report naming it as it
+/// was formed from dataPath where the board is at fault (missing, not a regular file, may not be
+/// had), with the runtime failure at site where the system is.
 std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed,
-                                       std::string_view ownName, std::size_t recordSize) {
+                                       std::string_view ownName, std::size_t recordSize,
+                                       CallSite site) {
   int error = 0;
   auto file = RecordFile::openBoardFile(run.names, formed, recordSize, error);
+  if (!file && failsForTheSystem(error)) failOperation(error, site);
   if (!file) fatalError(openingFailureMessage(run, ownName));
   return file;
 }
@@ -65,8 +69,10 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
 
 void scanFileBases(const Run& run, TextWriter& listFile) {
   Console& console = run.platform.console;
-  auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize);
-  auto verbose = openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize);
+  auto uploads =
+      openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize, sites::kUploadsOpen);
+  auto verbose =
+      openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize, sites::kVerboseOpen);
 
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");

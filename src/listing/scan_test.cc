@@ -71,7 +71,7 @@ class ScanTest : public ::testing::Test {
   /// Writes the board and makes a run on it with the given console, and the list file (list_).
   veldir::Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
     writeBoard(board, folder_.path());
-    veldir::Run run(Platform{console, clock_, *files_});
+    veldir::Run run(Platform{console, clock_, steadyClock_, *files_});
     run.status.dataPath.assign(board.dataPath);
     run.status.sizeColumnFlag = board.sizeColumnFlag != 0;
     run.status.pointsColumnFlag = board.pointsColumnFlag != 0;
@@ -106,6 +106,7 @@ class ScanTest : public ::testing::Test {
   ManualInterrupt interrupt_;
   Console console_{noOutput_, interrupt_};
   FixedClock clock_;
+  FixedSteadyClock steadyClock_;
   PosixFileSystem posix_{folder_.path()};
   FileSystem* files_ = &posix_;
   std::unique_ptr<TextWriter> list_;

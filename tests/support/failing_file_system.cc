@@ -98,6 +98,15 @@ std::unique_ptr<File> FailingFileSystem::openTextFile(const std::string& path, i
   return open(path, error, [&] { return inner_.openTextFile(path, error); });
 }
 
+std::optional<std::vector<std::string>> FailingFileSystem::listDirectory(const std::string& path,
+                                                                         int& error) {
+  if (const int code = next(FileOperation::kList, path); code != 0) {
+    error = code;
+    return std::nullopt;
+  }
+  return inner_.listDirectory(path, error);
+}
+
 std::unique_ptr<File> FailingFileSystem::createTextFile(const std::string& path, int& error) {
   return open(path, error, [&] { return inner_.createTextFile(path, error); });
 }

@@ -12,17 +12,20 @@
 
 namespace veldir {
 
-/// The kinds of operation FailingFileSystem counts. kAny stands for all of them together.
-enum class FileOperation { kOpen, kReadAt, kRead, kWrite, kSize, kClose, kAny };
+/// The kinds of operation FailingFileSystem counts: on its files, their opens, and folder
+/// listings (kList). kAny stands for all of them together.
+enum class FileOperation { kOpen, kReadAt, kRead, kWrite, kSize, kClose, kList, kAny };
 
-/// One operation FailingFileSystem counted: its kind and the name its file was opened under.
+/// One operation FailingFileSystem counted: its kind and the name its file was opened under (or
+/// the folder listed).
 struct CountedOperation {
   FileOperation kind = FileOperation::kAny;
   std::string path;
 };
 
 /// A file system that passes every call to another one, counts the opens (of any of the three
-/// kinds) and the operations on the files it opened, and can make the nth operation of one kind,
+/// kinds), the operations on the files it opened and the folder listings, and can make the nth
+/// operation of one kind,
 /// or of any kind, fail with a chosen code. A failed operation does not reach the file system
 /// underneath (a failed close closes, or discards, the file all the same). Failure-injection runs
 /// count the operations of a clean run first, then fail each in turn. It must outlive the files it
@@ -51,9 +54,9 @@ class FailingFileSystem : public FileSystem {
   }
   std::optional<FileStatus> status(const std::string& path) override { return inner_.status(path); }
   bool exists(const std::string& path) override { return inner_.exists(path); }
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
-    return inner_.listDirectory(path);
-  }
+  using FileSystem::listDirectory;
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override;
   int checkAccess(const std::string& path, AccessWanted wanted) override {
     return inner_.checkAccess(path, wanted);
   }
@@ -68,7 +71,7 @@ class FailingFileSystem : public FileSystem {
   std::unique_ptr<File> open(const std::string& path, int& error, Open&& make);
 
   FileSystem& inner_;
-  std::array<std::int64_t, 7> counts_{};
+  std::array<std::int64_t, 8> counts_{};
   FileOperation failKind_ = FileOperation::kAny;
   std::int64_t failNth_ = 0;
   int failCode_ = 0;

@@ -9,25 +9,27 @@
 #include "console/console.h"
 #include "console/drive_folders.h"
 #include "console/file_system.h"
+#include "console/steady_clock.h"
 #include "console/transcript_output.h"
 #include "driver/program.h"
 
 namespace veldir::testing {
 
 /// The whole program run in-process on the files it is given (a MemoryFileSystem, or the
-/// machine's files from a folder), a fixed clock, the screen model shown as a transcript into
-/// memory. Look at the screen model, the transcript and the exit code after run().
+/// machine's files from a folder), a fixed clock and steady clock, the screen model shown as a
+/// transcript into memory. Look at the screen model, the transcript and the exit code after run().
 class InProcessRun {
  public:
   explicit InProcessRun(CalendarDate date = {2024, 6, 15, 6}, TimeOfDay time = {12, 0, 0, 0})
       : clock_(date, time) {}
 
   int run(const std::vector<std::string>& arguments, FileSystem& files) {
-    return runProgram(arguments, Platform{console_, clock_, files}, errors_);
+    return runProgram(arguments, Platform{console_, clock_, steadyClock_, files}, errors_);
   }
   /// A run whose environment names folders for drive letters.
   int run(const std::vector<std::string>& arguments, FileSystem& files, DriveFolders drives) {
-    return runProgram(arguments, Platform{console_, clock_, files, std::move(drives)}, errors_);
+    return runProgram(arguments, Platform{console_, clock_, steadyClock_, files, std::move(drives)},
+                      errors_);
   }
 
   const Screen& screen() const { return console_.screen(); }
@@ -35,6 +37,8 @@ class InProcessRun {
   const std::string& transcript() const { return screenBytes_.text(); }
   const std::string& errors() const { return errors_.text(); }
   FixedClock& clock() { return clock_; }
+  /// The run's steady clock: it stands still unless the test moves it on.
+  FixedSteadyClock& steadyClock() { return steadyClock_; }
   /// The run's interrupt, for a test to raise.
   ManualInterrupt& interrupt() { return interrupt_; }
   StringSink& screenBytes() { return screenBytes_; }
@@ -45,6 +49,7 @@ class InProcessRun {
   ManualInterrupt interrupt_;
   Console console_{transcript_, interrupt_};
   FixedClock clock_;
+  FixedSteadyClock steadyClock_;
   StringSink errors_;
 };
 

@@ -1,5 +1,6 @@
 #include "support/memory_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 #include <utility>
@@ -136,6 +137,16 @@ bool MemoryFileSystem::remove(std::string_view path) {
   return true;
 }
 
+bool MemoryFileSystem::setTimes(std::string_view path, std::int64_t modified,
+                                std::int64_t changed) {
+  const std::optional<std::string> key = keyOf(path);
+  const auto found = key ? entries_.find(*key) : entries_.end();
+  if (found == entries_.end()) return false;
+  found->second.modified = modified;
+  found->second.changed = changed;
+  return true;
+}
+
 void MemoryFileSystem::replaceFile(const std::string& path, std::string bytes) {
   const std::optional<std::string> key = keyOf(path);
   if (!key || key->empty()) return;
@@ -210,6 +221,7 @@ std::optional<FileStatus> MemoryFileSystem::status(const std::string& path) {
   status.isFolder = entry->isFolder;
   status.modified = entry->modified;
   status.changed = entry->changed;
+  status.changedLately = std::max(entry->modified, entry->changed) > now_;
   return status;
 }
 
@@ -221,11 +233,16 @@ int MemoryFileSystem::checkAccess(const std::string& path, AccessWanted) {
   return find(path) != nullptr ? 0 : ENOENT;
 }
 
-std::optional<std::vector<std::string>> MemoryFileSystem::listDirectory(const std::string& path) {
+std::optional<std::vector<std::string>> MemoryFileSystem::listDirectory(const std::string& path,
+                                                                        int& error) {
   const std::optional<std::string> key = keyOf(path);
   const Entry* folder = key ? find(*key) : nullptr;
-  if (folder == nullptr || !folder->isFolder) return std::nullopt;
+  if (folder == nullptr || !folder->isFolder) {
+    error = folder == nullptr ? ENOENT : ENOTDIR;
+    return std::nullopt;
+  }
   ++listings_;
+  error = 0;
   const std::string prefix = key->empty() ? "" : *key + "/";
   std::vector<std::string> names;
   for (auto at = entries_.lower_bound(prefix); at != entries_.end(); ++at) {

@@ -17,8 +17,9 @@ namespace veldir::testing {
 /// disk and needs no folder of its own. Files and folders under one root ("a/b", "./a/b" and
 /// "/a/b" name the same entry; there are no links), listings in byte order, sizes, and
 /// modification and change times that move at every change as a folder's do (an entry made or
-/// removed moves its folder's). Counts the opens and listings it is asked for. Failures of single
-/// operations are injected by wrapping it in a FailingFileSystem.
+/// removed moves its folder's), or that a test sets (setTimes: a folder dated in the future).
+/// Counts the opens and listings it is asked for. Failures of single operations are injected by
+/// wrapping it in a FailingFileSystem.
 class MemoryFileSystem : public FileSystem {
  public:
   MemoryFileSystem();
@@ -29,6 +30,13 @@ class MemoryFileSystem : public FileSystem {
   void makeFolder(std::string_view path);
   /// Removes a file or an empty folder; false when there is none or the folder holds entries.
   bool remove(std::string_view path);
+  /// Sets the modification and change times of an entry, in nanoseconds of this file system's
+  /// clock (now()). Times ahead of that clock read as changed lately (FileStatus::changedLately),
+  /// as those of a folder dated in the future do on a real machine; no other times do. False
+  /// when there is no such entry.
+  bool setTimes(std::string_view path, std::int64_t modified, std::int64_t changed);
+  /// The clock of the times: the time of the latest change, moved on by 1 at each change.
+  std::int64_t now() const { return now_; }
   /// The bytes of a file; none when the name is not a file.
   std::optional<std::string> readFile(std::string_view path) const;
   /// Every file (path without a leading "./" -> bytes), in byte order of the paths.
@@ -45,7 +53,10 @@ class MemoryFileSystem : public FileSystem {
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
-  std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+  using FileSystem::listDirectory;
+  /// Fails with ENOENT for a name that reaches nothing, ENOTDIR for a file.
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override;
   /// Every entry may be read and written: 0, or ENOENT for a name that reaches nothing.
   int checkAccess(const std::string& path, AccessWanted wanted) override;
 
