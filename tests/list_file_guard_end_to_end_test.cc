@@ -1,7 +1,9 @@
-// The list file never replaces nor becomes a file the run reads, whatever the case of its name
-// and whether that file is there yet; nor the file behind standard output. Through the binary.
+// The list file never replaces nor becomes a file the run reads, whatever the case of its name,
+// whether that file is there yet, and whether the list file's name is a link to it; nor the file
+// behind standard output. Through the binary.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -28,10 +30,20 @@ const std::string kDosBoard =
     "rename \"C:/BBS/DATA/verbose.dat\" \"c:/bbs/data/verbose.dat\"\n"
     "rename \"C:/BBS/DATA/GENERAL.dir\" \"c:/bbs/data/general.dir\"\n";
 
+/// A symbolic link made before the run: its name and its text.
+struct Link {
+  const char* name;
+  const char* target;
+};
+
 TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
   struct Case {
     const char* listFile;
     bool refused;
+    /// Links made first; the list file is judged by where they lead.
+    std::vector<Link> links = {};
+    /// Where a list that is not refused lands, when not at listFile.
+    const char* written = nullptr;
   };
   const Case cases[] = {
       {"status.dat", true},  // it would be preferred to STATUS.DAT from then on
@@ -47,21 +59,40 @@ TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
       {"c:/bbs/data/uploads.dat", true},
       {"c:/bbs/data/FILES.TXT", false},
       {"FILES.TXT", false},
+      // A dangling link is judged by the name it would create.
+      {"FILES.TXT", true, {{"FILES.TXT", "status.dat"}}},
+      {"FILES.TXT", true, {{"FILES.TXT", "c:/bbs/data/CDROM.dir"}}},
+      {"FILES.TXT", true, {{"FILES.TXT", "c:/bbs/data/user.lst"}}},
+      // A chain of links, the last one relative to its own folder.
+      {"FILES.TXT",
+       true,
+       {{"FILES.TXT", "c:/bbs/data/CURRENT.TXT"}, {"c:/bbs/data/CURRENT.TXT", "cdrom.DIR"}}},
+      {"FILES.TXT",
+       false,
+       {{"FILES.TXT", "c:/bbs/data/CURRENT.TXT"}, {"c:/bbs/data/CURRENT.TXT", "LIST.TXT"}},
+       "c:/bbs/data/LIST.TXT"},
   };
   for (const Case& c : cases) {
     BoardFolder board(kDosBoard);
+    std::string shown = c.listFile;
+    for (const Link& link : c.links) {
+      ASSERT_EQ(symlink(link.target, board.path(link.name).c_str()), 0) << link.name;
+      shown += std::string(" -> ") + link.target;
+    }
     const auto result = runProcess(veldirBinary(), {c.listFile}, board.path());
     if (c.refused) {
-      EXPECT_EQ(result.exitCode, 1) << c.listFile;
+      EXPECT_EQ(result.exitCode, 1) << shown;
       EXPECT_NE(
           result.output.find("** Unable to open output file \"" + std::string(c.listFile) + "\"\n"),
           std::string::npos)
-          << c.listFile << "\n"
+          << shown << "\n"
           << result.output;
-      EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << c.listFile;
+      EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << shown;
     } else {
-      EXPECT_EQ(result.exitCode, 0) << c.listFile << "\n" << result.output;
-      EXPECT_EQ(board.changedFiles(c.listFile), std::vector<std::string>{}) << c.listFile;
+      EXPECT_EQ(result.exitCode, 0) << shown << "\n" << result.output;
+      const std::string written = c.written ? c.written : c.listFile;
+      EXPECT_NE(board.readFile(written).find("FOO.ZIP"), std::string::npos) << shown;
+      EXPECT_EQ(board.changedFiles(written), std::vector<std::string>{}) << shown;
     }
   }
 }
