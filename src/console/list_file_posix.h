@@ -83,5 +83,8 @@ std::unique_ptr<File> openStagedListFile(const std::string& target, const struct
 
 /// fsync, where an answer of "not supported here" (EINVAL) counts as done: 0 or the failure code.
 int syncToDisk(int fd);
+/// Flushes the folder of target to the disk, so that an entry made or renamed there is on it;
+/// where the folder may not be opened, the whole file system that file (open) is on.
+int syncFolderOf(const std::string& target, int file);
 
 }  // namespace veldir

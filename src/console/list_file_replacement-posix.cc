@@ -25,8 +25,9 @@ namespace {
 /// handler can reach nothing but globals. Written only with every signal blocked.
 char unfinishedName[PATH_MAX + 1] = {};
 
-/// The folder a list file stands in, open to be asked of, swept and flushed (-1 where it may not
-/// be opened for reading).
+/// The folder a list file stands in, open to be asked of and swept (-1 where it may not be
+/// opened for reading). Held only while the list file is opened, so that a run needs no more
+/// descriptors than it did.
 class ListFolder {
  public:
   explicit ListFolder(const std::string& target)
@@ -48,9 +49,6 @@ class ListFolder {
   bool mayBeWritten() const {
     return fd_ >= 0 && ::faccessat(fd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
   }
-  /// Flushes the folder to the disk, so that a rename in it is there; through the file system
-  /// of file where the folder could not be opened.
-  int sync(int file) const { return fd_ >= 0 ? syncToDisk(fd_) : ::syncfs(file) == 0 ? 0 : errno; }
 
  private:
   int fd_;
@@ -111,12 +109,8 @@ void removeTemporaryFile() {
 /// The list being written to the temporary file, renamed over the target at the close.
 class ReplacementFile : public File {
  public:
-  ReplacementFile(int fd, std::string target, std::unique_ptr<ListFolder> folder,
-                  const Interrupt& interrupt)
-      : fd_(fd),
-        file_(adoptDescriptor(fd, interrupt)),
-        target_(std::move(target)),
-        folder_(std::move(folder)) {}
+  ReplacementFile(int fd, std::string target, const Interrupt& interrupt)
+      : fd_(fd), file_(adoptDescriptor(fd, interrupt)), target_(std::move(target)) {}
   ~ReplacementFile() override { discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -150,7 +144,7 @@ class ReplacementFile : public File {
       }
       unfinishedName[0] = 0;
     }
-    if (result == kFileOk) result = folder_->sync(fd_);
+    if (result == kFileOk) result = syncFolderOf(target_, fd_);
     const int closed = file_->close();
     file_.reset();
     return result != kFileOk ? result : closed;
@@ -168,7 +162,6 @@ class ReplacementFile : public File {
   int fd_;                      // owned by file_
   std::unique_ptr<File> file_;  // null once closed or discarded
   std::string target_;
-  std::unique_ptr<ListFolder> folder_;
 };
 
 /// A list file that is not a regular file (a FIFO, a device), opened as it is and written as a
@@ -228,18 +221,21 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
     return nullptr;
   }
   if (exists && !S_ISREG(old.st_mode)) return openStream(*target, error, interrupt);
-  auto folder = std::make_unique<ListFolder>(*target);
-  if (folder->mayBeWritten()) removeStaleTemporaryLists(folder->fd());
+  bool appendsOnly = false;
+  {
+    const ListFolder folder(*target);
+    if (folder.mayBeWritten()) removeStaleTemporaryLists(folder.fd());
+    appendsOnly = folder.onlyTakesAppends();
+  }
   // Beside the old list, to be renamed over it; where that cannot be (other links, a folder
   // that may not be written or only takes appends, no room for the temporary name, a second
   // list of this process), written elsewhere and copied over it at the close.
-  if (unfinishedName[0] == 0 && !folder->onlyTakesAppends() &&
-      (!exists || mayReplace(*target, old))) {
+  if (unfinishedName[0] == 0 && !appendsOnly && (!exists || mayReplace(*target, old))) {
     const int fd = createTemporaryFile(*target);
     if (fd >= 0) {
       if (exists) takeOverAttributes(fd, *target, old);
       error = kFileOk;
-      return std::make_unique<ReplacementFile>(fd, *target, std::move(folder), interrupt);
+      return std::make_unique<ReplacementFile>(fd, *target, interrupt);
     }
   }
   return openStagedListFile(*target, exists ? &old : nullptr, error, interrupt);

@@ -112,7 +112,7 @@ class StagedListFile : public File {
       const bool missing = list_ < 0;
       if (missing) result = createList();
       if (result == kFileOk) result = copyOver(staging_, list_);
-      if (result == kFileOk && missing) result = syncFolder();
+      if (result == kFileOk && missing) result = syncFolderOf(target_, list_);
       // A list this run made and could not fill is taken away again: there was none before.
       if (result != kFileOk && createdHere_) ::unlink(target_.c_str());
     }
@@ -146,15 +146,6 @@ class StagedListFile : public File {
     return kFileOk;
   }
 
-  /// Flushes the folder of a list created here, so that its entry is on the disk too.
-  int syncFolder() {
-    const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return ::syncfs(list_) == 0 ? kFileOk : errno;
-    const int result = syncToDisk(folder);
-    ::close(folder);
-    return result;
-  }
-
   int closeList() {
     if (list_ < 0) return kFileOk;
     const int result = ::close(list_) == 0 || errno == EINTR ? kFileOk : errno;
@@ -173,6 +164,14 @@ class StagedListFile : public File {
 
 int syncToDisk(int fd) {
   return ::fsync(fd) == 0 || errno == EINVAL ? kFileOk : errno;
+}
+
+int syncFolderOf(const std::string& target, int file) {
+  const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return ::syncfs(file) == 0 ? kFileOk : errno;
+  const int result = syncToDisk(folder);
+  ::close(folder);
+  return result;
 }
 
 std::unique_ptr<File> openStagedListFile(const std::string& target, const struct stat* old,
