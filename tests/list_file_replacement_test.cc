@@ -241,6 +241,17 @@ TEST(ListFileReplacement, ThatIsAFifoIsWrittenInPlace) {
   EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"FILES.TXT", "data", "status.dat"}));
 }
 
+TEST(ListFileReplacement, ThatIsAPipesDescriptorIsWrittenAsAStream) {
+  // /dev/fd/3 is a link of /proc whose text ("pipe:[...]") names no file: the system follows it.
+  BoardFolder folder(kBoard);
+  const std::string command = "{ '" + testing::veldirBinary() +
+                              "' /dev/fd/3 3>&1 >/dev/null; echo \"veldir ended $?\" >&2; } | cat";
+  const auto result = testing::runProcess("/bin/sh", {"-c", command}, folder.path());
+  EXPECT_EQ(result.errors, "veldir ended 0\n");
+  EXPECT_EQ(result.output, cleanList());
+  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"data", "status.dat"}));
+}
+
 /// The names in a folder that veldir's temporary list files take.
 std::set<std::string> temporaryNamesIn(const std::string& folder) {
   std::set<std::string> names;
