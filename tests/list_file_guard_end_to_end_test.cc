@@ -30,20 +30,10 @@ const std::string kDosBoard =
     "rename \"C:/BBS/DATA/verbose.dat\" \"c:/bbs/data/verbose.dat\"\n"
     "rename \"C:/BBS/DATA/GENERAL.dir\" \"c:/bbs/data/general.dir\"\n";
 
-/// A symbolic link made before the run: its name and its text.
-struct Link {
-  const char* name;
-  const char* target;
-};
-
 TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
   struct Case {
     const char* listFile;
     bool refused;
-    /// Links made first; the list file is judged by where they lead.
-    std::vector<Link> links = {};
-    /// Where a list that is not refused lands, when not at listFile.
-    const char* written = nullptr;
   };
   const Case cases[] = {
       {"status.dat", true},  // it would be preferred to STATUS.DAT from then on
@@ -59,40 +49,21 @@ TEST(ListFileGuard, RefusesEveryNameABoardFileResolvesToOnceItExists) {
       {"c:/bbs/data/uploads.dat", true},
       {"c:/bbs/data/FILES.TXT", false},
       {"FILES.TXT", false},
-      // A dangling link is judged by the name it would create.
-      {"FILES.TXT", true, {{"FILES.TXT", "status.dat"}}},
-      {"FILES.TXT", true, {{"FILES.TXT", "c:/bbs/data/CDROM.dir"}}},
-      {"FILES.TXT", true, {{"FILES.TXT", "c:/bbs/data/user.lst"}}},
-      // A chain of links, the last one relative to its own folder.
-      {"FILES.TXT",
-       true,
-       {{"FILES.TXT", "c:/bbs/data/CURRENT.TXT"}, {"c:/bbs/data/CURRENT.TXT", "cdrom.DIR"}}},
-      {"FILES.TXT",
-       false,
-       {{"FILES.TXT", "c:/bbs/data/CURRENT.TXT"}, {"c:/bbs/data/CURRENT.TXT", "LIST.TXT"}},
-       "c:/bbs/data/LIST.TXT"},
   };
   for (const Case& c : cases) {
     BoardFolder board(kDosBoard);
-    std::string shown = c.listFile;
-    for (const Link& link : c.links) {
-      ASSERT_EQ(symlink(link.target, board.path(link.name).c_str()), 0) << link.name;
-      shown += std::string(" -> ") + link.target;
-    }
     const auto result = runProcess(veldirBinary(), {c.listFile}, board.path());
     if (c.refused) {
-      EXPECT_EQ(result.exitCode, 1) << shown;
+      EXPECT_EQ(result.exitCode, 1) << c.listFile;
       EXPECT_NE(
           result.output.find("** Unable to open output file \"" + std::string(c.listFile) + "\"\n"),
           std::string::npos)
-          << shown << "\n"
+          << c.listFile << "\n"
           << result.output;
-      EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << shown;
+      EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << c.listFile;
     } else {
-      EXPECT_EQ(result.exitCode, 0) << shown << "\n" << result.output;
-      const std::string written = c.written ? c.written : c.listFile;
-      EXPECT_NE(board.readFile(written).find("FOO.ZIP"), std::string::npos) << shown;
-      EXPECT_EQ(board.changedFiles(written), std::vector<std::string>{}) << shown;
+      EXPECT_EQ(result.exitCode, 0) << c.listFile << "\n" << result.output;
+      EXPECT_EQ(board.changedFiles(c.listFile), std::vector<std::string>{}) << c.listFile;
     }
   }
 }
@@ -119,6 +90,53 @@ TEST(ListFileGuard, RefusesTheFileBehindStandardOutput) {
     EXPECT_NE(report.find("** Unable to open output file \"/dev/std"), std::string::npos)
         << c.redirection << "\n"
         << report;
+  }
+}
+
+TEST(ListFileGuard, JudgesAListFileThatIsALinkByWhereItLeads) {
+  /// A symbolic link made before the run: its name and its text.
+  struct Link {
+    const char* name;
+    const char* target;
+  };
+  struct Case {
+    std::vector<Link> links;  // the first is the list file, FILES.TXT
+    bool refused;
+    /// Where a list that is not refused lands.
+    const char* written = nullptr;
+  };
+  const Case cases[] = {
+      // A dangling link is judged by the name it would create.
+      {{{"FILES.TXT", "status.dat"}}, true},  // the board's file is STATUS.DAT
+      {{{"FILES.TXT", "c:/bbs/data/CDROM.dir"}}, true},
+      {{{"FILES.TXT", "c:/bbs/data/user.lst"}}, true},
+      {{{"FILES.TXT", "c:/bbs/data/LIST.TXT"}}, false, "c:/bbs/data/LIST.TXT"},
+      // A chain of links, the last one relative to its own folder.
+      {{{"FILES.TXT", "c:/bbs/data/CURRENT.TXT"}, {"c:/bbs/data/CURRENT.TXT", "cdrom.DIR"}}, true},
+      {{{"FILES.TXT", "c:/bbs/data/CURRENT.TXT"}, {"c:/bbs/data/CURRENT.TXT", "LIST.TXT"}},
+       false,
+       "c:/bbs/data/LIST.TXT"},
+  };
+  for (const Case& c : cases) {
+    BoardFolder board(kDosBoard);
+    std::string shown = "FILES.TXT";
+    for (const Link& link : c.links) {
+      ASSERT_EQ(symlink(link.target, board.path(link.name).c_str()), 0) << link.name;
+      shown += std::string(" -> ") + link.target;
+    }
+    const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+    if (c.refused) {
+      EXPECT_EQ(result.exitCode, 1) << shown;
+      EXPECT_NE(result.output.find("** Unable to open output file \"FILES.TXT\"\n"),
+                std::string::npos)
+          << shown << "\n"
+          << result.output;
+      EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << shown;
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << shown << "\n" << result.output;
+      EXPECT_NE(board.readFile(c.written).find("FOO.ZIP"), std::string::npos) << shown;
+      EXPECT_EQ(board.changedFiles(c.written), std::vector<std::string>{}) << shown;
+    }
   }
 }
 
