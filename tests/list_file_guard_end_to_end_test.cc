@@ -1,7 +1,9 @@
-// The list file never replaces nor becomes a file the run reads, whatever the case of its name
-// and whether that file is there yet; nor the file behind standard output. Through the binary.
+// The list file never replaces nor becomes a file the run reads, whatever the case of its name,
+// whether that file is there yet, and whether the list file's name is a link to it; nor the file
+// behind standard output. Through the binary.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +127,53 @@ TEST(ListFileGuard, RefusesTheFileBehindStandardOutput) {
     EXPECT_NE(report.find("** Unable to open output file \"/dev/std"), std::string::npos)
         << c.redirection << "\n"
         << report;
+  }
+}
+
+TEST(ListFileGuard, JudgesAListFileThatIsALinkByWhereItLeads) {
+  /// A symbolic link made before the run: its name and its text.
+  struct Link {
+    const char* name;
+    const char* target;
+  };
+  struct Case {
+    std::vector<Link> links;  // the first is the list file, FILES.TXT
+    bool refused;
+    /// Where a list that is not refused lands.
+    const char* written = nullptr;
+  };
+  const Case cases[] = {
+      // A dangling link is judged by the name it would create.
+      {{{"FILES.TXT", "status.dat"}}, true},  // the board's file is STATUS.DAT
+      {{{"FILES.TXT", "c:/bbs/data/CDROM.dir"}}, true},
+      {{{"FILES.TXT", "c:/bbs/data/user.lst"}}, true},
+      {{{"FILES.TXT", "c:/bbs/data/LIST.TXT"}}, false, "c:/bbs/data/LIST.TXT"},
+      // A chain of links, the last one relative to its own folder.
+      {{{"FILES.TXT", "c:/bbs/data/CURRENT.TXT"}, {"c:/bbs/data/CURRENT.TXT", "cdrom.DIR"}}, true},
+      {{{"FILES.TXT", "c:/bbs/data/CURRENT.TXT"}, {"c:/bbs/data/CURRENT.TXT", "LIST.TXT"}},
+       false,
+       "c:/bbs/data/LIST.TXT"},
+  };
+  for (const Case& c : cases) {
+    BoardFolder board(kDosBoard);
+    std::string shown = "FILES.TXT";
+    for (const Link& link : c.links) {
+      ASSERT_EQ(symlink(link.target, board.path(link.name).c_str()), 0) << link.name;
+      shown += std::string(" -> ") + link.target;
+    }
+    const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+    if (c.refused) {
+      EXPECT_EQ(result.exitCode, 1) << shown;
+      EXPECT_NE(result.output.find("** Unable to open output file \"FILES.TXT\"\n"),
+                std::string::npos)
+          << shown << "\n"
+          << result.output;
+      EXPECT_EQ(board.changedFiles(), std::vector<std::string>{}) << shown;
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << shown << "\n" << result.output;
+      EXPECT_NE(board.readFile(c.written).find("FOO.ZIP"), std::string::npos) << shown;
+      EXPECT_EQ(board.changedFiles(c.written), std::vector<std::string>{}) << shown;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "console/file_result.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
+#include "console/list_file_posix.h"
 #include "console/list_file_replacement.h"
 #include "console/posix_file.h"
 
@@ -192,6 +193,10 @@ std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& name, int
 
 std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& name, int& error) {
   return openListFileForWriting(located(name), error, interrupt_);
+}
+
+std::optional<std::string> PosixFileSystem::listFileTarget(const std::string& path, int& error) {
+  return followListFileLinks(base_, path, error);
 }
 
 std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {

@@ -78,6 +78,16 @@ class FileSystem {
   /// of that name only at the close (File::replacesAtClose); discarded, it leaves that file as
   /// it was. A name that cannot be replaced so is created or truncated at once.
   virtual std::unique_ptr<File> createTextFile(const std::string& path, int& error) = 0;
+  /// The name createTextFile writes the list file of that name under: the name itself, or on
+  /// POSIX systems the name that the symbolic links at its end lead to, followed by the
+  /// replacement's own rule (a link in a sticky folder that others may write only when the
+  /// effective user or the folder's owner owns it). None, error set, where createTextFile
+  /// refuses the name for its links (EACCES, ELOOP). A file system without links (the one in
+  /// memory; Windows for now) gives the name back.
+  virtual std::optional<std::string> listFileTarget(const std::string& path, int& error) {
+    error = 0;
+    return path;
+  }
   /// The file a name reaches, links followed; none when it reaches nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) = 0;
   /// What identify tells, and the file's kind and change times; none when it reaches nothing.
@@ -113,6 +123,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
+  std::optional<std::string> listFileTarget(const std::string& path, int& error) override;
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;

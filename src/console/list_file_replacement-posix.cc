@@ -1,11 +1,11 @@
 #include <fcntl.h>
-#include <signal.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -13,6 +13,7 @@
 
 #include "console/file_result.h"
 #include "console/list_file_cleanup.h"
+#include "console/list_file_posix.h"
 #include "console/list_file_replacement.h"
 #include "console/posix_file.h"
 
@@ -24,46 +25,34 @@ namespace {
 /// handler can reach nothing but globals. Written only with every signal blocked.
 char unfinishedName[PATH_MAX + 1] = {};
 
-/// Blocks every signal for its lifetime, so that the temporary file and its name in
-/// unfinishedName come and go together as far as a signal handler can see.
-class SignalsHeld {
+/// The folder a list file stands in, open to be asked of and swept (-1 where it may not be
+/// opened for reading). Held only while the list file is opened, so that a run needs no more
+/// descriptors than it did.
+class ListFolder {
  public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &before_);
+  explicit ListFolder(const std::string& target)
+      : fd_(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~ListFolder() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ListFolder(const ListFolder&) = delete;
+  ListFolder& operator=(const ListFolder&) = delete;
+
+  int fd() const { return fd_; }
+  /// True when the folder only takes new entries (chattr +a): a rename out of it, or an unlink
+  /// in it, fails.
+  bool onlyTakesAppends() const {
+    int flags = 0;
+    return fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+  }
+  /// True when the effective user may make and remove entries in it.
+  bool mayBeWritten() const {
+    return fd_ >= 0 && ::faccessat(fd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  }
 
  private:
-  sigset_t before_{};
+  int fd_;
 };
-
-/// The folder part of a name ("." for a bare name), with no separator at its end but for "/".
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-/// The name that path reaches once every symbolic link at its end is followed (relative links
-/// from the link's own folder); none when there are too many links or one cannot be read.
-std::optional<std::string> followLinks(std::string path) {
-  constexpr int kMostLinks = 40;  // as the system's own limit before ELOOP
-  for (int links = 0; links <= kMostLinks; ++links) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) return std::nullopt;
-    const std::string next(target, static_cast<std::size_t>(n));
-    path = next.front() == '/' ? next : folderOf(path) + "/" + next;
-  }
-  return std::nullopt;
-}
 
 /// True when a file that exists may be replaced by renaming a new one over it: a regular file
 /// with no other link, that the effective user may write (as an open for writing would ask),
@@ -87,10 +76,9 @@ std::string temporaryName(const std::string& target, unsigned attempt) {
   static unsigned counter = 0;
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, "/.veldir-%ld-%lx%x.tmp", static_cast<long>(::getpid()),
-                static_cast<unsigned long>(now.tv_nsec), ++counter + attempt);
-  return folderOf(target) + suffix;
+  const unsigned long unique =
+      (static_cast<unsigned long>(now.tv_nsec) << 16) | ((++counter + attempt) & 0xffffu);
+  return folderOf(target) + "/" + temporaryListLeaf(::getpid(), unique);
 }
 
 /// Creates the temporary file beside target, its name kept in unfinishedName; -1 when it cannot
@@ -122,7 +110,7 @@ void removeTemporaryFile() {
 class ReplacementFile : public File {
  public:
   ReplacementFile(int fd, std::string target, const Interrupt& interrupt)
-      : file_(adoptDescriptor(fd, interrupt)), target_(std::move(target)) {}
+      : fd_(fd), file_(adoptDescriptor(fd, interrupt)), target_(std::move(target)) {}
   ~ReplacementFile() override { discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -140,22 +128,26 @@ class ReplacementFile : public File {
 
   int close() override {
     if (!file_) return kFileOk;
-    // Written out and closed, then renamed over the old list: a run that stops before this
-    // point leaves the old list as it was. No fsync: it would double the time of a large run
-    // (the disk's write time, 0.4 s for a 70 MB list), for a crash in the moments after a run.
-    int result = file_->close();
-    file_.reset();
+    // On the disk, then renamed over the old list, then the folder on the disk: a run that
+    // stops before the rename leaves the old list as it was, and one that ends 0 has the new
+    // list on the disk whatever order the file system writes in.
+    int result = syncToDisk(fd_);
     if (result != kFileOk) {
-      removeTemporaryFile();
+      discard();
       return result;
     }
-    SignalsHeld held;
-    if (::rename(unfinishedName, target_.c_str()) != 0) {
-      result = errno;
-      ::unlink(unfinishedName);
+    {
+      SignalsHeld held;
+      if (::rename(unfinishedName, target_.c_str()) != 0) {
+        result = errno;
+        ::unlink(unfinishedName);
+      }
+      unfinishedName[0] = 0;
     }
-    unfinishedName[0] = 0;
-    return result;
+    if (result == kFileOk) result = syncFolderOf(target_, fd_);
+    const int closed = file_->close();
+    file_.reset();
+    return result != kFileOk ? result : closed;
   }
 
   bool replacesAtClose() const override { return true; }
@@ -167,20 +159,31 @@ class ReplacementFile : public File {
   }
 
  private:
+  int fd_;                      // owned by file_
   std::unique_ptr<File> file_;  // null once closed or discarded
   std::string target_;
 };
 
-/// Gives the new file the mode of the one it replaces and, where the system allows it, its owner
-/// and group (or at least its group); the owner first, since a change of owner may clear mode bits.
-void takeOverOwnership(int fd, const struct stat& old) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  (void)::fchmod(fd, old.st_mode & 07777);
+/// A list file that is not a regular file (a FIFO, a device), opened as it is and written as a
+/// stream; a folder fails to open as one.
+std::unique_ptr<File> openStream(const std::string& target, int& error,
+                                 const Interrupt& interrupt) {
+  const int fd =
+      openDescriptor(target, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, error, interrupt);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  // Made a regular file meanwhile: it would be written over without being cut to length.
+  if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = EAGAIN;
+    return nullptr;
+  }
+  error = kFileOk;
+  return adoptDescriptor(fd, interrupt);
 }
 
-/// The list file opened where it stands, created or truncated (a FIFO, a device, a file with
-/// other links, or a name no temporary file can stand beside).
+/// The list file opened where it stands, created or truncated: a name that ends in "/" (it can
+/// only be a folder, and fails to open as it always has), or a link for the system to follow.
 std::unique_ptr<File> openInPlace(const std::string& path, int& error, const Interrupt& interrupt) {
   const int fd =
       openDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, error, interrupt);
@@ -201,22 +204,41 @@ void removeUnfinishedListFile() noexcept {
 
 std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
                                              const Interrupt& interrupt) {
-  // A name that ends in "/" can only be a folder: it fails to open as it always has.
-  if (path.empty() || path.back() == '/' || unfinishedName[0] != 0)
-    return openInPlace(path, error, interrupt);
-  const std::optional<std::string> target = followLinks(path);
-  if (!target) return openInPlace(path, error, interrupt);
+  if (path.empty() || path.back() == '/') return openInPlace(path, error, interrupt);
+  const std::optional<std::string> target = followListFileLinks("", path, error);
+  if (!target) return nullptr;
   struct stat old {};
   const bool exists = ::lstat(target->c_str(), &old) == 0;
-  if (exists ? !mayReplace(*target, old) : errno != ENOENT)
-    return openInPlace(path, error, interrupt);
-  const int fd = createTemporaryFile(*target);
-  // No temporary file beside it (a folder that may not be written to, say): the list is
-  // written in place, and a folder that is missing fails there as it always has.
-  if (fd < 0) return openInPlace(path, error, interrupt);
-  if (exists) takeOverOwnership(fd, old);
-  error = kFileOk;
-  return std::make_unique<ReplacementFile>(fd, *target, interrupt);
+  if (!exists && errno != ENOENT) {
+    error = errno;
+    return nullptr;
+  }
+  // A link here is one of /proc whose text says nothing of where it leads (a pipe's), for the
+  // system to follow; any other was made after the links were followed.
+  if (exists && S_ISLNK(old.st_mode)) {
+    if (isProcessLink(*target)) return openInPlace(*target, error, interrupt);
+    error = EAGAIN;
+    return nullptr;
+  }
+  if (exists && !S_ISREG(old.st_mode)) return openStream(*target, error, interrupt);
+  bool appendsOnly = false;
+  {
+    const ListFolder folder(*target);
+    if (folder.mayBeWritten()) removeStaleTemporaryLists(folder.fd());
+    appendsOnly = folder.onlyTakesAppends();
+  }
+  // Beside the old list, to be renamed over it; where that cannot be (other links, a folder
+  // that may not be written or only takes appends, no room for the temporary name, a second
+  // list of this process), written elsewhere and copied over it at the close.
+  if (unfinishedName[0] == 0 && !appendsOnly && (!exists || mayReplace(*target, old))) {
+    const int fd = createTemporaryFile(*target);
+    if (fd >= 0) {
+      if (exists) takeOverAttributes(fd, *target, old);
+      error = kFileOk;
+      return std::make_unique<ReplacementFile>(fd, *target, interrupt);
+    }
+  }
+  return openStagedListFile(*target, exists ? &old : nullptr, error, interrupt);
 }
 
 }  // namespace veldir

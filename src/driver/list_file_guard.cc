@@ -31,14 +31,13 @@ std::optional<ListFilePlace> placeOf(FileSystem& files, const std::string& listF
   return ListFilePlace{*identity, std::move(place->leaf)};
 }
 
-/// Tells whether a board name reaches the list file: the file it names now (links followed),
-/// or the entry the list file would be once created.
+/// Tells whether a board name reaches the list file: the file it names now, or the entry the
+/// list file would be once created. target is the name the list is written under (links
+/// followed as the replacement follows them).
 class ListFileMatcher {
  public:
-  ListFileMatcher(const Run& run, std::optional<FileIdentity> existing)
-      : names_(run.names),
-        existing_(existing),
-        place_(placeOf(run.platform.files, run.listFileName)) {}
+  ListFileMatcher(const Run& run, const std::string& target, std::optional<FileIdentity> existing)
+      : names_(run.names), existing_(existing), place_(placeOf(run.platform.files, target)) {}
 
   bool reaches(const std::string& formed) {
     if (place_ && names_.wouldResolveTo(formed, place_->folder, place_->leaf)) return true;
@@ -85,7 +84,13 @@ bool namesDirectoryFile(const Run& run, ListFileMatcher& matcher) {
 
 bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles) {
   FileSystem& files = run.platform.files;
-  const std::optional<FileIdentity> listFile = files.identify(run.listFileName);
+  // Judged where the list will be written: a link (dangling or not, a chain) by where it leads.
+  // A link the replacement refuses to follow is refused there as well, so the name itself is
+  // judged.
+  int error = 0;
+  const std::string target =
+      files.listFileTarget(run.listFileName, error).value_or(run.listFileName);
+  const std::optional<FileIdentity> listFile = files.identify(target);
   if (listFile) {
     for (const FileIdentity& stream : run.platform.standardStreams) {
       if (stream == *listFile) return true;
@@ -94,7 +99,7 @@ bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& p
       if (files.identify(prefile) == listFile) return true;
     }
   }
-  ListFileMatcher matcher(run, listFile);
+  ListFileMatcher matcher(run, target, listFile);
   for (const std::string& formed :
        {std::string("status.dat"), run.uploadsName, run.verboseName, run.userListName}) {
     if (matcher.reaches(formed)) return true;

@@ -7,7 +7,8 @@
 
 namespace veldir {
 
-/// True when creating the list file would replace or become a file the run reads or writes:
+/// True when creating the list file would replace or become a file the run reads or writes
+/// (the list file judged by the name its links lead to, FileSystem::listFileTarget):
 /// status.dat, uploads.dat, verbose.dat, user.lst or a directory file that uploads.dat names,
 /// whether it exists now (links followed) or would be read under that name once the list file
 /// is created (as the board's names resolve: letter case, "\", 8.3, trailing dots and blanks,
