@@ -88,12 +88,37 @@ TEST(Program, NoArgumentShowsTheUsageScreen) {
   EXPECT_EQ(screen.cell(1, 20).attribute, 11);
 }
 
+// What --help adds below the usage screen.
+const std::string kHelpNotes =
+    "\n"
+    "       Notes on this veldir:\n"
+    "         -u, -n and -r are accepted and change nothing.\n"
+    "         After the list file, an argument led by \"/\" holding another \"/\" is a\n"
+    "         prefile (/srv/bbs/header.txt); /s30, /V and /a! are options.\n"
+    "         A visible base passed over (its directory file missing, not a regular\n"
+    "         file, or not to be read or written) is named on standard error.\n"
+    "\n"
+    "       Environment:\n"
+    "         VELDIR_DRIVE_C=folder  the folder that stands for drive C: in names\n"
+    "                                of the board's data (A to Z alike)\n"
+    "         VELDIR_READ_ONLY=1     read permission is enough for the board's files\n"
+    "                                (a board on a read-only mount, a backup)\n"
+    "         NO_COLOR=1             the screen drawn without colour\n"
+    "         TERM=dumb              the screen written as through a pipe\n"
+    "\n"
+    "       Why is a base or a file missing? Run veldir-explain in the board's\n"
+    "       folder with the same arguments. The manual: man veldir (on Windows,\n"
+    "       veldir-manual.txt).\n";
+
 TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
-  // An empty folder: no status.dat to read, nothing to create.
+  // An empty folder: no status.dat to read, nothing to create. "/?" is the DOS way to ask.
   MemoryFileSystem folder;
-  InProcessRun help;
-  EXPECT_EQ(help.run({"--help"}, folder), 0);
-  EXPECT_EQ(help.transcript(), kUsageTranscript);
+  for (const std::string asked : {"--help", "/?"}) {
+    InProcessRun help;
+    EXPECT_EQ(help.run({asked}, folder), 0) << asked;
+    EXPECT_EQ(help.transcript(), kUsageTranscript + kHelpNotes) << asked;
+    EXPECT_EQ(help.errors(), "") << asked;
+  }
   InProcessRun version;
   EXPECT_EQ(version.run({"--version"}, folder), 0);
   EXPECT_EQ(version.transcript(), "veldir " + std::string(kProgramVersion) + "\n");
@@ -113,6 +138,7 @@ TEST(Program, EveryOtherFirstArgumentIsTheListFile) {
       {{"--help", "-v"}, "--help"}, {{"--version", "--help"}, "--version"},
       {{"./--help"}, "--help"},     {{"--HELP"}, "--HELP"},
       {{"-help"}, "-help"},         {{"-v"}, "-v"},
+      {{"/?", "-v"}, "?"},  // the name "/?" in the board in memory, whose root is its folder
   };
   for (const ListFileCase& c : cases) {
     MemoryBoard board("status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n");
