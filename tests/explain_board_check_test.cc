@@ -211,8 +211,27 @@ rename "data/Main.dir" "data/main.dir"
      std::nullopt,
      true,
      {"    does not open  \"data/MORE.dir\" may not be written\n"
-      "    so             veldir treats it as missing: the base is passed over\n"},
-     {"\"verdict\":\"may not be written\",\"error\":13,\"passedOver\":true}"},
+      "    so             veldir treats it as missing: the base is passed over\n"
+      "    hint           set VELDIR_READ_ONLY=1 for veldir to need read permission\n"
+      "                   only (a board on a read-only mount, or a user who may only\n"
+      "                   read it)\n"},
+     {"\"verdict\":\"may not be written\",\"error\":13,\"passedOver\":true,\"hint\":\"set "
+      "VELDIR_READ_ONLY=1 for veldir to need read permission only (a board on a read-only mount, "
+      "or a user who may only read it)\"}"},
+     true},
+    // The same board with VELDIR_READ_ONLY=1 for both programs: the file opens, and is listed.
+    {"readOnlyDirectoryFileWithVeldirReadOnly",
+     kBoard,
+     [](const BoardFolder& folder) {
+       onlyMode("data/MORE.dir", 0444)(folder);
+       setenv("VELDIR_READ_ONLY", "1", 1);
+     },
+     std::nullopt,
+     true,
+     {"  base 1           \"data/MORE.dir\"\n"
+      "    opens          \"data/MORE.dir\", 1 entry listed\n",
+      "veldir would list 3 entries and exit with code 0\n"},
+     {"\"formed\":\"data/MORE.dir\",", "\"verdict\":\"opens\",\"entries\":1,\"passedOver\":false}"},
      true},
     {"unreadableUploads",
      kBoard,
@@ -293,6 +312,7 @@ TEST_P(BoardCheck, AgreesWithWhatVeldirDoes) {
   const ProcessResult veldir =
       runProcessWith(process, testing::veldirBinary(), {"FILES.TXT"}, folder.path());
   unsetenv("VELDIR_DRIVE_C");
+  unsetenv("VELDIR_READ_ONLY");
 
   ASSERT_EQ(veldir.signal, 0);
   EXPECT_EQ(veldir.exitCode == 0, c.veldirLists) << veldir.output;

@@ -180,6 +180,44 @@ void scribble(Screen& s, std::mt19937& rng, int operations) {
   }
 }
 
+/// The cells whose glyphs differ between two frames, inside size.
+int changedGlyphs(const Screen& a, const Screen& b, TerminalSize size) {
+  int changed = 0;
+  for (int r = 1; r <= std::min(size.rows, kScreenRows); ++r) {
+    for (int c = 1; c <= std::min(size.columns, kScreenColumns); ++c) {
+      const std::uint8_t x = a.cell(c, r).byte;
+      const std::uint8_t y = b.cell(c, r).byte;
+      if (x != y && (x | y) != 32) ++changed;  // 0 and 32 alike
+    }
+  }
+  return changed;
+}
+
+TEST(RenderFrameTest, WithoutColoursDrawsTheSameGlyphsAndNoAttribute) {
+  // Frame pairs built as the program builds them, colours and clears in colour included: the
+  // terminal must end up with next's glyphs and cursor, having been sent no colour at all, and
+  // a cell whose colour alone changed is not drawn again.
+  std::mt19937 rng(20261223);
+  std::uniform_int_distribution<int> sizeIndex(0, std::size(kSizes) - 1);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const TerminalSize size = kSizes[static_cast<std::size_t>(sizeIndex(rng))];
+    Screen last;
+    scribble(last, rng, 60);
+    Screen next = last;
+    scribble(next, rng, round % 10 + 1);
+    const std::string bytes = renderFrame(&last, next, size, Colours::kLeftOut);
+    TestTerminal terminal(size, &last, Colours::kLeftOut);
+    EXPECT_EQ(terminal.replay(bytes), "");
+    EXPECT_EQ(terminal.differenceFrom(next), "");
+    EXPECT_EQ(terminal.glyphsDrawn(), changedGlyphs(last, next, size));
+    TestTerminal fresh(size, nullptr, Colours::kLeftOut);
+    EXPECT_EQ(fresh.replay(renderFrame(nullptr, next, size, Colours::kLeftOut)), "");
+    EXPECT_EQ(fresh.differenceFrom(next), "");
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
 TEST(RenderFrameTest, RandomFramePairs) {
   std::mt19937 rng(20261222);
   std::uniform_int_distribution<int> sizeIndex(0, std::size(kSizes) - 1);

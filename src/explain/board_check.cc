@@ -44,6 +44,11 @@ std::string resolvedFolder(const std::string& formed, const NameResolution& reso
   return folder;
 }
 
+/// The remedy for a record file that may be read but not written.
+constexpr std::string_view kReadOnlyHint =
+    "set VELDIR_READ_ONLY=1 for veldir to need read permission only (a board on a read-only "
+    "mount, or a user who may only read it)";
+
 /// How to point veldir at the drive, where the first component missing is a drive letter.
 std::string driveHint(const NameResolution& resolution) {
   const std::optional<char> letter = driveLetterOf(resolution.missing);
@@ -237,6 +242,7 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
         check.verdict = FileVerdict::kMayNotBeRead;
       } else if (files.checkAccess(resolution.path, AccessWanted::kWrite) != kFileOk) {
         check.verdict = FileVerdict::kMayNotBeWritten;
+        check.hint = std::string(kReadOnlyHint);
       } else {
         check.verdict = FileVerdict::kOpenFails;  // allowed now: it changed since the open
       }

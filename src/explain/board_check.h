@@ -55,8 +55,9 @@ struct BoardFileCheck {
   /// For a directory file that does not open: whether veldir passes the base over (the
   /// failure describes the board) or ends its run on it.
   bool passedOver = false;
-  /// Where the first missing component is a drive letter ("C:"): how to point veldir at the
-  /// drive. Empty otherwise.
+  /// What to do about it, where there is a remedy: how to point veldir at the drive where a
+  /// drive letter or the folder for it is wrong, or VELDIR_READ_ONLY for a file that may not be
+  /// written. Empty otherwise.
   std::string hint;
 };
 

@@ -4,6 +4,7 @@
 
 #include "console/byte_sink.h"
 #include "console/clock.h"
+#include "console/environment.h"
 #include "console/file_system.h"
 #include "driver/entry.h"
 #include "explain/explain_program.h"
@@ -14,5 +15,9 @@ int main(int argc, char** argv) {
   veldir::FdSink errors(2);
   veldir::SystemClock clock;
   const std::unique_ptr<veldir::FileSystem> files = veldir::machineFileSystem();
+  // The record files are checked as veldir, in the same environment, would open them.
+  if (veldir::processEnvironmentSettings().readOnlyBoard) {
+    files->setRecordFileRights(veldir::RecordFileRights::kRead);
+  }
   return veldir::runExplain(arguments, *files, clock, output, errors);
 }

@@ -259,10 +259,10 @@ void appendBoardFile(std::string& out, const BoardFileCheck& file) {
   }
   const auto [verdict, value] = verdictRow(file);
   appendRow(out, kCheckIndent, kCheckLabelWidth, {verdict}, value);
-  if (!file.hint.empty()) appendParagraph(out, kCheckIndent, kCheckLabelWidth, "hint", file.hint);
   if (const auto then = consequence(file)) {
     appendRow(out, kCheckIndent, kCheckLabelWidth, {"so"}, *then);
   }
+  if (!file.hint.empty()) appendParagraph(out, kCheckIndent, kCheckLabelWidth, "hint", file.hint);
 }
 
 }  // namespace
