@@ -387,6 +387,31 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Twoectory \u2500\u2500\u2500\u2500\u2500> One"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+TEST(PassedOverOnTerminal, AreNamedBelowTheScreenOnceTheRunIsOver) {
+  SKIP_WITHOUT_TMUX();
+  // Base 1's directory file is missing; standard error is the pane too.
+  BoardFolder board(R"(
+status path="data/"
+base "Main" file="MAIN"
+  entry "A.ZIP" "a" blocks=8
+base "\x039CD-ROM Shelf" file="CDROM" nodir
+)");
+  const auto piped = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+  const TerminalRun run = runInTmux(board.path(), {"FILES.TXT"});
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> expected = rowsOf(piped.output);
+  ASSERT_EQ(expected.size(), 11u);
+  EXPECT_EQ(expected[8], "Directory \u2500\u2500\u2500\u2500\u2500> CD-ROM Shelf #1");
+  // The screen as drawn, then, from row 22 where veldir leaves the cursor, the lines.
+  expected.resize(21);
+  expected.push_back("veldir: base #1 \"CD-ROM Shelf\" passed over: \"data/CDROM.dir\" is missing");
+  expected.push_back(
+      "veldir: 1 base passed over; veldir-explain with the same arguments tells why");
+  EXPECT_EQ(rowsOf(run.screen), expected);
+  EXPECT_EQ(run.cursor, "24 1");
+  expectMarkerInPlainColours(run, 24);
+}
+
 TEST(SmallTerminal, ShowsTheTopLeftOfTheScreenClipped) {
   SKIP_WITHOUT_TMUX();
   // A list file name that makes row 5 wrap; a progress row one column too long (base #10).
