@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/board_folder.h"
 #include "support/program_process.h"
+#include "support/run_outcome.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -101,6 +105,60 @@ TEST(Help, AloneAnswersWithTheUsageScreenAndTheNotesAndCreatesNothing) {
   EXPECT_EQ(usage.exitCode, 1);
   EXPECT_EQ(usage.output.find("Notes on this veldir"), std::string::npos);
   EXPECT_TRUE(usage.output.ends_with("to be placed at the top of the list.\n")) << usage.output;
+}
+
+TEST(ExplainWithVeldirsCommandLine, SaysWhatVeldirThenDoes) {
+  BoardFolder folder(kBoard);
+  folder.writeFile("header.txt", "Header line\r\n");
+  struct CommandLineCase {
+    std::vector<std::string> arguments;
+    std::string row;  // a row of veldir-explain's report
+  };
+  const CommandLineCase cases[] = {
+      {{"FILES.TXT", "header.txt", "-s30"}, "    prefile        copied: it may be read\n"},
+      {{"FILES.TXT", "-a!", "nothere.txt"},
+       "    prefile        skipped without a word: it is missing\n"},
+      {{"data/uploads.dat", "-s30"}, "    guard          refused: it is, or once made would be"},
+      {{"FILES.TXT", "FILES.TXT"}, "    guard          refused: it is, or once made would be"},
+  };
+  for (const CommandLineCase& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    std::filesystem::remove(folder.path("FILES.TXT"));
+    folder.writeFile("FILES.TXT", "last night's list\r\n");
+    const auto explained = runProcess(testing::explainBinary(), c.arguments, folder.path());
+    EXPECT_EQ(folder.readFile("FILES.TXT"), "last night's list\r\n") << "veldir-explain wrote it";
+    EXPECT_NE(explained.output.find(c.row), std::string::npos) << explained.output;
+    const auto veldir = runProcess(veldirBinary(), c.arguments, folder.path());
+    EXPECT_EQ(explained.exitCode, veldir.exitCode == 0 ? 0 : 1) << explained.output;
+    std::smatch verdict;
+    ASSERT_TRUE(std::regex_search(explained.output, verdict, std::regex("\nveldir would (.*)\n")));
+    if (veldir.exitCode == 0) {
+      const std::string total = std::regex_replace(
+          veldir.output, std::regex("^[\\s\\S]*\\.\\.\\.\\.\\. ([0-9]+) files total\\.[\\s\\S]*$"),
+          "$1");
+      EXPECT_EQ(verdict[1].str(),
+                "list " + total + (total == "1" ? " entry" : " entries") + " and exit with code 0");
+    } else {
+      EXPECT_EQ(verdict[1].str(), "stop with exit code " + std::to_string(veldir.exitCode) + ": " +
+                                      testing::lastLine(veldir.output));
+    }
+  }
+  EXPECT_EQ(folder.changedFiles("FILES.TXT"), (std::vector<std::string>{"header.txt"}));
+}
+
+TEST(ExplainWithVeldirsCommandLine, OpensNoPrefileSoAPipeIsLeftForVeldir) {
+  BoardFolder folder(kBoard);
+  // Opened for reading, a FIFO with no writer would hold veldir-explain until the timeout.
+  ASSERT_EQ(mkfifo(folder.path("header.fifo").c_str(), 0600), 0);
+  const auto explained = runProcess(testing::explainBinary(),
+                                    {"FILES.TXT", "header.fifo", "--json"}, folder.path(), 10);
+  EXPECT_EQ(explained.signal, 0) << "veldir-explain waited on the FIFO";
+  EXPECT_EQ(explained.exitCode, 0);
+  EXPECT_NE(explained.output.find("{\"argument\":\"header.fifo\",\"reads\":\"prefile\","
+                                  "\"verdict\":\"copied\"}"),
+            std::string::npos)
+      << explained.output;
+  EXPECT_FALSE(std::filesystem::exists(folder.path("FILES.TXT")));
 }
 
 }  // namespace

@@ -26,16 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BoardFolder;
+using testing::explainBinary;
 using testing::ProcessResult;
 using testing::ProcessSetup;
-
-std::string explainBinary() {
-#ifdef VELDIR_EXPLAIN_BINARY
-  return VELDIR_EXPLAIN_BINARY;
-#else
-  return "veldir-explain";
-#endif
-}
 
 const std::string kBoard = R"(
 status path="data/"

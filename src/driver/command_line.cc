@@ -23,9 +23,7 @@ std::vector<std::string> prefileNames(const std::vector<std::string>& arguments)
 }
 
 [[noreturn]] void cannotCreateListFile(const Run& run) {
-  fatalError(std::string("Unable to open output file \"")
-                 .append(LineText(run.listFileName).view())
-                 .append("\""));
+  fatalError(listFileFailureMessage(run.listFileName));
 }
 
 std::unique_ptr<TextWriter> createListFile(const Run& run,
@@ -61,6 +59,12 @@ void answerHelpOrVersion(Console& console, const std::vector<std::string>& argum
   if (arguments.size() != 1) return;
   if (arguments[0] == "--help" || arguments[0] == "/?") showHelp(console);
   if (arguments[0] == "--version") showVersion(console);
+}
+
+std::string listFileFailureMessage(const std::string& listFileName) {
+  return std::string("Unable to open output file \"")
+      .append(LineText(listFileName).view())
+      .append("\"");
 }
 
 bool isOption(const std::string& argument) {

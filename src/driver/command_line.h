@@ -21,6 +21,10 @@ void answerHelpOrVersion(Console& console, const std::vector<std::string>& argum
 /// Every other argument names a prefile.
 bool isOption(const std::string& argument);
 
+/// The message of the fatal report when the list file may not be created: "Unable to open
+/// output file" and the name, as shown (its first 255 characters), in double quotes.
+std::string listFileFailureMessage(const std::string& listFileName);
+
 /// Applies an option argument as the command line does: held as 255 characters, its second
 /// character the letter and the rest the value (see applyOption).
 void applyOptionArgument(Run& run, const std::string& argument);

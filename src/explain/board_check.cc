@@ -258,7 +258,8 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
   return check;
 }
 
-CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options) {
+CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
+                        const std::optional<VeldirCommandLine>& commandLine) {
   CheckedBoard board;
   BoardCheck& check = board.check;
   StatusRecord status;
@@ -266,6 +267,14 @@ CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options) {
   if (check.veldir.stops) return board;
   run.status = status;
   formDataFileNames(run);
+  if (commandLine) {
+    // Start-up creates the list file next, once the guard allows it, then copies the prefiles.
+    run.listFileName = commandLine->listFile;
+    check.commandLine = checkCommandLine(run, *commandLine);
+    if (check.commandLine->listFile.stops()) {
+      check.stop(fatalErrorText(listFileFailureMessage(run.listFileName)), 1);
+    }
+  }
   buildReferenceUser(run);
   for (const std::string& option : options)
     applyOptionArgument(run, option);

@@ -9,6 +9,8 @@
 
 #include "console/board_names.h"
 #include "explain/base_explanation.h"
+#include "explain/command_line_check.h"
+#include "explain/explain_arguments.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -75,6 +77,8 @@ struct VeldirOutcome {
 /// The board check: every file of the run, in the order veldir meets them, and its outcome.
 struct BoardCheck {
   std::vector<BoardFileCheck> files;
+  /// What veldir would make of its command line, where one was given: met after status.dat.
+  std::optional<CommandLineCheck> commandLine;
   /// Bases hidden from the reference user: their directory files are not opened, nor listed
   /// in files.
   std::int64_t hiddenBases = 0;
@@ -110,10 +114,12 @@ struct CheckedBoard {
 };
 
 /// Goes through the board as a run of veldir does, with veldir's own code: status.dat, the
-/// data file names formed from its data path, the reference user built and the options applied,
-/// uploads.dat and verbose.dat opened, then each base explained as the counting pass meets it
-/// (explainBase), its directory file checked when the base is visible. Stops nothing: every
-/// file that can be looked at is, and the check notes where veldir would have stopped.
-CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options);
+/// data file names formed from its data path, veldir's command line where one is given (the
+/// list file and the guard on it, the prefiles), the reference user built and the options
+/// applied, uploads.dat and verbose.dat opened, then each base explained as the counting pass
+/// meets it (explainBase), its directory file checked when the base is visible. Stops nothing:
+/// every file that can be looked at is, and the check notes where veldir would have stopped.
+CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
+                        const std::optional<VeldirCommandLine>& commandLine = std::nullopt);
 
 }  // namespace veldir
