@@ -179,6 +179,18 @@ rename "data/Main.dir" "data/main.dir"
      {"    does not open  \"{board}/nothing\" is missing\n", "VELDIR_DRIVE_C names \"{board}/"},
      {"\"verdict\":\"missing\",\"missing\":\"C:\",\"error\":2,\"hint\":\"VELDIR_DRIVE_C names "},
      false},
+    // The variable names the board's folder BBS, not the folder that stands for drive C:.
+    {"driveVariableNamingTheBoardsFolder",
+     kDriveBoard,
+     {},
+     "C:/BBS",
+     false,
+     {"    does not open  \"BBS\" is missing in \"{board}/C:/BBS\"\n",
+      "    hint           VELDIR_DRIVE_C names \"{board}/C:/BBS\", which is \"BBS\" itself: a "
+      "folder of the board, not the root of drive C:; set VELDIR_DRIVE_C to \"{board}/C:\"\n"},
+     {"\"hint\":\"VELDIR_DRIVE_C names \\\"{board}/C:/BBS\\\", which is \\\"BBS\\\" itself: a "
+      "folder of the board, not the root of drive C:; set VELDIR_DRIVE_C to \\\"{board}/C:\\\"\"}"},
+     false},
     {"missingDirectoryFile",
      kBoard + "remove \"data/MORE.dir\"\n",
      {},
