@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/board_folder.h"
+#include "support/demo_board.h"
 #include "support/program_process.h"
 
 namespace veldir {
@@ -19,13 +18,6 @@ namespace {
 using testing::BoardFolder;
 using testing::runProcess;
 using testing::veldirBinary;
-
-std::string demoBoard() {
-  std::ifstream in(std::string(VELDIR_SOURCE_DIR) + "/tools/demo_board.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 const std::string kDemoErrors =
     "veldir: base #7 \"CD-ROM Shelf\" passed over: \"data/CDROM.dir\" is missing\n"
@@ -37,7 +29,7 @@ testing::ProcessResult runShell(const std::string& folder, const std::string& co
 }
 
 TEST(PassedOverReport, AreNamedOnStandardErrorThroughAPipe) {
-  BoardFolder board(demoBoard());
+  BoardFolder board(testing::demoBoardDescription());
   const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.errors, kDemoErrors);
@@ -49,7 +41,7 @@ TEST(PassedOverReport, AreNamedOnStandardErrorThroughAPipe) {
 }
 
 TEST(PassedOverReport, GoWhereStandardErrorGoes) {
-  BoardFolder board(demoBoard());
+  BoardFolder board(testing::demoBoardDescription());
   const auto piped = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
   ASSERT_EQ(piped.exitCode, 0);
   // Into a file, as a cron job that keeps its errors has them.
@@ -71,7 +63,8 @@ TEST(PassedOverReport, GoWhereStandardErrorGoes) {
 TEST(PassedOverReport, NoneGivesNoLine) {
   // The demo board with the CD-ROM base's directory file in place, and a hidden base whose
   // directory file is missing (veldir never opens it).
-  BoardFolder board(demoBoard() + "base \"Hidden\" file=\"GONE\" access=\"S99\" nodir\n");
+  BoardFolder board(testing::demoBoardDescription() +
+                    "base \"Hidden\" file=\"GONE\" access=\"S99\" nodir\n");
   board.writeFile("data/CDROM.dir", std::string(146, '\0'));
   const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
   EXPECT_EQ(result.exitCode, 0);

@@ -9,12 +9,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/board_folder.h"
+#include "support/demo_board.h"
 #include "support/process_setup.h"
 #include "support/program_process.h"
 #include "support/run_outcome.h"
@@ -27,13 +26,6 @@ using testing::BoardFolder;
 using testing::ProcessResult;
 using testing::ProcessSetup;
 
-std::string demoBoard() {
-  std::ifstream in(std::string(VELDIR_SOURCE_DIR) + "/tools/demo_board.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 /// A run of veldir FILES.TXT header.txt in folder, the list file written to listFolder.
 ProcessResult listBoard(const std::string& folder, const ScratchDirectory& listFolder,
                         ProcessSetup setup = {}) {
@@ -43,7 +35,7 @@ ProcessResult listBoard(const std::string& folder, const ScratchDirectory& listF
 
 /// The run on the writable board that the read-only runs must match.
 struct Writable {
-  Writable() : board(demoBoard()) {
+  Writable() : board(testing::demoBoardDescription()) {
     board.writeFile("header.txt", "THE COPPER LANTERN BBS\r\n");
     result = listBoard(board.path(), listFolder);
     list = listFolder.readFile("FILES.TXT");

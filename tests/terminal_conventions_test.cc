@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "support/board_folder.h"
 #include "support/control_sequence.h"
 #include "support/program_process.h"
+#include "support/screen_rows.h"
 #include "support/terminal_process.h"
-#include "support/test_terminal.h"
 
 namespace veldir {
 namespace {
@@ -23,55 +22,14 @@ using testing::runOnPseudoTerminal;
 using testing::runProcess;
 using testing::veldirBinary;
 
-// Names in colour codes, a hidden base, a missing directory file.
+// Names in colours on a background, a blinking one, the byte form.
 const char kBoard[] = R"(
-status path="data/"
-base "\x031General" file="GENERAL"
-  entry "ALPHA   .ZIP" "First file" blocks=100
-  entry "BETA    .ARC" "Second" blocks=7
-base "\x032Hidden" file="HIDDEN" access="S90"
-  entry "SECRET  .ZIP" "Never listed" blocks=1
-base "\x033Ga\x034mes" file="GAMES"
-  entry "CHESS   .ARC" "Chess" blocks=610
+status path="data/" size=1 points=0
+base "\x02\x01\x03\x0EBlue ground" file="BLUE"
+  entry "SKY     .ZIP" "Sky" blocks=100
+base "\x03\x1CBlink" file="BLINK"
+  entry "LAMP    .ARC" "Lamp" blocks=7
 )";
-
-/// What a terminal of 80 x 25 shows after the bytes of a live run: each row's glyphs without
-/// trailing blanks, down to the last row that shows anything; the cursor as "row column".
-struct Shown {
-  std::vector<std::string> rows;
-  std::string cursor;
-  std::string fault;
-};
-
-Shown replayLive(const std::string& bytes, Colours colours) {
-  TestTerminal terminal({80, 25}, nullptr, colours);
-  Shown shown;
-  shown.fault = terminal.replay(bytes);
-  for (int r = 1; r <= 25; ++r) {
-    std::string row;
-    for (int c = 1; c <= 80; ++c)
-      row += cp437Glyph(terminal.byteAt(c, r));
-    while (row.ends_with(' '))
-      row.pop_back();
-    shown.rows.push_back(row);
-  }
-  while (!shown.rows.empty() && shown.rows.back().empty())
-    shown.rows.pop_back();
-  return shown;
-}
-
-/// The rows of a transcript.
-std::vector<std::string> rowsOf(const std::string& text) {
-  std::vector<std::string> rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    rows.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return rows;
-}
 
 /// The bytes with each carriage return and line feed the terminal's output translation makes
 /// of a line feed turned back into the line feed.
@@ -141,9 +99,9 @@ TEST(TerminalConventions, NoColorDrawsTheSameCellsWithoutColour) {
       runOnPseudoTerminal(veldirBinary(), {"FILES.TXT"}, board.path(), 80, 25, 60, {}, {});
   ASSERT_EQ(coloured.exitCode, 0);
   ASSERT_FALSE(colourSequences(coloured.output).empty());
-  const Shown withColours = replayLive(coloured.output, Colours::kShown);
+  const testing::ReplayedScreen withColours = testing::replayedScreen(coloured.output);
   ASSERT_EQ(withColours.fault, "");
-  ASSERT_EQ(withColours.rows, rowsOf(piped.output.substr(0, piped.output.size() - 1)));
+  ASSERT_EQ(withColours.rows, testing::rowsOf(piped.output));
 
   for (const std::string value : {"1", "0", "yes"}) {
     SCOPED_TRACE("NO_COLOR=" + value);
@@ -151,7 +109,8 @@ TEST(TerminalConventions, NoColorDrawsTheSameCellsWithoutColour) {
                                            {}, {"NO_COLOR=" + value});
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(colourSequences(plain.output), std::vector<std::string>{});
-    const Shown withoutColours = replayLive(plain.output, Colours::kLeftOut);
+    const testing::ReplayedScreen withoutColours =
+        testing::replayedScreen(plain.output, Colours::kLeftOut);
     EXPECT_EQ(withoutColours.fault, "");
     EXPECT_EQ(withoutColours.rows, withColours.rows);
   }

@@ -193,11 +193,12 @@ int changedGlyphs(const Screen& a, const Screen& b, TerminalSize size) {
   return changed;
 }
 
-TEST(RenderFrameTest, WithoutColoursDrawsTheSameGlyphsAndNoAttribute) {
-  // Frame pairs built as the program builds them, colours and clears in colour included: the
-  // terminal must end up with next's glyphs and cursor, having been sent no colour at all, and
-  // a cell whose colour alone changed is not drawn again.
-  std::mt19937 rng(20261223);
+/// Calls check with 400 pairs of frames built as the program builds them (the second a few
+/// operations on from the first), each for a terminal of one of kSizes; stops at a failure.
+void forRandomFramePairs(
+    unsigned seed,
+    const std::function<void(int, const Screen&, const Screen&, TerminalSize)>& check) {
+  std::mt19937 rng(seed);
   std::uniform_int_distribution<int> sizeIndex(0, std::size(kSizes) - 1);
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -206,32 +207,32 @@ TEST(RenderFrameTest, WithoutColoursDrawsTheSameGlyphsAndNoAttribute) {
     scribble(last, rng, 60);
     Screen next = last;
     scribble(next, rng, round % 10 + 1);
-    const std::string bytes = renderFrame(&last, next, size, Colours::kLeftOut);
+    check(round, last, next, size);
+    if (testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(RenderFrameTest, WithoutColoursDrawsTheSameGlyphsAndNoAttribute) {
+  // Colours and clears in colour included: the terminal must end up with next's glyphs and
+  // cursor, having been sent no colour at all, and a cell whose colour alone changed is not
+  // drawn again.
+  forRandomFramePairs(20261223, [](int, const Screen& last, const Screen& next, TerminalSize size) {
     TestTerminal terminal(size, &last, Colours::kLeftOut);
-    EXPECT_EQ(terminal.replay(bytes), "");
+    EXPECT_EQ(terminal.replay(renderFrame(&last, next, size, Colours::kLeftOut)), "");
     EXPECT_EQ(terminal.differenceFrom(next), "");
     EXPECT_EQ(terminal.glyphsDrawn(), changedGlyphs(last, next, size));
     TestTerminal fresh(size, nullptr, Colours::kLeftOut);
     EXPECT_EQ(fresh.replay(renderFrame(nullptr, next, size, Colours::kLeftOut)), "");
     EXPECT_EQ(fresh.differenceFrom(next), "");
-    if (testing::Test::HasFailure()) break;
-  }
+  });
 }
 
 TEST(RenderFrameTest, RandomFramePairs) {
-  std::mt19937 rng(20261222);
-  std::uniform_int_distribution<int> sizeIndex(0, std::size(kSizes) - 1);
-  for (int round = 0; round < 400; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    const TerminalSize size = kSizes[static_cast<std::size_t>(sizeIndex(rng))];
-    Screen last;
-    scribble(last, rng, 60);
-    Screen next = last;
-    scribble(next, rng, round % 10 + 1);
-    EXPECT_EQ(checkRender(&last, next, size), changedCells(last, next, size));
-    if (round % 8 == 0) checkRender(nullptr, next, size);
-    if (testing::Test::HasFailure()) break;
-  }
+  forRandomFramePairs(20261222,
+                      [](int round, const Screen& last, const Screen& next, TerminalSize size) {
+                        EXPECT_EQ(checkRender(&last, next, size), changedCells(last, next, size));
+                        if (round % 8 == 0) checkRender(nullptr, next, size);
+                      });
 }
 
 }  // namespace
