@@ -114,6 +114,16 @@ TEST(TerminalConventions, NoColorDrawsTheSameCellsWithoutColour) {
     EXPECT_EQ(withoutColours.fault, "");
     EXPECT_EQ(withoutColours.rows, withColours.rows);
   }
+  // Before the screen is first cleared the output is a stream where the shell's cursor is (the
+  // usage screen, in colours of its own): no colour in it either.
+  const auto usage =
+      runOnPseudoTerminal(veldirBinary(), {"--help"}, board.path(), 80, 25, 60, {}, {"NO_COLOR=1"});
+  EXPECT_EQ(usage.exitCode, 0);
+  EXPECT_NE(usage.output.find("VELDIR listfile [prefile] [-options]"), std::string::npos);
+  EXPECT_EQ(colourSequences(usage.output), std::vector<std::string>{});
+  const auto colouredUsage =
+      runOnPseudoTerminal(veldirBinary(), {"--help"}, board.path(), 80, 25, 60, {}, {});
+  EXPECT_FALSE(colourSequences(colouredUsage.output).empty());
   // Set but empty, it asks for nothing.
   const auto empty = runOnPseudoTerminal(veldirBinary(), {"FILES.TXT"}, board.path(), 80, 25, 60,
                                          {}, {"NO_COLOR="});
