@@ -313,7 +313,8 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
     case OpenFailure::kInUse:
       if (files.checkAccess(resolution.path, AccessWanted::kRead) != kFileOk) {
         check.verdict = FileVerdict::kMayNotBeRead;
-      } else if (files.checkAccess(resolution.path, AccessWanted::kWrite) != kFileOk) {
+      } else if (files.recordFileRights() == RecordFileRights::kReadAndWrite &&
+                 files.checkAccess(resolution.path, AccessWanted::kWrite) != kFileOk) {
         check.verdict = FileVerdict::kMayNotBeWritten;
         check.hint = std::string(kReadOnlyHint);
       } else {
