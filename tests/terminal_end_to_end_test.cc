@@ -27,6 +27,7 @@
 #include "console/cp437.h"
 #include "support/board_folder.h"
 #include "support/control_sequence.h"
+#include "support/demo_board.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
 #include "support/screen_rows.h"
@@ -376,22 +377,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PassedOverOnTerminal, AreNamedBelowTheScreenOnceTheRunIsOver) {
   SKIP_WITHOUT_TMUX();
-  // Base 1's directory file is missing; standard error is the pane too.
-  BoardFolder board(R"(
-status path="data/"
-base "Main" file="MAIN"
-  entry "A.ZIP" "a" blocks=8
-base "\x039CD-ROM Shelf" file="CDROM" nodir
-)");
+  // The demo board, whose CD-ROM base (#7) has no directory file; standard error is the pane too.
+  BoardFolder board(testing::demoBoardDescription());
   const auto piped = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
   const TerminalRun run = runInTmux(board.path(), {"FILES.TXT"});
   EXPECT_EQ(run.exitCode, 0);
   std::vector<std::string> expected = rowsOf(piped.output);
   ASSERT_EQ(expected.size(), 11u);
-  EXPECT_EQ(expected[8], "Directory \u2500\u2500\u2500\u2500\u2500> CD-ROM Shelf #1");
+  EXPECT_EQ(expected[6], "Scanning directory lists ..... 18 files total.");
   // The screen as drawn, then, from row 22 where veldir leaves the cursor, the lines.
   expected.resize(21);
-  expected.push_back("veldir: base #1 \"CD-ROM Shelf\" passed over: \"data/CDROM.dir\" is missing");
+  expected.push_back("veldir: base #7 \"CD-ROM Shelf\" passed over: \"data/CDROM.dir\" is missing");
   expected.push_back(
       "veldir: 1 base passed over; veldir-explain with the same arguments tells why");
   EXPECT_EQ(rowsOf(run.screen), expected);
