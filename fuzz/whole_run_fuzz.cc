@@ -1,8 +1,8 @@
 // Runs the whole program in-process on a board made of the input (board_input.h: the command
 // line, status.dat, uploads.dat, verbose.dat, a prefile and four directory files), put in a file
 // system in memory, with a fixed clock and the screen as a transcript in memory. Every run must end
-// in a defined way that its transcript agrees with, leave every data file as it was written, and
-// write the list file as whole lines.
+// in a defined way that its transcript agrees with, write nothing to standard error but the bases
+// it passed over, leave every data file as it was written, and write the list file as whole lines.
 
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +97,32 @@ void checkEnding(int exitCode, const std::string& transcript, bool plainText) {
   }
 }
 
+/// Standard error, while the screen works, holds nothing but what a run that made its list says
+/// of the visible bases it passed over: a line for each, then the line that counts them.
+void checkErrors(int exitCode, const std::string& errors) {
+  if (errors.empty()) return;
+  require(exitCode == 0, "only a run that made its list writes to standard error");
+  std::size_t bases = 0;
+  std::size_t at = 0;
+  std::string last;
+  while (at < errors.size()) {
+    const std::size_t end = errors.find('\n', at);
+    require(end != std::string::npos, "standard error holds whole lines");
+    const std::string_view line(errors.data() + at, end - at);
+    at = end + 1;
+    if (at == errors.size()) {
+      last = std::string(line);
+      break;
+    }
+    require(line.starts_with("veldir: base #") && line.find("\" passed over: \"") != line.npos,
+            "a line for each base passed over");
+    ++bases;
+  }
+  const std::string count = "veldir: " + std::to_string(bases) + (bases == 1 ? " base" : " bases") +
+                            " passed over; veldir-explain with the same arguments tells why";
+  require(bases > 0 && last == count, "the last line counts the bases passed over");
+}
+
 }  // namespace
 }  // namespace veldir
 
@@ -120,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       runProgram(board.arguments, Platform{console, clock, steadyClock, files}, errors);
 
   checkEnding(exitCode, screenBytes.text(), showsOnlyPlainText(files));
-  require(errors.text().empty(), "nothing goes to standard error while the screen works");
+  checkErrors(exitCode, errors.text());
   for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
     require(files.readFile(fuzzing::kBoardFiles[i]) == board.files[i], "no data file is written");
   }

@@ -82,7 +82,8 @@ struct DamageCase {
   /// The list file FILES.TXT, when its content is known.
   std::optional<std::string> listFile;
   ProcessSetup process{};
-  /// The report, when standard output fails, goes to standard error: what that holds.
+  /// What standard error holds: the report, when standard output fails; the bases passed over
+  /// of a run that made its list.
   std::string errors{};
   /// The case needs file permissions to apply (it runs as nobody when the tests run as root).
   bool needsPermissions = false;
@@ -137,6 +138,13 @@ std::function<void(const BoardFolder&)> folderMayNotBeWritten(
 
 std::function<void(const BoardFolder&)> listFileFromBefore(const std::string& list) {
   return [list](const BoardFolder& folder) { folder.writeFile("FILES.TXT", list); };
+}
+
+/// What standard error holds after a run that passed over the visible base, General, for that
+/// reason, and listed the rest.
+std::string passedOver(const std::string& reason) {
+  return "veldir: base #0 \"General\" passed over: \"data/GENERAL.dir\" " + reason +
+         "\nveldir: 1 base passed over; veldir-explain with the same arguments tells why\n";
 }
 
 const std::vector<std::string> kList = {"FILES.TXT"};
@@ -279,10 +287,24 @@ const DamageCase kCases[] = {
        ASSERT_EQ(symlink("/dev/zero", folder.path("data/verbose.dat").c_str()), 0);
      },
      kList, 1, "** Error opening \"data/verbose.dat\"", ""},
-    {"directoryIsAFolder", with("remove \"data/GENERAL.dir\""), makeFolder("data/GENERAL.dir"),
-     kList, 0, "", ""},
-    {"directoryIsAFifo", with("remove \"data/GENERAL.dir\""), makeFifo("data/GENERAL.dir"), kList,
-     0, "", ""},
+    {"directoryIsAFolder",
+     with("remove \"data/GENERAL.dir\""),
+     makeFolder("data/GENERAL.dir"),
+     kList,
+     0,
+     "",
+     "",
+     {},
+     passedOver("is not a regular file")},
+    {"directoryIsAFifo",
+     with("remove \"data/GENERAL.dir\""),
+     makeFifo("data/GENERAL.dir"),
+     kList,
+     0,
+     "",
+     "",
+     {},
+     passedOver("is not a regular file")},
     {"prefileIsAFolder", kBoard, makeFolder("notes"), {"FILES.TXT", "notes"}, 0, "", kClean},
     {"listFileIsAFolder", kBoard, makeFolder("FILES.TXT"), kList, 1,
      "** Unable to open output file \"FILES.TXT\"", std::nullopt},
@@ -325,7 +347,17 @@ const DamageCase kCases[] = {
      "",
      "",
      {},
+     passedOver("may not be written (VELDIR_READ_ONLY=1 lets veldir read it)"),
+     true},
+    {"directoryMayNotBeRead",
+     kBoard,
+     onlyMode("data/GENERAL.dir", 0200),
+     kList,
+     0,
      "",
+     "",
+     {},
+     passedOver("may not be read"),
      true},
     {"prefileMayNotBeRead",
      kBoard,

@@ -73,7 +73,7 @@ Outcome runInProcess(testing::MemoryFileSystem& board) {
   testing::InProcessRun run;
   outcome.exitCode = run.run(kArguments, board);
   outcome.transcript = run.transcript();
-  EXPECT_EQ(run.errors(), "");
+  EXPECT_TRUE(testing::onlyPassedOverLines(outcome.exitCode, run.errors()));
   outcome.listFile = board.readFile("FILES.TXT");
   return outcome;
 }
@@ -83,7 +83,7 @@ Outcome runBinary(const ScratchDirectory& folder) {
   std::filesystem::remove(folder.path("FILES.TXT"));
   const auto result = testing::runProcess(testing::veldirBinary(), kArguments, folder.path(), 20);
   EXPECT_EQ(result.signal, 0) << "killed: a crash or a hang";
-  EXPECT_EQ(result.errors, "");
+  EXPECT_TRUE(testing::onlyPassedOverLines(result.exitCode, result.errors));
   return {result.exitCode, result.output, listFileIn(folder)};
 }
 

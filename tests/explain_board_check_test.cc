@@ -26,16 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::BoardFolder;
+using testing::explainBinary;
 using testing::ProcessResult;
 using testing::ProcessSetup;
-
-std::string explainBinary() {
-#ifdef VELDIR_EXPLAIN_BINARY
-  return VELDIR_EXPLAIN_BINARY;
-#else
-  return "veldir-explain";
-#endif
-}
 
 const std::string kBoard = R"(
 status path="data/"
@@ -203,6 +196,18 @@ rename "data/Main.dir" "data/main.dir"
      {"    does not open  \"{board}/nothing\" is missing\n", "VELDIR_DRIVE_C names \"{board}/"},
      {"\"verdict\":\"missing\",\"missing\":\"C:\",\"error\":2,\"hint\":\"VELDIR_DRIVE_C names "},
      false},
+    // The variable names the board's folder BBS, not the folder that stands for drive C:.
+    {"driveVariableNamingTheBoardsFolder",
+     kDriveBoard,
+     {},
+     "C:/BBS",
+     false,
+     {"    does not open  \"BBS\" is missing in \"{board}/C:/BBS\"\n",
+      "    hint           VELDIR_DRIVE_C names \"{board}/C:/BBS\", which is \"BBS\" itself: a "
+      "folder of the board, not the root of drive C:; set VELDIR_DRIVE_C to \"{board}/C:\"\n"},
+     {"\"hint\":\"VELDIR_DRIVE_C names \\\"{board}/C:/BBS\\\", which is \\\"BBS\\\" itself: a "
+      "folder of the board, not the root of drive C:; set VELDIR_DRIVE_C to \\\"{board}/C:\\\"\"}"},
+     false},
     {"missingDirectoryFile",
      kBoard + "remove \"data/MORE.dir\"\n",
      {},
@@ -228,8 +233,27 @@ rename "data/Main.dir" "data/main.dir"
      std::nullopt,
      true,
      {"    does not open  \"data/MORE.dir\" may not be written\n"
-      "    so             veldir treats it as missing: the base is passed over\n"},
-     {"\"verdict\":\"may not be written\",\"error\":13,\"passedOver\":true}"},
+      "    so             veldir treats it as missing: the base is passed over\n"
+      "    hint           set VELDIR_READ_ONLY=1 for veldir to need read permission\n"
+      "                   only (a board on a read-only mount, or a user who may only\n"
+      "                   read it)\n"},
+     {"\"verdict\":\"may not be written\",\"error\":13,\"passedOver\":true,\"hint\":\"set "
+      "VELDIR_READ_ONLY=1 for veldir to need read permission only (a board on a read-only mount, "
+      "or a user who may only read it)\"}"},
+     true},
+    // The same board with VELDIR_READ_ONLY=1 for both programs: the file opens, and is listed.
+    {"readOnlyDirectoryFileWithVeldirReadOnly",
+     kBoard,
+     [](const BoardFolder& folder) {
+       onlyMode("data/MORE.dir", 0444)(folder);
+       setenv("VELDIR_READ_ONLY", "1", 1);
+     },
+     std::nullopt,
+     true,
+     {"  base 1           \"data/MORE.dir\"\n"
+      "    opens          \"data/MORE.dir\", 1 entry listed\n",
+      "veldir would list 3 entries and exit with code 0\n"},
+     {"\"formed\":\"data/MORE.dir\",", "\"verdict\":\"opens\",\"entries\":1,\"passedOver\":false}"},
      true},
     {"unreadableUploads",
      kBoard,
@@ -310,6 +334,7 @@ TEST_P(BoardCheck, AgreesWithWhatVeldirDoes) {
   const ProcessResult veldir =
       runProcessWith(process, testing::veldirBinary(), {"FILES.TXT"}, folder.path());
   unsetenv("VELDIR_DRIVE_C");
+  unsetenv("VELDIR_READ_ONLY");
 
   ASSERT_EQ(veldir.signal, 0);
   EXPECT_EQ(veldir.exitCode == 0, c.veldirLists) << veldir.output;

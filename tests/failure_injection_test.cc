@@ -87,7 +87,7 @@ class InjectedBoard {
       testing::InProcessRun run;
       outcome.exitCode = run.run(kArguments, files);
       outcome.transcript = run.transcript();
-      EXPECT_EQ(run.errors(), "");
+      EXPECT_TRUE(testing::onlyPassedOverLines(outcome.exitCode, run.errors()));
       if (files.failed()) outcome.failed = files.operations().at(static_cast<std::size_t>(nth - 1));
       if (operations) *operations = files.operations();
     }

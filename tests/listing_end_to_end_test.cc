@@ -83,6 +83,8 @@ struct RunCase {
   std::string listFile;
   std::string screenFromRow7;
   int exitCode = 0;
+  /// What standard error holds: the visible bases passed over.
+  std::string errors = "";
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) {
@@ -101,9 +103,14 @@ TEST_P(ListingRun, WritesTheListAndTheScreen) {
   EXPECT_EQ(result.exitCode, c.exitCode);
   EXPECT_EQ(folder.readFile("FILES.TXT"), c.listFile);
   EXPECT_EQ(result.output, kBanner + c.screenFromRow7);
-  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.errors, c.errors);
   EXPECT_EQ(folder.changedFiles("FILES.TXT"), std::vector<std::string>{});
 }
+
+// The base of kGeneralBoard whose directory file is missing, as standard error names it.
+const std::string kMissingBaseErrors =
+    "veldir: base #3 \"Missing\" passed over: \"data/MISSING.dir\" is missing\n"
+    "veldir: 1 base passed over; veldir-explain with the same arguments tells why\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Boards, ListingRun,
@@ -116,14 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   "                          :Line one\r\n"
                                   "                          :Line two\r\n"
                                   " GAMMA   .TXT 125 123 Third\r\n",
-                progress(3, "Missing #3", "3", "100%")},
+                progress(3, "Missing #3", "3", "100%"),
+                0,
+                kMissingBaseErrors},
         RunCase{"withoutExtendedDescriptions",
                 kGeneralBoard,
                 {"-v"},
                 kGeneralHeading + " ALPHA   .ZIP 12  5   First file\r\n"
                                   " BETA    .ARC Offline Second(v)\r\n"
                                   " GAMMA   .TXT 125 123 Third(v)\r\n",
-                progress(3, "Missing #3", "3", "100%")},
+                progress(3, "Missing #3", "3", "100%"),
+                0,
+                kMissingBaseErrors},
         RunCase{"hiddenBaseShownToAHigherLevel",
                 R"(
 status path="data/"

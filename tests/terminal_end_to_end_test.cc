@@ -27,8 +27,10 @@
 #include "console/cp437.h"
 #include "support/board_folder.h"
 #include "support/control_sequence.h"
+#include "support/demo_board.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
+#include "support/screen_rows.h"
 #include "support/terminal_process.h"
 #include "support/test_terminal.h"
 #include "support/tmux_session.h"
@@ -38,6 +40,7 @@ namespace veldir {
 namespace {
 
 using testing::BoardFolder;
+using testing::rowsOf;
 using testing::runOnPseudoTerminal;
 using testing::runProcess;
 using testing::TmuxSession;
@@ -53,21 +56,6 @@ const std::string kWrapper =
     "trap : INT; control=$1; shift; \"$@\"; echo $? > \"$control/code\"; "
     "while [ ! -e \"$control/go\" ]; do sleep 0.02; done; printf '%s' '" +
     kMarker + "'; exec sleep 60";
-
-/// The rows of a capture or a transcript, without the blank rows at the bottom.
-std::vector<std::string> rowsOf(const std::string& text) {
-  std::vector<std::string> rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    rows.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  while (!rows.empty() && rows.back().empty())
-    rows.pop_back();
-  return rows;
-}
 
 /// The characters (UTF-8 sequences) of a row.
 std::vector<std::string> charactersOf(const std::string& row) {
@@ -387,6 +375,26 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Twoectory \u2500\u2500\u2500\u2500\u2500> One"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+TEST(PassedOverOnTerminal, AreNamedBelowTheScreenOnceTheRunIsOver) {
+  SKIP_WITHOUT_TMUX();
+  // The demo board, whose CD-ROM base (#7) has no directory file; standard error is the pane too.
+  BoardFolder board(testing::demoBoardDescription());
+  const auto piped = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+  const TerminalRun run = runInTmux(board.path(), {"FILES.TXT"});
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> expected = rowsOf(piped.output);
+  ASSERT_EQ(expected.size(), 11u);
+  EXPECT_EQ(expected[6], "Scanning directory lists ..... 18 files total.");
+  // The screen as drawn, then, from row 22 where veldir leaves the cursor, the lines.
+  expected.resize(21);
+  expected.push_back("veldir: base #7 \"CD-ROM Shelf\" passed over: \"data/CDROM.dir\" is missing");
+  expected.push_back(
+      "veldir: 1 base passed over; veldir-explain with the same arguments tells why");
+  EXPECT_EQ(rowsOf(run.screen), expected);
+  EXPECT_EQ(run.cursor, "24 1");
+  expectMarkerInPlainColours(run, 24);
+}
+
 TEST(SmallTerminal, ShowsTheTopLeftOfTheScreenClipped) {
   SKIP_WITHOUT_TMUX();
   // A list file name that makes row 5 wrap; a progress row one column too long (base #10).
@@ -644,24 +652,6 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   EXPECT_EQ(ended[22], "code 0");
 }
 
-/// The rows a terminal of 80 x 25 shows after bytes of the screen phase: the renderer's
-/// sequences replayed by the test terminal.
-std::vector<std::string> replayed(const std::string& bytes) {
-  TestTerminal terminal({80, 25}, nullptr);
-  const std::string fault = terminal.replay(bytes);
-  EXPECT_EQ(fault, "");
-  std::string text;
-  for (int r = 1; r <= 25; ++r) {
-    std::string row;
-    for (int c = 1; c <= 80; ++c)
-      row += cp437Glyph(terminal.byteAt(c, r));
-    while (row.ends_with(' '))
-      row.pop_back();
-    text += row + "\n";
-  }
-  return rowsOf(text);
-}
-
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -690,7 +680,9 @@ TEST(TerminalCost, OfABoardOf20000Entries) {
     ASSERT_EQ(piped.exitCode, 0);
     EXPECT_NE(piped.output.find(std::to_string(summary.visibleEntries) + " files total."),
               std::string::npos);
-    EXPECT_EQ(replayed(onTerminal.output), rowsOf(piped.output));
+    const testing::ReplayedScreen replayed = testing::replayedScreen(onTerminal.output);
+    EXPECT_EQ(replayed.fault, "");
+    EXPECT_EQ(replayed.rows, rowsOf(piped.output));
   }
   std::printf("terminal: at most %zu bytes, median %.1f ms; pipe: median %.1f ms (%d runs)\n",
               bytes, median(terminalSeconds) * 1000, median(pipeSeconds) * 1000, kRuns);

@@ -145,7 +145,9 @@ std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& name, i
   }
   // A record file that may not be written fails to open, though it is only ever read: the
   // effective user's access check says so without a write handle (and on a read-only mount).
-  if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+  // Where read permission is enough, only that is asked.
+  const int wanted = recordFileRights() == RecordFileRights::kRead ? R_OK : R_OK | W_OK;
+  if (::faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) != 0) {
     error = errno;
     return nullptr;
   }

@@ -254,10 +254,13 @@ std::unique_ptr<File> WindowsFileSystem::openRecordFile(const std::string& path,
     return nullptr;
   }
   // A record file that may not be written fails to open, though it is only ever read: the
-  // attribute and the access list say so without a handle for writing.
-  if (const int denied = accessFor(*name, AccessWanted::kWrite); denied != kFileOk) {
-    error = denied;
-    return nullptr;
+  // attribute and the access list say so without a handle for writing. Where read permission is
+  // enough, the open for reading asks for it.
+  if (recordFileRights() == RecordFileRights::kReadAndWrite) {
+    if (const int denied = accessFor(*name, AccessWanted::kWrite); denied != kFileOk) {
+      error = denied;
+      return nullptr;
+    }
   }
   const HANDLE handle = ::CreateFileW(name->c_str(), GENERIC_READ, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -61,15 +61,22 @@ class File {
 /// What an access check asks of a file: reading it, or writing it.
 enum class AccessWanted { kRead, kWrite };
 
+/// What opening a record file asks of the effective user's rights: to read it and to write it
+/// (the board's rule: a record file that may not be written fails to open, though it is never
+/// written), or to read it alone (VELDIR_READ_ONLY=1: a board on a read-only mount, a backup,
+/// a user who may only read it).
+enum class RecordFileRights { kReadAndWrite, kRead };
+
 /// The files the program opens, by name. Abstract so tests can run on a board in memory and
 /// inject failures: PosixFileSystem is the real one, testing::MemoryFileSystem
 /// (tests/support/memory_file_system.h) the fake.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  /// Opens a board record file for reading and writing (it is never written). Fails, as for a
-  /// missing file, when the name reaches anything but a regular file; never blocks. On failure
-  /// returns null and sets error to the failure code.
+  /// Opens a board record file for reading (it is never written), once the access check says
+  /// the rights that recordFileRights asks for are there. Fails, as for a missing file, when the
+  /// name reaches anything but a regular file; never blocks. On failure returns null and sets
+  /// error to the failure code.
   virtual std::unique_ptr<File> openRecordFile(const std::string& path, int& error) = 0;
   /// Opens a prefile for reading: any file that opens, a device or a pipe included, but not a
   /// directory.
@@ -108,6 +115,13 @@ class FileSystem {
   /// asked as openRecordFile asks it before opening, but one right at a time and without
   /// opening anything: 0, or the failure code (EACCES; EROFS on a read-only mount; ENOENT).
   virtual int checkAccess(const std::string& path, AccessWanted wanted) = 0;
+
+  /// The rights openRecordFile asks for; read and write until the entry says otherwise.
+  RecordFileRights recordFileRights() const { return recordFileRights_; }
+  void setRecordFileRights(RecordFileRights rights) { recordFileRights_ = rights; }
+
+ private:
+  RecordFileRights recordFileRights_ = RecordFileRights::kReadAndWrite;
 };
 
 /// The machine's own files, through POSIX calls. Relative names are taken from the base folder

@@ -25,8 +25,8 @@ int lastDrawnRow(const Frame& frame) {
 
 }  // namespace
 
-TerminalOutput::TerminalOutput(ByteSink& sink, Terminal& terminal)
-    : sink_(sink), terminal_(terminal) {
+TerminalOutput::TerminalOutput(ByteSink& sink, Terminal& terminal, Colours colours)
+    : sink_(sink), terminal_(terminal), colours_(colours), stream_(colours) {
   terminal_.quietEcho();
   terminal_.setSignalRestoreBytes(kSignalReset, kSignalReset);
 }
@@ -152,10 +152,10 @@ void TerminalOutput::hold(const Screen& screen, int firstRow, int lastRow) {
 int TerminalOutput::draw(const Frame& next, std::int64_t now) {
   const TerminalSize size = terminal_.size();
   if (shown_ && size == shownSize_) {
-    out_ = renderFrame(&*shown_, next, size);
+    out_ = renderFrame(&*shown_, next, size, colours_);
   } else {
     out_ = kClearTerminal;
-    out_.append(renderFrame(nullptr, next, size));
+    out_.append(renderFrame(nullptr, next, size, colours_));
   }
   lastFrame_ = now;
   const int result = send();

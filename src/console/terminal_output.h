@@ -38,7 +38,9 @@ class TerminalOutput : public ScreenOutput {
   /// The shortest time between two frames.
   static constexpr std::int64_t kFrameMilliseconds = 33;
 
-  TerminalOutput(ByteSink& sink, Terminal& terminal);
+  /// With colours left out (NO_COLOR) the screen is drawn in the terminal's own colours: the
+  /// same glyphs at the same places, no attribute sequence but the resets.
+  TerminalOutput(ByteSink& sink, Terminal& terminal, Colours colours = Colours::kShown);
 
   /// Rings alarm whenever a frame is held back; finish stops it.
   void useAlarm(FrameAlarm& alarm) { alarm_ = &alarm; }
@@ -68,6 +70,7 @@ class TerminalOutput : public ScreenOutput {
   ByteSink& sink_;
   Terminal& terminal_;
   FrameAlarm* alarm_ = nullptr;
+  Colours colours_;
   StreamRenderer stream_;
   std::mutex mutex_;
   bool drawing_ = false;  // past the first clearScreen

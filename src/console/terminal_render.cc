@@ -24,8 +24,9 @@ std::uint8_t shownByte(std::uint8_t byte) {
   return byte == 0 ? 32 : byte;
 }
 
-bool looksTheSame(const Cell& a, const Cell& b) {
-  return a.attribute == b.attribute && shownByte(a.byte) == shownByte(b.byte);
+bool looksTheSame(const Cell& a, const Cell& b, Colours colours) {
+  return (colours == Colours::kLeftOut || a.attribute == b.attribute) &&
+         shownByte(a.byte) == shownByte(b.byte);
 }
 
 }  // namespace
@@ -67,13 +68,14 @@ CursorPosition clippedCursor(const Screen& screen, TerminalSize size) {
   return {std::min(screen.cursorColumn(), size.columns), std::min(screen.cursorRow(), size.rows)};
 }
 
-std::string renderFrame(const Screen* last, const Screen& next, TerminalSize size) {
-  if (last == nullptr) return renderFrame(nullptr, Frame::of(next), size);
+std::string renderFrame(const Screen* last, const Screen& next, TerminalSize size,
+                        Colours colours) {
+  if (last == nullptr) return renderFrame(nullptr, Frame::of(next), size, colours);
   const Frame lastFrame = Frame::of(*last);
-  return renderFrame(&lastFrame, Frame::of(next), size);
+  return renderFrame(&lastFrame, Frame::of(next), size, colours);
 }
 
-std::string renderFrame(const Frame* last, const Frame& next, TerminalSize size) {
+std::string renderFrame(const Frame* last, const Frame& next, TerminalSize size, Colours colours) {
   std::string out;
   if (size.columns < 1 || size.rows < 1) return out;
   const int columns = std::min(size.columns, kScreenColumns);
@@ -81,7 +83,8 @@ std::string renderFrame(const Frame* last, const Frame& next, TerminalSize size)
 
   // What the terminal is known to be doing; column 0 is an unknown cursor (also after the
   // terminal's last column is written, where terminals differ in what they do next).
-  bool penKnown = last != nullptr;
+  // Without colours the pen is never set: it counts as known, whatever it is.
+  bool penKnown = last != nullptr || colours == Colours::kLeftOut;
   TextAttribute pen = last != nullptr ? last->attribute : 0;
   CursorPosition cursor{0, 0};
   if (last != nullptr) cursor = clippedCursor(*last, size);
@@ -89,17 +92,21 @@ std::string renderFrame(const Frame* last, const Frame& next, TerminalSize size)
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) {
       const Cell& cell = next.cell(c, r);
-      if (last != nullptr && looksTheSame(last->cell(c, r), cell)) continue;
+      if (last != nullptr && looksTheSame(last->cell(c, r), cell, colours)) continue;
       if (cursor != CursorPosition{c, r}) appendCursorPosition(out, c, r);
-      if (!penKnown || pen != cell.attribute) appendAttribute(out, cell.attribute);
-      penKnown = true;
-      pen = cell.attribute;
+      if (colours == Colours::kShown && (!penKnown || pen != cell.attribute)) {
+        appendAttribute(out, cell.attribute);
+        penKnown = true;
+        pen = cell.attribute;
+      }
       out.append(cp437Glyph(cell.byte));
       cursor = {c == size.columns ? 0 : c + 1, r};
     }
   }
 
-  if (!penKnown || pen != next.attribute) appendAttribute(out, next.attribute);
+  if (colours == Colours::kShown && (!penKnown || pen != next.attribute)) {
+    appendAttribute(out, next.attribute);
+  }
   const CursorPosition target = clippedCursor(next, size);
   if (cursor != target) appendCursorPosition(out, target.column, target.row);
   return out;

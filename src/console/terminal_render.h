@@ -24,6 +24,10 @@ struct Frame {
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 
+/// Whether a terminal is shown the screen's colours (and blink), or only its glyphs and
+/// positions (NO_COLOR).
+enum class Colours { kShown, kLeftOut };
+
 /// Appends the ECMA-48 select-graphic-rendition sequence that sets the whole pen to attribute,
 /// from a reset: foreground (bright forms as 90-97), background, blink.
 void appendAttribute(std::string& out, TextAttribute attribute);
@@ -47,9 +51,12 @@ CursorPosition clippedCursor(const Screen& screen, TerminalSize size);
 /// left in next's current attribute and the cursor at next's cursor. A null last means the
 /// terminal's content, pen and cursor are unknown: every cell is drawn. Only the part of the
 /// screen that fits in size is drawn, and nothing is ever written past the terminal's last
-/// column, so the terminal never wraps. Pure: no I/O.
-std::string renderFrame(const Frame* last, const Frame& next, TerminalSize size);
+/// column, so the terminal never wraps. With colours left out no attribute sequence is written
+/// at all, and a cell that differs only in its attribute looks the same. Pure: no I/O.
+std::string renderFrame(const Frame* last, const Frame& next, TerminalSize size,
+                        Colours colours = Colours::kShown);
 /// The same for frames taken of screens.
-std::string renderFrame(const Screen* last, const Screen& next, TerminalSize size);
+std::string renderFrame(const Screen* last, const Screen& next, TerminalSize size,
+                        Colours colours = Colours::kShown);
 
 }  // namespace veldir

@@ -180,8 +180,25 @@ void scribble(Screen& s, std::mt19937& rng, int operations) {
   }
 }
 
-TEST(RenderFrameTest, RandomFramePairs) {
-  std::mt19937 rng(20261222);
+/// The cells whose glyphs differ between two frames, inside size.
+int changedGlyphs(const Screen& a, const Screen& b, TerminalSize size) {
+  int changed = 0;
+  for (int r = 1; r <= std::min(size.rows, kScreenRows); ++r) {
+    for (int c = 1; c <= std::min(size.columns, kScreenColumns); ++c) {
+      const std::uint8_t x = a.cell(c, r).byte;
+      const std::uint8_t y = b.cell(c, r).byte;
+      if (x != y && (x | y) != 32) ++changed;  // 0 and 32 alike
+    }
+  }
+  return changed;
+}
+
+/// Calls check with 400 pairs of frames built as the program builds them (the second a few
+/// operations on from the first), each for a terminal of one of kSizes; stops at a failure.
+void forRandomFramePairs(
+    unsigned seed,
+    const std::function<void(int, const Screen&, const Screen&, TerminalSize)>& check) {
+  std::mt19937 rng(seed);
   std::uniform_int_distribution<int> sizeIndex(0, std::size(kSizes) - 1);
   for (int round = 0; round < 400; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -190,10 +207,32 @@ TEST(RenderFrameTest, RandomFramePairs) {
     scribble(last, rng, 60);
     Screen next = last;
     scribble(next, rng, round % 10 + 1);
-    EXPECT_EQ(checkRender(&last, next, size), changedCells(last, next, size));
-    if (round % 8 == 0) checkRender(nullptr, next, size);
+    check(round, last, next, size);
     if (testing::Test::HasFailure()) break;
   }
+}
+
+TEST(RenderFrameTest, WithoutColoursDrawsTheSameGlyphsAndNoAttribute) {
+  // Colours and clears in colour included: the terminal must end up with next's glyphs and
+  // cursor, having been sent no colour at all, and a cell whose colour alone changed is not
+  // drawn again.
+  forRandomFramePairs(20261223, [](int, const Screen& last, const Screen& next, TerminalSize size) {
+    TestTerminal terminal(size, &last, Colours::kLeftOut);
+    EXPECT_EQ(terminal.replay(renderFrame(&last, next, size, Colours::kLeftOut)), "");
+    EXPECT_EQ(terminal.differenceFrom(next), "");
+    EXPECT_EQ(terminal.glyphsDrawn(), changedGlyphs(last, next, size));
+    TestTerminal fresh(size, nullptr, Colours::kLeftOut);
+    EXPECT_EQ(fresh.replay(renderFrame(nullptr, next, size, Colours::kLeftOut)), "");
+    EXPECT_EQ(fresh.differenceFrom(next), "");
+  });
+}
+
+TEST(RenderFrameTest, RandomFramePairs) {
+  forRandomFramePairs(20261222,
+                      [](int round, const Screen& last, const Screen& next, TerminalSize size) {
+                        EXPECT_EQ(checkRender(&last, next, size), changedCells(last, next, size));
+                        if (round % 8 == 0) checkRender(nullptr, next, size);
+                      });
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void appendForward(std::string& out, int count) {
 }  // namespace
 
 void StreamRenderer::setPen(std::string& out, TextAttribute attribute) {
-  if (penSet_ && pen_ == attribute) return;
+  if (colours_ == Colours::kLeftOut || (penSet_ && pen_ == attribute)) return;
   appendAttribute(out, attribute);
   penSet_ = true;
   pen_ = attribute;

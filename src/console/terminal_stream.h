@@ -13,10 +13,12 @@ namespace veldir {
 /// (glyphs in UTF-8, so no byte of it is a control character), with an attribute sequence
 /// wherever the attribute changes; a line end, a line feed and the wrap after column 80 go out
 /// as carriage return and line feed; cursor moves become forward moves (a move up stays on the
-/// current line); a clear to end of line erases the rest of the terminal's line. Pure: it only
-/// appends bytes.
+/// current line); a clear to end of line erases the rest of the terminal's line. With colours
+/// left out no attribute sequence is written. Pure: it only appends bytes.
 class StreamRenderer {
  public:
+  explicit StreamRenderer(Colours colours = Colours::kShown) : colours_(colours) {}
+
   /// bytes were drawn in attribute; screen is the state after them.
   void wrote(std::string& out, const Screen& screen, std::string_view bytes,
              TextAttribute attribute);
@@ -33,6 +35,7 @@ class StreamRenderer {
   void lineFeed(std::string& out, int column);
   void remember(const Screen& screen);
 
+  Colours colours_;
   bool penSet_ = false;
   TextAttribute pen_ = 0;
   CursorPosition cursor_;

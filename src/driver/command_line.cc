@@ -5,6 +5,7 @@
 #include "console/short_string.h"
 #include "console/text_reader.h"
 #include "driver/call_sites.h"
+#include "driver/help_notes.h"
 #include "driver/list_file_guard.h"
 #include "driver/reference_user.h"
 #include "driver/usage.h"
@@ -22,9 +23,7 @@ std::vector<std::string> prefileNames(const std::vector<std::string>& arguments)
 }
 
 [[noreturn]] void cannotCreateListFile(const Run& run) {
-  fatalError(std::string("Unable to open output file \"")
-                 .append(LineText(run.listFileName).view())
-                 .append("\""));
+  fatalError(listFileFailureMessage(run.listFileName));
 }
 
 std::unique_ptr<TextWriter> createListFile(const Run& run,
@@ -58,12 +57,23 @@ void copyPrefile(const Run& run, TextWriter& listFile, const std::string& name) 
 
 void answerHelpOrVersion(Console& console, const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return;
-  if (arguments[0] == "--help") showUsage(console, 0);
+  if (arguments[0] == "--help" || arguments[0] == "/?") showHelp(console);
   if (arguments[0] == "--version") showVersion(console);
 }
 
+std::string listFileFailureMessage(const std::string& listFileName) {
+  return std::string("Unable to open output file \"")
+      .append(LineText(listFileName).view())
+      .append("\"");
+}
+
 bool isOption(const std::string& argument) {
-  return argument.size() >= 2 && (argument[0] == '-' || argument[0] == '/');
+  if (argument.size() < 2) return false;
+  if (argument[0] == '-') return true;
+  // "/" leads options on the board's platform, but every full path on this one: a "/" after the
+  // first makes the argument a file name, so /srv/bbs/header.txt is a prefile and not the
+  // option "s" with the value "rv/bbs/header.txt".
+  return argument[0] == '/' && argument.find('/', 1) == std::string::npos;
 }
 
 void applyOptionArgument(Run& run, const std::string& argument) {

@@ -9,15 +9,21 @@
 
 namespace veldir {
 
-/// Answers a command line that is "--help" or "--version" alone, before anything is read: the
-/// usage screen, or the version, and the run ends with exit code 0. Returns on any other
-/// command line, whose first argument then names the list file ("--help" followed by more
-/// arguments, or "./--help", is a list file as any other name).
+/// Answers a command line that is "--help" (or the DOS form "/?") or "--version" alone, before
+/// anything is read: the usage screen and the notes on this program, or the version, and the run
+/// ends with exit code 0. Returns on any other command line, whose first argument then names the
+/// list file ("--help" followed by more arguments, or "./--help", is a list file as any other
+/// name).
 void answerHelpOrVersion(Console& console, const std::vector<std::string>& arguments);
 
 /// True when an argument after the first is an option: two characters or more, beginning with
-/// "-" or "/". Every other argument names a prefile.
+/// "-", or with "/" and holding no other "/" (/s30, /V; /srv/bbs/header.txt is a file name).
+/// Every other argument names a prefile.
 bool isOption(const std::string& argument);
+
+/// The message of the fatal report when the list file may not be created: "Unable to open
+/// output file" and the name, as shown (its first 255 characters), in double quotes.
+std::string listFileFailureMessage(const std::string& listFileName);
 
 /// Applies an option argument as the command line does: held as 255 characters, its second
 /// character the letter and the rest the value (see applyOption).

@@ -96,7 +96,43 @@ INSTANTIATE_TEST_SUITE_P(
                       UserCase{{"-o"}, 50, 50, "", "06/15/24", true},
                       UserCase{{"-V"}, 50, 50, "", "06/15/04", false},
                       UserCase{{"-u5", "-n", "-r", "-x"}, 50, 50, "", "06/15/04", true},
-                      UserCase{{"/home/pre.txt"}, 50, 50, "", "06/15/04", true}));
+                      UserCase{{"/a!"}, 50, 50, kAllFlags, "06/15/04", true},
+                      UserCase{{"/V"}, 50, 50, "", "06/15/04", false},
+                      UserCase{{"/home"}, 50, 50, "", "06/15/04", true}));
+
+TEST(CommandLine, AnArgumentLedByASlashIsAnOptionUnlessItHoldsAnotherSlash) {
+  // "/" leads every full path here: /srv/bbs/header.txt read as the option "s" would lower the
+  // reference user's SL to 0.
+  const std::pair<const char*, bool> cases[] = {
+      {"/s30", true},
+      {"/V", true},
+      {"/a!", true},
+      {"/home", true},
+      {"-s30", true},
+      {"-/x", true},
+      {"/srv/x/h.txt", false},
+      {"/home/pre.txt", false},
+      {"/s30/", false},
+      {"//", false},
+      {"/", false},
+      {"-", false},
+      {"header.txt", false},
+      {"", false},
+  };
+  for (const auto& [argument, option] : cases)
+    EXPECT_EQ(isOption(argument), option) << argument;
+}
+
+TEST(CommandLine, AFullPathAfterTheListFileIsCopiedAsAPrefile) {
+  ScratchFolder folder;
+  folder.write("srv/s30/h.txt", "header\r\n");
+  const std::string fullPath = folder.file("srv/s30/h.txt");
+  ASSERT_EQ(fullPath.front(), '/');
+  StartUp startUp(folder);
+  const veldir::Run& run = startUp.parse({"LIST.TXT", fullPath});
+  EXPECT_EQ(folder.read("LIST.TXT"), "header\r\n");
+  EXPECT_EQ(run.referenceUser.sl, 50);
+}
 
 TEST(ReferenceUser, BirthDateForAgeIn1989) {
   FixedClock clock({1989, 6, 15, 4}, {});

@@ -9,6 +9,7 @@
 
 #include "console/byte_sink.h"
 #include "console/clock.h"
+#include "console/environment.h"
 #include "console/fatal_signal.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
@@ -64,10 +65,12 @@ int runFromCommandLine(int argc, char** argv) {
       removeUnfinishedListFile);  // a signal that ends the run leaves no half list
 
   const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+  const EnvironmentSettings settings = processEnvironmentSettings();
   FdSink standardOutput(1);
   FdSink standardError(2);
   SystemClock clock;
   PosixFileSystem files(interrupt);
+  if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   auto run = [&](ScreenOutput& output) {
     return runOnMachine(arguments, output, interrupt, clock, files, standardError);
   };
@@ -76,14 +79,17 @@ int runFromCommandLine(int argc, char** argv) {
     TranscriptOutput transcript(closedOutput);
     return run(transcript);
   }
-  if (isTerminal(1)) {
+  if (isTerminal(1) && !settings.plainTerminal) {
     // The screen drawn live; a signal that ends or stops the run puts the terminal back first.
     // The alarm shows a frame that came too soon after the last one, should no other follow,
     // and the whole frame after a stop or a resize.
     PosixTerminal terminal(1);
     installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
-    return runDrawnLive(run, standardOutput, terminal);
+    return runDrawnLive(run, standardOutput, terminal,
+                        settings.noColour ? Colours::kLeftOut : Colours::kShown);
   }
+  // Through a pipe, into a file, or on a terminal whose TERM takes no escape sequence (unset,
+  // empty, "dumb"): the transcript.
   TranscriptOutput transcript(standardOutput);
   return run(transcript);
 }

@@ -8,6 +8,7 @@
 
 #include "console/byte_sink.h"
 #include "console/clock.h"
+#include "console/environment.h"
 #include "console/fatal_signal.h"
 #include "console/file_system.h"
 #include "console/interrupt.h"
@@ -61,10 +62,12 @@ int runFromCommandLine(int argc, char** argv) {
   addFatalSignalCleanup(removeUnfinishedListFile);  // an end from outside leaves no half list
 
   const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+  const EnvironmentSettings settings = processEnvironmentSettings();
   FdSink standardOutput(1);
   FdSink standardError(2);
   SystemClock clock;
   WindowsFileSystem files(interrupt);
+  if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   auto run = [&](ScreenOutput& output) {
     return runOnMachine(arguments, output, interrupt, clock, files, standardError);
   };
@@ -76,11 +79,12 @@ int runFromCommandLine(int argc, char** argv) {
   // A console shows the run in UTF-8, drawn live where it takes the escape sequences of a
   // terminal, else as the transcript; its modes are put back however the run ends.
   ConsoleOutputModes console;
-  if (console.virtualTerminal()) {
+  if (console.virtualTerminal() && !settings.plainTerminal) {
     // As on a terminal: the alarm shows a frame that came too soon after the last one, should
     // no other follow.
     WindowsConsoleTerminal terminal(::GetStdHandle(STD_OUTPUT_HANDLE));
-    return runDrawnLive(run, standardOutput, terminal);
+    return runDrawnLive(run, standardOutput, terminal,
+                        settings.noColour ? Colours::kLeftOut : Colours::kShown);
   }
   // The transcript, in UTF-8 as on every system.
   TranscriptOutput transcript(standardOutput);

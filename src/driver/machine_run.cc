@@ -26,8 +26,9 @@ int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output
                     errors);
 }
 
-int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal) {
-  TerminalOutput live(out, terminal);
+int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal,
+                 Colours colours) {
+  TerminalOutput live(out, terminal, colours);
   ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
   live.useAlarm(alarm);
   return run(live);

@@ -10,6 +10,7 @@
 #include "console/interrupt.h"
 #include "console/screen_output.h"
 #include "console/terminal.h"
+#include "console/terminal_render.h"
 
 namespace veldir {
 
@@ -20,9 +21,10 @@ namespace veldir {
 int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
                  Interrupt& interrupt, const Clock& clock, FileSystem& files, ByteSink& errors);
 
-/// Calls run with the screen drawn live on terminal through out: a TerminalOutput, and the alarm
-/// that shows a frame held back when no console call follows it. The terminal's own set-up
-/// (modes, signal handlers) is the entry's.
-int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal);
+/// Calls run with the screen drawn live on terminal through out: a TerminalOutput (its colours
+/// left out where colours says so), and the alarm that shows a frame held back when no console
+/// call follows it. The terminal's own set-up (modes, signal handlers) is the entry's.
+int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal,
+                 Colours colours);
 
 }  // namespace veldir

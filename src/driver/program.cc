@@ -10,6 +10,7 @@
 #include "driver/banner.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
+#include "driver/passed_over_report.h"
 #include "driver/status_file.h"
 #include "listing/scan.h"
 
@@ -22,6 +23,8 @@ struct Ending {
   int exitCode = 0;
   std::optional<std::string> screenLine;  // a report line for the screen
   bool interrupted = false;
+  /// The scan went through: the list file is complete, and the bases passed over are not in it.
+  bool listed = false;
 };
 
 /// Puts the cursor at column 1, row 22, below the progress display.
@@ -30,7 +33,7 @@ void placeFinalCursor(Console& console) {
 }
 
 Ending runStages(Run& run, std::unique_ptr<TextWriter>& listFile,
-                 const std::vector<std::string>& arguments) {
+                 const std::vector<std::string>& arguments, PassedOverBases& passedOver) {
   try {
     answerHelpOrVersion(run.platform.console, arguments);
     readStatusRecord(run);
@@ -38,9 +41,11 @@ Ending runStages(Run& run, std::unique_ptr<TextWriter>& listFile,
     // Start-up is over: what it settled is only read from here on.
     const Run& settled = run;
     showBanner(settled.platform.console, settled.listFileName);
-    scanFileBases(settled, *listFile);
+    scanFileBases(settled, *listFile, passedOver);
+    Ending listed;
+    listed.listed = true;
     placeFinalCursor(settled.platform.console);
-    return {};
+    return listed;
   } catch (const RunEnd& end) {
     return {end.exitCode(), end.report(), end.interrupted()};
   } catch (const std::bad_alloc&) {
@@ -86,10 +91,11 @@ std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const E
 
 int runAndReport(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
   Ending ending;
+  PassedOverBases passedOver;
   {
     Run run(platform);
     std::unique_ptr<TextWriter> listFile;
-    ending = runStages(run, listFile, arguments);
+    ending = runStages(run, listFile, arguments, passedOver);
     // The list file and the run context end here: on an early end the list file being replaced
     // is removed and the previous one stays (one written in place keeps what was written so far).
   }
@@ -107,6 +113,13 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
     if (ending.screenLine) errors.write(errorLine(*ending.screenLine));
     errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
     if (exitCode == 0) exitCode = finished;
+  }
+  // Last of all, so that nothing is drawn over them and they follow the transcript where both
+  // streams go to one place: the bases left out of a list that is complete, and why. A run that
+  // ended early made no list, and says why it ended instead.
+  if (ending.listed) {
+    for (const std::string& line : passedOverLines(passedOver))
+      errors.write(errorLine(line));
   }
   return exitCode;
 }

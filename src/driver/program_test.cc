@@ -88,12 +88,37 @@ TEST(Program, NoArgumentShowsTheUsageScreen) {
   EXPECT_EQ(screen.cell(1, 20).attribute, 11);
 }
 
+// What --help adds below the usage screen.
+const std::string kHelpNotes =
+    "\n"
+    "       Notes on this veldir:\n"
+    "         -u, -n and -r are accepted and change nothing.\n"
+    "         After the list file, an argument led by \"/\" holding another \"/\" is a\n"
+    "         prefile (/srv/bbs/header.txt); /s30, /V and /a! are options.\n"
+    "         A visible base passed over (its directory file missing, not a regular\n"
+    "         file, or not to be read or written) is named on standard error.\n"
+    "\n"
+    "       Environment:\n"
+    "         VELDIR_DRIVE_C=folder  the folder that stands for drive C: in names\n"
+    "                                of the board's data (A to Z alike)\n"
+    "         VELDIR_READ_ONLY=1     read permission is enough for the board's files\n"
+    "                                (a board on a read-only mount, a backup)\n"
+    "         NO_COLOR=1             the screen drawn without colour\n"
+    "         TERM=dumb              the screen written as through a pipe\n"
+    "\n"
+    "       Why is a base or a file missing? Run veldir-explain in the board's\n"
+    "       folder with the same arguments. The manual: man veldir (on Windows,\n"
+    "       veldir-manual.txt).\n";
+
 TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
-  // An empty folder: no status.dat to read, nothing to create.
+  // An empty folder: no status.dat to read, nothing to create. "/?" is the DOS way to ask.
   MemoryFileSystem folder;
-  InProcessRun help;
-  EXPECT_EQ(help.run({"--help"}, folder), 0);
-  EXPECT_EQ(help.transcript(), kUsageTranscript);
+  for (const std::string asked : {"--help", "/?"}) {
+    InProcessRun help;
+    EXPECT_EQ(help.run({asked}, folder), 0) << asked;
+    EXPECT_EQ(help.transcript(), kUsageTranscript + kHelpNotes) << asked;
+    EXPECT_EQ(help.errors(), "") << asked;
+  }
   InProcessRun version;
   EXPECT_EQ(version.run({"--version"}, folder), 0);
   EXPECT_EQ(version.transcript(), "veldir " + std::string(kProgramVersion) + "\n");
@@ -113,6 +138,7 @@ TEST(Program, EveryOtherFirstArgumentIsTheListFile) {
       {{"--help", "-v"}, "--help"}, {{"--version", "--help"}, "--version"},
       {{"./--help"}, "--help"},     {{"--HELP"}, "--HELP"},
       {{"-help"}, "-help"},         {{"-v"}, "-v"},
+      {{"/?", "-v"}, "?"},  // the name "/?" in the board in memory, whose root is its folder
   };
   for (const ListFileCase& c : cases) {
     MemoryBoard board("status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n");
@@ -121,6 +147,80 @@ TEST(Program, EveryOtherFirstArgumentIsTheListFile) {
     EXPECT_EQ(board.changedFiles(), std::vector<std::string>{c.listFile}) << c.arguments[0];
     EXPECT_NE(board.files().at(c.listFile).find("A.ZIP"), std::string::npos) << c.arguments[0];
   }
+}
+
+TEST(Program, NamesTheVisibleBasesPassedOverOnStandardErrorOnly) {
+  // Base 1 is missing in both passes, base 2 is hidden and missing (never opened), base 3 is a
+  // folder; the name of base 3 holds a colour code and bytes that are glyphs on the screen.
+  MemoryBoard board(R"(
+status path="data/"
+base "Main" file="MAIN"
+  entry "A.ZIP" "a"
+base "\x034Games" file="GAMES" nodir
+base "Sysop" file="SYSOP" access="S99" nodir
+base "CD\x1b[2J\x07" file="CD" nodir
+)");
+  board.makeFolder("data/CD.dir");
+  InProcessRun run;
+  EXPECT_EQ(run.run({"FILES.TXT"}, board), 0);
+  EXPECT_EQ(run.errors(),
+            "veldir: base #1 \"Games\" passed over: \"data/GAMES.dir\" is missing\n"
+            "veldir: base #3 \"CD\u2190[2J\u2022\" passed over: \"data/CD.dir\" is not a "
+            "regular file\n"
+            "veldir: 2 bases passed over; veldir-explain with the same arguments tells why\n");
+  EXPECT_EQ(run.transcript().find("passed over"), std::string::npos);
+  EXPECT_NE(run.transcript().find("Scanning directory lists ..... 1 files total."),
+            std::string::npos);
+  EXPECT_EQ(rowText(run.screen(), 9), "Directory \xC4\xC4\xC4\xC4\xC4> CD\x1b[2J\x07 #3");
+}
+
+TEST(Program, SaysNothingMoreWhenNoBaseIsPassedOver) {
+  // A hidden base whose directory file is missing is never opened, so never passed over.
+  MemoryBoard board(R"(
+status path="data/"
+base "Main" file="MAIN"
+  entry "A.ZIP" "a"
+base "Sysop" file="SYSOP" access="S99" nodir
+)");
+  InProcessRun run;
+  EXPECT_EQ(run.run({"FILES.TXT"}, board), 0);
+  EXPECT_EQ(run.errors(), "");
+}
+
+TEST(Program, NamesNoBasePassedOverWhenTheRunMakesNoList) {
+  // The counting pass passes base 0 over, then either ends on base 1's directory file, too short
+  // for its header, or is interrupted there: the run ends with its report, and makes no list.
+  const std::string board = R"(
+status path="data/"
+base "Gone" file="GONE" nodir
+base "Short" file="SHORT"
+truncate "data/SHORT.dir" 10
+)";
+  MemoryBoard damaged(board);
+  InProcessRun run;
+  EXPECT_EQ(run.run({"FILES.TXT"}, damaged), 100);
+  EXPECT_NE(run.transcript().find("Runtime error 100 at 0002:0020."), std::string::npos);
+  EXPECT_EQ(run.errors(), "");
+
+  // Ctrl-C as the counting pass opens base 1's directory file, whole this time.
+  class InterruptedAtShort : public MemoryBoard {
+   public:
+    InterruptedAtShort(const std::string& description, ManualInterrupt& interrupt)
+        : MemoryBoard(description + "base \"Last\" file=\"LAST\"\n"), interrupt_(interrupt) {
+      writeFile("data/SHORT.dir", std::string(146, '\0'));
+    }
+    std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
+      if (path.ends_with("SHORT.dir")) interrupt_.request();
+      return MemoryBoard::openRecordFile(path, error);
+    }
+
+   private:
+    ManualInterrupt& interrupt_;
+  };
+  InProcessRun interrupted;
+  InterruptedAtShort stopped(board, interrupted.interrupt());
+  EXPECT_EQ(interrupted.run({"FILES.TXT"}, stopped), 255);
+  EXPECT_EQ(interrupted.errors(), "");
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ constexpr std::string_view kUsageLines[] = {
 
 }  // namespace
 
-void showUsage(Console& console, int exitCode) {
+void writeUsageScreen(Console& console) {
   console.lineEnd();
   console.setForeground(pc_colours::kWhite);
   writeColourText(console, firstBannerLine());
@@ -64,6 +64,10 @@ void showUsage(Console& console, int exitCode) {
   console.lineEnd();
   for (std::string_view line : kUsageLines)
     console.writeLine(line);
+}
+
+void showUsage(Console& console, int exitCode) {
+  writeUsageScreen(console);
   endRun(exitCode);
 }
 

@@ -4,8 +4,12 @@
 
 namespace veldir {
 
-/// Writes the usage screen (two colour banner lines and how to call veldir) and ends the run
-/// with exitCode: 1 when veldir was called with no argument, 0 when it was asked for help.
+/// Writes the usage screen: two colour banner lines and how to call veldir, as the board's own
+/// utility showed it.
+void writeUsageScreen(Console& console);
+
+/// Writes the usage screen and ends the run with exitCode: 1 when veldir was called with no
+/// argument.
 [[noreturn]] void showUsage(Console& console, int exitCode);
 
 /// Writes "veldir" and the program's version on a line of its own and ends the run with exit

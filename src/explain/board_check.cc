@@ -1,9 +1,11 @@
 #include "explain/board_check.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "console/board_name_rules.h"
+#include "console/board_name_text.h"
 #include "console/drive_folders.h"
 #include "console/file_result.h"
 #include "console/open_failure.h"
@@ -45,6 +47,11 @@ std::string resolvedFolder(const std::string& formed, const NameResolution& reso
   return folder;
 }
 
+/// The remedy for a record file that may be read but not written.
+constexpr std::string_view kReadOnlyHint =
+    "set VELDIR_READ_ONLY=1 for veldir to need read permission only (a board on a read-only "
+    "mount, or a user who may only read it)";
+
 /// How to point veldir at the drive, where the first component missing is a drive letter.
 std::string driveHint(const NameResolution& resolution) {
   const std::optional<char> letter = driveLetterOf(resolution.missing);
@@ -66,6 +73,76 @@ std::string driveHint(const NameResolution& resolution) {
            ": set it to the folder that stands for drive " + drive;
   }
   return {};
+}
+
+/// A folder's name (in the file system's form) cut where its last component starts: the folder
+/// that holds it (none for a root or a bare name) and that component.
+struct FolderPlace {
+  std::optional<std::string> parent;
+  std::string leaf;
+};
+
+FolderPlace placeOfFolder(std::string path) {
+  while (path.size() > 1 && isBoardSeparator(path.back()))
+    path.pop_back();
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) return {std::nullopt, path};
+  if (separator + 1 == path.size()) return {std::nullopt, ""};
+  return {path.substr(0, separator == 0 ? 1 : separator), path.substr(separator + 1)};
+}
+
+/// True when the folder's listing holds an entry equal to name but for ASCII letter case.
+bool folderHolds(FileSystem& files, const std::string& folder, std::string_view name) {
+  const std::optional<std::vector<std::string>> entries = files.listDirectory(folder);
+  if (!entries) return false;
+  return std::any_of(entries->begin(), entries->end(), [name](const std::string& entry) {
+    return equalIgnoringAsciiCase(entry, name);
+  });
+}
+
+/// Where a folder named for a drive is missing a folder of the name: when the drive's variable
+/// names the board's own folder (or one below the drive's root) instead of the drive's root,
+/// says so and names the right folder where it can; on the machine's own drive, that the
+/// variable may name the folder that stands for the board's drive. Empty otherwise.
+std::string driveRootHint(FileSystem& files, const std::string& formed,
+                          const NameResolution& resolution) {
+  if (resolution.miss != NameMiss::kMissing || resolution.components.empty() ||
+      !isDriveRoot(resolution.components.front().rule) || driveFolderMissing(resolution)) {
+    return {};
+  }
+  // Only a folder on the way: a file missing from the right folder says nothing of the drive.
+  const std::vector<std::string> parts = splitBoardComponents(systemFormOf(formed));
+  const std::size_t at = resolution.components.size();
+  if (at + 1 >= parts.size()) return {};
+  const ComponentResolution& drive = resolution.components.front();
+  const std::optional<char> letter = driveLetterOf(drive.formed);
+  if (!letter) return {};
+  const std::string variable = driveVariableName(*letter);
+  const std::string driveName = std::string(1, *letter) + ":";
+  if (drive.rule == NameRule::kMachineDrive) {
+    return variable + " is not set, so " + driveName + " is this machine's drive; where the " +
+           "board's drive " + driveName + " is a folder here, set " + variable + " to it";
+  }
+  if (at != 1) return {};  // the drive's folder holds the first folder: it is the root
+  const std::string& folder = drive.entry;
+  const std::string& missing = resolution.missing;
+  std::string why;
+  const FolderPlace place = placeOfFolder(folder);
+  const std::optional<std::string>& parent = place.parent;
+  if (equalIgnoringAsciiCase(place.leaf, missing)) {
+    why = "is \"" + missing + "\" itself";
+  } else if (folderHolds(files, folder, "status.dat")) {
+    why = "holds status.dat";
+  } else if (folderHolds(files, folder, parts[at + 1])) {
+    why = "holds \"" + parts[at + 1] + "\"";
+  } else {
+    return {};
+  }
+  std::string hint = variable + " names \"" + folder + "\", which " + why +
+                     ": a folder of the board, not the root of drive " + driveName + "; set " +
+                     variable + " to ";
+  if (parent && folderHolds(files, *parent, missing)) return hint + "\"" + *parent + "\"";
+  return hint + "the folder that holds \"" + missing + "\"";
 }
 
 /// veldir's exit code for a runtime failure: the code, as the process's exit status holds it.
@@ -270,6 +347,7 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
             resolution.miss == NameMiss::kMissing ? FileVerdict::kMissing : FileVerdict::kNotFolder;
         if (!driveFolderMissing(resolution)) check.missingIn = resolvedFolder(formed, resolution);
         check.hint = driveHint(resolution);
+        if (check.hint.empty()) check.hint = driveRootHint(files, formed, resolution);
       } else if (const std::optional<FileStatus> status = files.status(resolution.path)) {
         // The open looks at the name first, and fails as for a missing file when it reaches
         // anything but a regular file.
@@ -284,8 +362,10 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
     case OpenFailure::kInUse:
       if (files.checkAccess(resolution.path, AccessWanted::kRead) != kFileOk) {
         check.verdict = FileVerdict::kMayNotBeRead;
-      } else if (files.checkAccess(resolution.path, AccessWanted::kWrite) != kFileOk) {
+      } else if (files.recordFileRights() == RecordFileRights::kReadAndWrite &&
+                 files.checkAccess(resolution.path, AccessWanted::kWrite) != kFileOk) {
         check.verdict = FileVerdict::kMayNotBeWritten;
+        check.hint = std::string(kReadOnlyHint);
       } else {
         check.verdict = FileVerdict::kOpenFails;  // allowed now: it changed since the open
       }
@@ -301,7 +381,8 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
   return check;
 }
 
-CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options) {
+CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
+                        const std::optional<VeldirCommandLine>& commandLine) {
   CheckedBoard board;
   BoardCheck& check = board.check;
   StatusRecord status;
@@ -309,6 +390,14 @@ CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options) {
   if (check.veldir.stops) return board;
   run.status = status;
   formDataFileNames(run);
+  if (commandLine) {
+    // Start-up creates the list file next, once the guard allows it, then copies the prefiles.
+    run.listFileName = commandLine->listFile;
+    check.commandLine = checkCommandLine(run, *commandLine);
+    if (check.commandLine->listFile.stops()) {
+      check.stop(fatalErrorText(listFileFailureMessage(run.listFileName)), 1);
+    }
+  }
   buildReferenceUser(run);
   for (const std::string& option : options)
     applyOptionArgument(run, option);

@@ -9,6 +9,8 @@
 
 #include "console/board_names.h"
 #include "explain/base_explanation.h"
+#include "explain/command_line_check.h"
+#include "explain/explain_arguments.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -57,8 +59,9 @@ struct BoardFileCheck {
   /// For a directory file that does not open: whether veldir passes the base over (the
   /// failure describes the board) or ends its run on it.
   bool passedOver = false;
-  /// Where the first missing component is a drive letter ("C:"): how to point veldir at the
-  /// drive. Empty otherwise.
+  /// What to do about it, where there is a remedy: how to point veldir at the drive where a
+  /// drive letter or the folder for it is wrong, or VELDIR_READ_ONLY for a file that may not be
+  /// written. Empty otherwise.
   std::string hint;
 };
 
@@ -76,6 +79,8 @@ struct VeldirOutcome {
 /// The board check: every file of the run, in the order veldir meets them, and its outcome.
 struct BoardCheck {
   std::vector<BoardFileCheck> files;
+  /// What veldir would make of its command line, where one was given: met after status.dat.
+  std::optional<CommandLineCheck> commandLine;
   /// Bases hidden from the reference user: their directory files are not opened, nor listed
   /// in files.
   std::int64_t hiddenBases = 0;
@@ -113,10 +118,12 @@ struct CheckedBoard {
 };
 
 /// Goes through the board as a run of veldir does, with veldir's own code: status.dat, the
-/// data file names formed from its data path, the reference user built and the options applied,
-/// uploads.dat and verbose.dat opened, then each base explained as the counting pass meets it
-/// (explainBase), its directory file checked when the base is visible. Stops nothing: every
-/// file that can be looked at is, and the check notes where veldir would have stopped.
-CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options);
+/// data file names formed from its data path, veldir's command line where one is given (the
+/// list file and the guard on it, the prefiles), the reference user built and the options
+/// applied, uploads.dat and verbose.dat opened, then each base explained as the counting pass
+/// meets it (explainBase), its directory file checked when the base is visible. Stops nothing:
+/// every file that can be looked at is, and the check notes where veldir would have stopped.
+CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
+                        const std::optional<VeldirCommandLine>& commandLine = std::nullopt);
 
 }  // namespace veldir

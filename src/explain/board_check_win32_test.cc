@@ -69,7 +69,9 @@ TEST(BoardCheckWindows, ADriveLetterWithNoVariableIsTheMachinesDrive) {
   const FixedSteadyClock steadyClock;
   BoardNames names(files, processDriveFolders(), steadyClock);
   BoardCheck check;
-  for (const std::string& formed : {present, std::string("Q:\\BBS\\STATUS.DAT")}) {
+  std::string missingFolder = scratch.path("NOBBS/STATUS.DAT");
+  std::replace(missingFolder.begin(), missingFolder.end(), '/', '\\');
+  for (const std::string& formed : {present, std::string("Q:\\BBS\\STATUS.DAT"), missingFolder}) {
     int error = -1;
     const auto opened = files.openRecordFile(*names.resolve(formed), error);
     check.files.push_back(describeBoardFile(names, "status.dat", formed, opened ? 0 : error));
@@ -83,6 +85,11 @@ TEST(BoardCheckWindows, ADriveLetterWithNoVariableIsTheMachinesDrive) {
   EXPECT_EQ(check.files[1].hint,
             "there is no drive Q: on this machine; set VELDIR_DRIVE_Q to the folder that stands "
             "for it");
+  // A folder missing on the machine's drive: the board's drive may be a folder here.
+  EXPECT_EQ(check.files[2].verdict, FileVerdict::kMissing);
+  EXPECT_EQ(check.files[2].hint,
+            "VELDIR_DRIVE_C is not set, so C: is this machine's drive; where the board's drive C: "
+            "is a folder here, set VELDIR_DRIVE_C to it");
   const std::string text = textBoardCheck(check);
   EXPECT_NE(text.find("    \"C:\"           -> \"C:\\\" (the machine's drive)\n"),
             std::string::npos)

@@ -1,6 +1,7 @@
 #include "explain/explain_arguments.h"
 
 #include <string_view>
+#include <utility>
 
 #include "driver/command_line.h"
 
@@ -19,10 +20,39 @@ char optionLetter(const std::string& option) {
   return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
 }
 
+/// Sorts one of veldir's arguments into read: an option applied or ignored, a prefile of
+/// veldir's command line, or, where it is no argument that form takes, refused. False once
+/// refused.
+bool take(const std::string& argument, ExplainArguments& read) {
+  const bool wholeCommandLine = read.commandLine.has_value();
+  if (!isOption(argument)) {
+    if (!wholeCommandLine) {
+      read.request = ExplainArguments::Request::kRefused;
+      read.refusedArgument = argument;
+      return false;
+    }
+    read.commandLine->later.push_back(argument);
+    return true;
+  }
+  if (wholeCommandLine) read.commandLine->later.push_back(argument);
+  const char letter = optionLetter(argument);
+  if (kAppliedLetters.find(letter) != std::string_view::npos) {
+    read.options.push_back(argument);
+  } else if (wholeCommandLine || kIgnoredLetters.find(letter) != std::string_view::npos) {
+    read.ignored.push_back(argument);
+  } else {
+    read.request = ExplainArguments::Request::kRefused;
+    read.refusedArgument = argument;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ExplainArguments readExplainArguments(const std::vector<std::string>& arguments) {
   ExplainArguments read;
+  bool first = true;
   for (const std::string& argument : arguments) {
     if (argument == "--json") {
       read.json = true;
@@ -36,16 +66,12 @@ ExplainArguments readExplainArguments(const std::vector<std::string>& arguments)
       read.request = ExplainArguments::Request::kVersion;
       return read;
     }
-    const char letter = isOption(argument) ? optionLetter(argument) : '\0';
-    if (letter != '\0' && kAppliedLetters.find(letter) != std::string_view::npos) {
-      read.options.push_back(argument);
-    } else if (letter != '\0' && kIgnoredLetters.find(letter) != std::string_view::npos) {
-      read.ignored.push_back(argument);
-    } else {
-      read.request = ExplainArguments::Request::kRefused;
-      read.refusedArgument = argument;
-      return read;
+    // The first of veldir's arguments: the list file, as veldir takes it, unless an option.
+    if (std::exchange(first, false) && !isOption(argument)) {
+      read.commandLine = VeldirCommandLine{argument, {}};
+      continue;
     }
+    if (!take(argument, read)) return read;
   }
   return read;
 }

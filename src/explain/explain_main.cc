@@ -4,6 +4,7 @@
 
 #include "console/byte_sink.h"
 #include "console/clock.h"
+#include "console/environment.h"
 #include "console/file_system.h"
 #include "console/steady_clock.h"
 #include "driver/entry.h"
@@ -16,5 +17,9 @@ int main(int argc, char** argv) {
   veldir::SystemClock clock;
   veldir::SystemSteadyClock steadyClock;
   const std::unique_ptr<veldir::FileSystem> files = veldir::machineFileSystem();
+  // The record files are checked as veldir, in the same environment, would open them.
+  if (veldir::processEnvironmentSettings().readOnlyBoard) {
+    files->setRecordFileRights(veldir::RecordFileRights::kRead);
+  }
   return veldir::runExplain(arguments, *files, clock, steadyClock, output, errors);
 }

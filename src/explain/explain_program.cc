@@ -23,6 +23,7 @@ namespace {
 /// Written on standard output for --help, on standard error when an argument is refused.
 constexpr std::string_view kUsage =
     "usage: veldir-explain [-options] [--json]\n"
+    "       veldir-explain listfile [prefile ...] [-options] [--json]\n"
     "       veldir-explain --help | --version\n"
     "  Shows the files veldir would open and why it lists or hides each file base.\n"
     "  Run it where veldir runs (status.dat in the current directory), with\n"
@@ -30,6 +31,9 @@ constexpr std::string_view kUsage =
     "    -a<flags>  AR flags    -d<n>  DSL    -o<n>  age    -s<n>  SL\n"
     "    -v, -u<n>, -n, -r      accepted; the report names -u, -n and -r as\n"
     "                           ignored, as veldir ignores them\n"
+    "  or with veldir's whole command line: then it also says whether the list\n"
+    "  file may be made and what becomes of each later argument; it creates,\n"
+    "  opens and writes nothing of it.\n"
     "  --json writes the report as JSON.\n";
 
 /// The exit code of a command line that veldir-explain refuses.
@@ -70,7 +74,7 @@ class Report {
 /// board, 1 when it would stop.
 int explain(Run& run, const ExplainArguments& arguments, Report& report) {
   const bool json = arguments.json;
-  const CheckedBoard board = checkBoard(run, arguments.options);
+  const CheckedBoard board = checkBoard(run, arguments.options, arguments.commandLine);
   report.write(json ? jsonBoardCheck(board.check) : textBoardCheck(board.check));
   const int exitCode = board.check.veldir.stops ? 1 : 0;
   if (!board.walked) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -332,6 +333,7 @@ TEST(ExplainRun, BuildsTheReferenceUserAsVeldirDoes) {
 
 const std::string kUsage =
     "usage: veldir-explain [-options] [--json]\n"
+    "       veldir-explain listfile [prefile ...] [-options] [--json]\n"
     "       veldir-explain --help | --version\n"
     "  Shows the files veldir would open and why it lists or hides each file base.\n"
     "  Run it where veldir runs (status.dat in the current directory), with\n"
@@ -339,6 +341,9 @@ const std::string kUsage =
     "    -a<flags>  AR flags    -d<n>  DSL    -o<n>  age    -s<n>  SL\n"
     "    -v, -u<n>, -n, -r      accepted; the report names -u, -n and -r as\n"
     "                           ignored, as veldir ignores them\n"
+    "  or with veldir's whole command line: then it also says whether the list\n"
+    "  file may be made and what becomes of each later argument; it creates,\n"
+    "  opens and writes nothing of it.\n"
     "  --json writes the report as JSON.\n";
 
 TEST(ExplainRun, HelpAndVersionAnswerWithoutABoard) {
@@ -374,16 +379,18 @@ TEST(ExplainRun, RefusesWhatIsNeitherItsArgumentNorAnOptionVeldirKnows) {
     std::vector<std::string> arguments;
     std::string refused;
   };
+  // A file name after an option is no command line veldir takes: it would make its list file
+  // of the option.
   const RefusedCase cases[] = {
       {{"-s20", "FILES.TXT"}, "FILES.TXT"},
-      {{"-"}, "-"},
-      {{"a\x1b[2J"}, "a?[2J"},
+      {{"-s20", "-"}, "-"},
+      {{"-v", "a\x1b[2J"}, "a?[2J"},
       {{"--JSON"}, "--JSON"},
       {{"--json", "-json"}, "-json"},
       {{"--jsonx"}, "--jsonx"},
       {{"-help"}, "-help"},
       {{"-x", "--help"}, "-x"},
-      {{"/home/pre.txt"}, "/home/pre.txt"},
+      {{"-v", "/home/pre.txt"}, "/home/pre.txt"},
       {{"-u5", "-2"}, "-2"},
   };
   const BoardFolder folder(kBoard);
@@ -396,6 +403,122 @@ TEST(ExplainRun, RefusesWhatIsNeitherItsArgumentNorAnOptionVeldirKnows) {
         << c.refused;
   }
   EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
+}
+
+/// The rows of the report from the one that starts with first to the one before the one that
+/// starts with end.
+std::string rowsBetween(const std::string& report, const std::string& first,
+                        const std::string& end) {
+  const std::size_t from = report.find("\n" + first);
+  const std::size_t to = report.find("\n" + end, from + 1);
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return report.substr(from + 1, to - from);
+}
+
+TEST(ExplainRun, TakesVeldirsWholeCommandLine) {
+  const BoardFolder folder(kBoard);
+  folder.writeFile("header.txt", "Header\r\n");
+  folder.makeDirectory("notes");
+  const Outcome outcome = explainIn(
+      folder, {"FILES.TXT", "header.txt", "-s99", "gone.txt", "--json", "notes", "/home", "-x"});
+  EXPECT_EQ(outcome.errors, "");
+  ASSERT_EQ(jsonSyntaxError(outcome.output), "") << outcome.output;
+  EXPECT_NE(outcome.output.find(
+                ",\n\"commandLine\":{\"listFile\":{\"name\":\"FILES.TXT\",\"verdict\":\"created\","
+                "\"guard\":\"allowed\"},\"arguments\":["
+                "{\"argument\":\"header.txt\",\"reads\":\"prefile\",\"verdict\":\"copied\"},"
+                "{\"argument\":\"-s99\",\"reads\":\"option\",\"letter\":\"s\",\"effect\":"
+                "\"sets the SL\"},"
+                "{\"argument\":\"gone.txt\",\"reads\":\"prefile\",\"verdict\":\"skipped\","
+                "\"reason\":\"is missing\"},"
+                "{\"argument\":\"notes\",\"reads\":\"prefile\",\"verdict\":\"skipped\","
+                "\"reason\":\"is a folder\"},"
+                "{\"argument\":\"/home\",\"reads\":\"option\",\"letter\":\"h\",\"effect\":"
+                "\"changes nothing\"},"
+                "{\"argument\":\"-x\",\"reads\":\"option\",\"letter\":\"x\",\"effect\":"
+                "\"changes nothing\"}]},\n\"user\":{\"sl\":99,"),
+            std::string::npos)
+      << outcome.output;
+  // The options are veldir's: -s99 applies, /home and -x change nothing, as veldir ignores them.
+  EXPECT_NE(outcome.output.find("\"ignoredOptions\":[\"/home\",\"-x\"]"), std::string::npos);
+
+  const Outcome text = explainIn(folder, {"FILES.TXT", "header.txt", "-s99", "gone.txt"});
+  EXPECT_EQ(rowsBetween(text.output, "  list file", "  user.lst"),
+            "  list file        \"FILES.TXT\"\n"
+            "    created        \"FILES.TXT\" is not there; its folder may be written\n"
+            "    guard          allowed: it is none of the files the run reads\n"
+            "  argument 2       \"header.txt\"\n"
+            "    prefile        copied: it may be read\n"
+            "  argument 3       \"-s99\"\n"
+            "    option         \"s\": sets the SL\n"
+            "  argument 4       \"gone.txt\"\n"
+            "    prefile        skipped without a word: it is missing\n");
+  EXPECT_NE(text.output.find("Reference user: SL 99,"), std::string::npos);
+  // It created nothing, and opened nothing for writing.
+  EXPECT_FALSE(std::filesystem::exists(folder.path("FILES.TXT")));
+  EXPECT_EQ(folder.changedFiles(), (std::vector<std::string>{"header.txt"}));
+}
+
+TEST(ExplainRun, SaysWhenVeldirCouldNotMakeItsListFile) {
+  struct ListFileCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string rows;  // from the list file's row to the first argument's or user.lst's
+    bool stops;
+  };
+  const ListFileCase cases[] = {
+      {"replaced",
+       {"OLD.TXT"},
+       "  list file        \"OLD.TXT\"\n"
+       "    replaced       \"OLD.TXT\" is there and may be written\n"
+       "    guard          allowed: it is none of the files the run reads\n",
+       false},
+      {"a folder",
+       {"notes"},
+       "  list file        \"notes\"\n"
+       "    cannot be made \"notes\" is a folder\n"
+       "    guard          allowed: it is none of the files the run reads\n",
+       true},
+      {"in a missing folder",
+       {"nofolder/FILES.TXT"},
+       "  list file        \"nofolder/FILES.TXT\"\n"
+       "    cannot be made \"nofolder/FILES.TXT\" would be made in \"nofolder\", which is\n"
+       "                   missing\n"
+       "    guard          allowed: it is none of the files the run reads\n",
+       true},
+      {"a file the run reads",
+       {"data/OPEN.dir"},
+       "  list file        \"data/OPEN.dir\"\n"
+       "    replaced       \"data/OPEN.dir\" is there and may be written\n"
+       "    guard          refused: it is, or once made would be, a file the run reads\n"
+       "                   (status.dat, uploads.dat, verbose.dat, user.lst, a directory\n"
+       "                   file, a prefile)\n",
+       true},
+      {"a prefile",
+       {"OLD.TXT", "OLD.TXT"},
+       "  list file        \"OLD.TXT\"\n"
+       "    replaced       \"OLD.TXT\" is there and may be written\n"
+       "    guard          refused: it is, or once made would be, a file the run reads\n"
+       "                   (status.dat, uploads.dat, verbose.dat, user.lst, a directory\n"
+       "                   file, a prefile)\n",
+       true},
+  };
+  for (const ListFileCase& c : cases) {
+    // A board veldir would list: the short directory file of kBoard's base 4 hidden by -s0.
+    const BoardFolder folder(kBoard + "remove \"data/SHORT.dir\"\n");
+    folder.writeFile("OLD.TXT", "last night's list\r\n");
+    folder.makeDirectory("notes");
+    const std::map<std::string, std::string> before = folder.files();
+    const Outcome outcome = explainIn(folder, c.arguments);
+    const std::string end = c.arguments.size() > 1 ? "  argument 2" : "  user.lst";
+    EXPECT_EQ(rowsBetween(outcome.output, "  list file", end), c.rows) << c.name;
+    const std::string stop =
+        "veldir would stop with exit code 1: ** Unable to open output file \"" + c.arguments[0] +
+        "\"\n";
+    EXPECT_EQ(outcome.output.find(stop) != std::string::npos, c.stops) << outcome.output;
+    EXPECT_EQ(outcome.exitCode, c.stops ? 1 : 0) << c.name;
+    EXPECT_EQ(folder.files(), before) << c.name;
+  }
 }
 
 TEST(ExplainRun, SaysWhereVeldirWouldStopBeforeTheBases) {

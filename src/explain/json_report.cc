@@ -114,6 +114,60 @@ std::string jsonBoardFile(const BoardFileCheck& file) {
   return out + "}";
 }
 
+std::string_view listFileVerdictWord(ListFileCheck::Verdict verdict) {
+  switch (verdict) {
+    case ListFileCheck::Verdict::kCreated:
+      return "created";
+    case ListFileCheck::Verdict::kReplaced:
+      return "replaced";
+    case ListFileCheck::Verdict::kCannotMake:
+      break;
+  }
+  return "cannot be made";
+}
+
+std::string jsonArgument(const ArgumentCheck& argument) {
+  std::string out = "{";
+  member(out, "argument", jsonString(boardFormOf(argument.argument)));
+  switch (argument.use) {
+    case ArgumentCheck::Use::kCopied:
+      member(out, "reads", "\"prefile\"");
+      member(out, "verdict", "\"copied\"");
+      break;
+    case ArgumentCheck::Use::kSkipped:
+      member(out, "reads", "\"prefile\"");
+      member(out, "verdict", "\"skipped\"");
+      member(out, "reason", jsonString(argument.reason));
+      break;
+    case ArgumentCheck::Use::kOption:
+      member(out, "reads", "\"option\"");
+      member(out, "letter", jsonString(std::string(1, argument.letter)));
+      member(out, "effect", jsonString(argument.effect));
+      break;
+  }
+  return out + "}";
+}
+
+/// The member after the board check where veldir's command line was given.
+std::string jsonCommandLine(const CommandLineCheck& commandLine) {
+  const ListFileCheck& listFile = commandLine.listFile;
+  std::string list = "{";
+  member(list, "name", jsonString(boardFormOf(listFile.name)));
+  member(list, "verdict", jsonString(listFileVerdictWord(listFile.verdict)));
+  if (!listFile.reason.empty()) member(list, "reason", jsonString(boardFormOf(listFile.reason)));
+  member(list, "guard", listFile.guardRefuses ? "\"refused\"" : "\"allowed\"");
+  list += '}';
+  std::string arguments = "[";
+  for (const ArgumentCheck& argument : commandLine.arguments) {
+    if (arguments.size() > 1) arguments += ',';
+    arguments += jsonArgument(argument);
+  }
+  std::string object = "{";
+  member(object, "listFile", list);
+  member(object, "arguments", arguments + "]");
+  return object + "}";
+}
+
 }  // namespace
 
 std::string jsonBoardCheck(const BoardCheck& check) {
@@ -136,7 +190,9 @@ std::string jsonBoardCheck(const BoardCheck& check) {
   member(object, "files", files);
   member(object, "hiddenBases", std::to_string(check.hiddenBases));
   member(object, "veldir", veldir);
-  return "{\"boardCheck\":" + object + "}";
+  std::string document = "{\"boardCheck\":" + object + "}";
+  if (check.commandLine) document += ",\n\"commandLine\":" + jsonCommandLine(*check.commandLine);
+  return document;
 }
 
 std::string jsonString(std::string_view bytes) {

@@ -12,6 +12,8 @@ namespace veldir {
 
 // The JSON report, for scripts: one object,
 //   {"boardCheck": {"files": [...], "hiddenBases": H, "veldir": {...}},
+//    "commandLine": {"listFile": {...}, "arguments": [...]},  (where veldir's command line is
+//                                                               given)
 //    "user": {...},
 //    "bases": [ {...one object per base, one a line...} ],
 //    "totals": {"bases": N, "visible": V, "entries": E}}
@@ -23,8 +25,10 @@ std::string jsonString(std::string_view bytes);
 
 /// The opening of the document and its board check: "{" and the member "boardCheck", an
 /// object of files (one object per file, one a line), hiddenBases and veldir (stops, entries
-/// or message, exitCode). What follows is a comma and jsonOpening, or "}" where the bases
-/// could not be walked.
+/// or message, exitCode); then, where veldir's command line was given, "commandLine": the list
+/// file (name, verdict, reason where it cannot be made, guard) and each later argument (reads
+/// "prefile" with its verdict and reason, or "option" with its letter and effect). What follows
+/// is a comma and jsonOpening, or "}" where the bases could not be walked.
 std::string jsonBoardCheck(const BoardCheck& check);
 
 /// The members after the board check: the user object (its ignoredOptions an array of the options

@@ -262,10 +262,63 @@ void appendBoardFile(std::string& out, const BoardFileCheck& file) {
   }
   const auto [verdict, value] = verdictRow(file);
   appendRow(out, kCheckIndent, kCheckLabelWidth, {verdict}, value);
-  if (!file.hint.empty()) appendParagraph(out, kCheckIndent, kCheckLabelWidth, "hint", file.hint);
   if (const auto then = consequence(file)) {
     appendRow(out, kCheckIndent, kCheckLabelWidth, {"so"}, *then);
   }
+  if (!file.hint.empty()) appendParagraph(out, kCheckIndent, kCheckLabelWidth, "hint", file.hint);
+}
+
+/// The list file's rows: what veldir's open would make of it, and the guard's verdict.
+void appendListFile(std::string& out, const ListFileCheck& listFile) {
+  appendRow(out, kFileIndent, kFileLabelWidth, {"list file"}, quotedName(listFile.name));
+  const std::string name = quotedName(listFile.name);
+  switch (listFile.verdict) {
+    case ListFileCheck::Verdict::kCreated:
+      appendRow(out, kCheckIndent, kCheckLabelWidth, {"created"},
+                name + " is not there; its folder may be written");
+      break;
+    case ListFileCheck::Verdict::kReplaced:
+      appendRow(out, kCheckIndent, kCheckLabelWidth, {"replaced"},
+                name + " is there and may be written");
+      break;
+    case ListFileCheck::Verdict::kCannotMake:
+      appendParagraph(out, kCheckIndent, kCheckLabelWidth, "cannot be made",
+                      name + " " + listFile.reason);
+      break;
+  }
+  if (listFile.guardRefuses) {
+    appendParagraph(out, kCheckIndent, kCheckLabelWidth, "guard",
+                    "refused: it is, or once made would be, a file the run reads (status.dat, "
+                    "uploads.dat, verbose.dat, user.lst, a directory file, a prefile)");
+  } else {
+    appendRow(out, kCheckIndent, kCheckLabelWidth, {"guard"},
+              "allowed: it is none of the files the run reads");
+  }
+}
+
+/// An argument after the list file: copied or skipped as a prefile, or read as an option.
+void appendArgument(std::string& out, std::size_t number, const ArgumentCheck& argument) {
+  appendRow(out, kFileIndent, kFileLabelWidth, {"argument " + std::to_string(number)},
+            quotedName(argument.argument));
+  switch (argument.use) {
+    case ArgumentCheck::Use::kCopied:
+      appendRow(out, kCheckIndent, kCheckLabelWidth, {"prefile"}, "copied: it may be read");
+      break;
+    case ArgumentCheck::Use::kSkipped:
+      appendRow(out, kCheckIndent, kCheckLabelWidth, {"prefile"},
+                "skipped without a word: it " + argument.reason);
+      break;
+    case ArgumentCheck::Use::kOption:
+      appendRow(out, kCheckIndent, kCheckLabelWidth, {"option"},
+                quoted(std::string(1, argument.letter)) + ": " + argument.effect);
+      break;
+  }
+}
+
+void appendCommandLine(std::string& out, const CommandLineCheck& commandLine) {
+  appendListFile(out, commandLine.listFile);
+  for (std::size_t i = 0; i < commandLine.arguments.size(); ++i)
+    appendArgument(out, i + 2, commandLine.arguments[i]);
 }
 
 }  // namespace
@@ -273,8 +326,11 @@ void appendBoardFile(std::string& out, const BoardFileCheck& file) {
 std::string textBoardCheck(const BoardCheck& check) {
   std::string out;
   appendLine(out, "Board check: the files veldir would open");
-  for (const BoardFileCheck& file : check.files)
-    appendBoardFile(out, file);
+  for (std::size_t i = 0; i < check.files.size(); ++i) {
+    appendBoardFile(out, check.files[i]);
+    // Start-up meets its command line once status.dat is read.
+    if (i == 0 && check.commandLine) appendCommandLine(out, *check.commandLine);
+  }
   if (check.hiddenBases > 0) {
     appendLine(out, "  " + countText(check.hiddenBases, "hidden base", "hidden bases") +
                         ": veldir does not open " +

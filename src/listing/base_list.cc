@@ -27,14 +27,14 @@ bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* o
                         AccessContext{run.caller, run.platform.clock}, observer);
 }
 
-std::int32_t countListedFiles(const Run& run, RecordFile& uploads) {
+std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   std::int64_t sum = 0;
   BaseWalk walk(uploads, run.platform.interrupt());
   while (walk.next()) {
     if (!isBaseVisible(run, walk.base())) continue;
-    auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.base(),
-                                             sites::kCountingOpen);
+    auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
+                                             walk.base(), sites::kCountingOpen, passedOver);
     if (!directory) continue;
     sum += readEntryCount(*directory);
     checkFileOperation(directory->close(), sites::kCountingClose);

@@ -32,11 +32,14 @@ bool passesBaseOver(int openError) {
 }
 
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
-                                                    const FileBaseRecord& base, CallSite site) {
+                                                    std::int64_t number, const FileBaseRecord& base,
+                                                    CallSite site, PassedOverBases& passedOver) {
   int error = 0;
   auto directory = openDirectoryFile(names, dataPath, base, error);
-  if (!directory && !passesBaseOver(error)) failOperation(error, site);
-  return directory;
+  if (directory) return directory;
+  if (!passesBaseOver(error)) failOperation(error, site);
+  passedOver.note(passedOverBase(names, number, base, directoryFileName(dataPath, base), error));
+  return nullptr;
 }
 
 EntryCountResult tryReadEntryCount(RecordFile& directory) {

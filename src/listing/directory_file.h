@@ -8,6 +8,7 @@
 #include "console/file_system.h"
 #include "console/record_file.h"
 #include "console/run_end.h"
+#include "listing/passed_over.h"
 #include "listing/records.h"
 
 namespace veldir {
@@ -30,10 +31,12 @@ std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_vie
 /// file descriptors left, no memory, an I/O error) is the system's, and ends the run.
 bool passesBaseOver(int openError);
 
-/// openDirectoryFile for the two passes of the scan: null for a base passed over; a failure that
-/// is not the board's ends the run with the runtime failure report for it at site.
+/// openDirectoryFile for the two passes of the scan, on base number: null for a base passed
+/// over, which is noted in passedOver with why; a failure that is not the board's ends the run
+/// with the runtime failure report for it at site.
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
-                                                    const FileBaseRecord& base, CallSite site);
+                                                    std::int64_t number, const FileBaseRecord& base,
+                                                    CallSite site, PassedOverBases& passedOver);
 
 /// The number of entries to list: the header's count, lowered to the records present after the
 /// header, and 0 when the header holds a negative count. Reading the header is checked: a file

@@ -37,12 +37,13 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
 /// Writes one visible base: its place on the progress row, then, when its directory file opens
 /// and holds entries, its heading block and every entry.
 void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
-              ProgressDisplay& progress, std::int32_t& done) {
+              ProgressDisplay& progress, std::int32_t& done, PassedOverBases& passedOver) {
   // Whether it opened is noted before anything is drawn.
-  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.base(),
-                                           sites::kListingOpen);
+  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
+                                           walk.base(), sites::kListingOpen, passedOver);
   progress.showBase(walk.base(), walk.number());
   if (!directory) return;
+  passedOver.listed(walk.number());
   const std::int16_t count = readEntryCount(*directory);
   if (count != 0) {
     writeBaseHeading(how.list, walk.base(), how.byteSizes);
@@ -67,7 +68,7 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
   return message;
 }
 
-void scanFileBases(const Run& run, TextWriter& listFile) {
+void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver) {
   Console& console = run.platform.console;
   auto uploads =
       openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize, sites::kUploadsOpen);
@@ -76,7 +77,7 @@ void scanFileBases(const Run& run, TextWriter& listFile) {
 
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
-  ProgressDisplay progress(console, countListedFiles(run, *uploads));
+  ProgressDisplay progress(console, countListedFiles(run, *uploads, passedOver));
   progress.showTotalAndLabels();
 
   const EntryWriting how{listFile, *verbose, useByteSizes(run.status),
@@ -84,7 +85,7 @@ void scanFileBases(const Run& run, TextWriter& listFile) {
   std::int32_t done = 0;
   BaseWalk walk(*uploads, run.platform.interrupt());
   while (walk.next()) {
-    if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done);
+    if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done, passedOver);
   }
 
   checkFileOperation(uploads->close(), sites::kUploadsClose);

@@ -92,7 +92,7 @@ class ScanTest : public ::testing::Test {
     const std::unique_ptr<TextWriter> list = std::move(list_);
     console_.moveCursor(1, 7);
     console_.setForeground(11);
-    scanFileBases(run, *list);
+    scanFileBases(run, *list, passedOver_);
   }
 
   std::string listFile() const { return folder_.read("FILES.TXT"); }
@@ -110,6 +110,7 @@ class ScanTest : public ::testing::Test {
   PosixFileSystem posix_{folder_.path()};
   FileSystem* files_ = &posix_;
   std::unique_ptr<TextWriter> list_;
+  PassedOverBases passedOver_;
 };
 
 /// Bases of every kind the scan meets, in the byte form.
@@ -152,7 +153,7 @@ BoardSpec mixedBoard() {
 
 TEST_F(ScanTest, ListsEveryVisibleBaseWithEntries) {
   veldir::Run run = makeRun(mixedBoard(), console_);
-  scanFileBases(run, *list_);
+  scanFileBases(run, *list_, passedOver_);
   // Read while the run still holds the writer: the scan has closed the list file itself.
   EXPECT_EQ(listFile(),
             "Prefile\r\n"
@@ -164,6 +165,17 @@ TEST_F(ScanTest, ListsEveryVisibleBaseWithEntries) {
                 kByteColumns +
                 " NEW.ZIP 12  5   New\r\n"
                 " BIG.ZIP 4194176 Big\r\n");
+}
+
+TEST_F(ScanTest, NotesTheVisibleBasesPassedOverOnce) {
+  // Base 2's directory file is missing in both passes; base 1's is too short, but hidden.
+  scan(mixedBoard());
+  ASSERT_EQ(passedOver_.bases().size(), 1u);
+  const PassedOverBase& base = passedOver_.bases().at(2);
+  EXPECT_EQ(base.number, 2);
+  EXPECT_EQ(base.name, "Missing directory file");
+  EXPECT_EQ(base.directoryName, "DATA\\MISSING.dir");
+  EXPECT_EQ(base.reason, PassOverReason::kMissing);
 }
 
 TEST_F(ScanTest, ShowsTotalLabelsAndProgress) {
@@ -234,7 +246,7 @@ TEST_F(ScanTest, PercentageIsDrawnOnlyWhenItChanges) {
   Console recorded(percents);
   veldir::Run run = makeRun(board, recorded);
   recorded.moveCursor(1, 7);
-  scanFileBases(run, *list_);
+  scanFileBases(run, *list_, passedOver_);
   // With a total of 200: 0% at the first entry, 1% at the second, 100% at the last.
   std::vector<std::string> expected;
   for (int p = 0; p <= 100; ++p)

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace veldir::testing {
@@ -50,6 +51,17 @@ void drain(int fd, std::string& text, bool& open) {
 
 }  // namespace
 
+void applyEnvironment(const std::vector<std::string>& changes) {
+  for (const std::string& change : changes) {
+    const std::size_t equals = change.find('=');
+    if (equals == std::string::npos) {
+      unsetenv(change.c_str());
+    } else {
+      setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+    }
+  }
+}
+
 ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& program,
                              const std::vector<std::string>& arguments, const std::string& folder) {
   int out[2];
@@ -83,6 +95,7 @@ ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& progr
       const struct rlimit limit { value, value };
       if (setrlimit(resource, &limit) != 0) _exit(123);
     }
+    applyEnvironment(setup.environment);
     execv(program.c_str(), argv.data());
     _exit(127);
   }

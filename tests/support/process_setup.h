@@ -35,7 +35,13 @@ struct ProcessSetup {
   std::vector<int> ignoredSignals{};
   /// Called with the child's process id once it has started, before its output is read.
   std::function<void(pid_t)> whileRunning{};
+  /// Changes to the test's environment for the program (see applyEnvironment).
+  std::vector<std::string> environment{};
 };
+
+/// Changes this process's environment: each "NAME=value" sets a variable, each "NAME" alone
+/// removes it. For a child between fork and exec.
+void applyEnvironment(const std::vector<std::string>& changes);
 
 /// Runs program with the arguments in folder as runProcess does (standard input on /dev/null,
 /// standard error captured, killed after the timeout), with standard output set up as asked.

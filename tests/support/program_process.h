@@ -39,4 +39,13 @@ inline std::string veldirBinary() {
 #endif
 }
 
+/// The veldir-explain binary of this build.
+inline std::string explainBinary() {
+#ifdef VELDIR_EXPLAIN_BINARY
+  return VELDIR_EXPLAIN_BINARY;
+#else
+  return "veldir-explain";
+#endif
+}
+
 }  // namespace veldir::testing

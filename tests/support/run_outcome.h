@@ -86,4 +86,31 @@ inline ::testing::AssertionResult endsAsItsCodeSays(int exitCode, const std::str
   return ::testing::AssertionSuccess();
 }
 
+/// True when errors holds nothing but what a run that made its list writes on standard error:
+/// a line for each visible base it passed over, then the line that counts them (nothing when it
+/// passed none over); and nothing at all after a run that ended otherwise.
+inline ::testing::AssertionResult onlyPassedOverLines(int exitCode, const std::string& errors) {
+  if (errors.empty()) return ::testing::AssertionSuccess();
+  if (exitCode != 0) {
+    return ::testing::AssertionFailure() << "exit code " << exitCode << " with:\n" << errors;
+  }
+  static const std::regex base(
+      "veldir: base #[0-9]+ \".*\" passed over: \".*\" (is missing|is not a regular file|"
+      "may not be read|may not be written \\(VELDIR_READ_ONLY=1 lets veldir read it\\)|"
+      "may not be read or written|is in use by another program|cannot be reached \\(.*\\))\n");
+  static const std::regex count(
+      "veldir: ([0-9]+) bases? passed over; veldir-explain with the same arguments tells why\n");
+  std::size_t bases = 0;
+  std::string rest = errors;
+  std::smatch found;
+  while (std::regex_search(rest, found, base, std::regex_constants::match_continuous)) {
+    ++bases;
+    rest = found.suffix();
+  }
+  if (!std::regex_match(rest, found, count) || std::stoul(found[1].str()) != bases) {
+    return ::testing::AssertionFailure() << "not the lines of the bases passed over:\n" << errors;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace veldir::testing

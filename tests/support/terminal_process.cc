@@ -14,6 +14,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "support/process_setup.h"
+
 namespace veldir::testing {
 
 namespace {
@@ -33,10 +35,11 @@ int openLeader(int columns, int rows, std::string& followerName) {
 }
 
 /// In the child: a session of its own with the follower as its controlling terminal on 0, 1
-/// and 2, no core dumps; then the program. Never returns.
+/// and 2, no core dumps, the environment set; then the program. Never returns.
 [[noreturn]] void startOnFollower(const std::string& followerName, const std::string& program,
                                   const std::vector<std::string>& arguments,
-                                  const std::string& folder) {
+                                  const std::string& folder,
+                                  const std::vector<std::string>& environment) {
   setsid();
   const int follower = open(followerName.c_str(), O_RDWR);
   if (follower < 0) _exit(126);
@@ -48,6 +51,8 @@ int openLeader(int columns, int rows, std::string& followerName) {
   // A test may end the program by a signal that dumps core: no core file in its folder.
   const struct rlimit noCore = {0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
+  applyEnvironment({"TERM=xterm", "NO_COLOR"});
+  applyEnvironment(environment);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments)
@@ -62,13 +67,14 @@ int openLeader(int columns, int rows, std::string& followerName) {
 TerminalProcessResult runOnPseudoTerminal(const std::string& program,
                                           const std::vector<std::string>& arguments,
                                           const std::string& folder, int columns, int rows,
-                                          int timeoutSeconds, const PseudoTerminalWatch& watch) {
+                                          int timeoutSeconds, const PseudoTerminalWatch& watch,
+                                          const std::vector<std::string>& environment) {
   std::string followerName;
   const int leader = openLeader(columns, rows, followerName);
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::seconds(timeoutSeconds);
   const pid_t child = fork();
-  if (child == 0) startOnFollower(followerName, program, arguments, folder);
+  if (child == 0) startOnFollower(followerName, program, arguments, folder, environment);
 
   TerminalProcessResult result;
   bool killed = false;

@@ -35,10 +35,14 @@ using PseudoTerminalWatch = std::function<void(const PseudoTerminalRun&)>;
 /// Runs program with the arguments in folder on a fresh pseudo-terminal of columns x rows, its
 /// controlling terminal, as standard input, output and error; reads what it writes as fast as
 /// it comes, as a terminal window would. Kills it after timeoutSeconds (reported as a signal).
+/// The program's environment is the test's, but with TERM=xterm (the terminal takes ECMA-48
+/// sequences, whatever the test itself runs on) and no NO_COLOR; then each entry of environment
+/// is applied: "NAME=value" sets a variable, "NAME" alone removes it.
 TerminalProcessResult runOnPseudoTerminal(const std::string& program,
                                           const std::vector<std::string>& arguments,
                                           const std::string& folder, int columns, int rows,
                                           int timeoutSeconds = 60,
-                                          const PseudoTerminalWatch& watch = {});
+                                          const PseudoTerminalWatch& watch = {},
+                                          const std::vector<std::string>& environment = {});
 
 }  // namespace veldir::testing

@@ -23,8 +23,12 @@ class TestTerminal {
  public:
   /// A terminal of the given size showing shown (pen and cursor as the renderer leaves them),
   /// or, with a null shown, showing nothing known: every cell, the pen and the cursor unknown.
-  TestTerminal(TerminalSize size, const Screen* shown)
-      : size_(size), cells_(static_cast<std::size_t>(size.columns * size.rows), Shown{'?', -1}) {
+  /// With colours left out, an attribute sequence other than a reset is a fault, text goes out in
+  /// the terminal's own colours, and only glyphs and the cursor are compared.
+  TestTerminal(TerminalSize size, const Screen* shown, Colours colours = Colours::kShown)
+      : size_(size),
+        colours_(colours),
+        cells_(static_cast<std::size_t>(size.columns * size.rows), Shown{'?', -1}) {
     for (int b = 1; b < 256; ++b)
       glyphs_[std::string(cp437Glyph(static_cast<std::uint8_t>(b)))] = static_cast<std::uint8_t>(b);
     if (shown == nullptr) return;
@@ -65,14 +69,17 @@ class TestTerminal {
       for (int c = 1; c <= std::min(size_.columns, kScreenColumns); ++c) {
         const Cell& want = next.cell(c, r);
         const Shown& got = at(c, r);
-        if (got.byte != (want.byte == 0 ? 32 : want.byte) || got.attribute != want.attribute) {
+        const bool sameAttribute = colours_ == Colours::kLeftOut || got.attribute == want.attribute;
+        if (got.byte != (want.byte == 0 ? 32 : want.byte) || !sameAttribute) {
           return "cell " + std::to_string(c) + "," + std::to_string(r) + " shows " +
                  std::to_string(got.byte) + "@" + std::to_string(got.attribute) + ", want " +
                  std::to_string(want.byte) + "@" + std::to_string(want.attribute);
         }
       }
     }
-    if (pen() != next.attribute()) return "pen " + std::to_string(pen());
+    if (colours_ == Colours::kShown && pen() != next.attribute()) {
+      return "pen " + std::to_string(pen());
+    }
     const CursorPosition cursor = clippedCursor(next, size_);
     if (column_ != cursor.column || row_ != cursor.row) {
       return "cursor at " + std::to_string(column_) + "," + std::to_string(row_);
@@ -142,6 +149,10 @@ class TestTerminal {
   }
 
   std::string attributes(const std::vector<int>& params) {
+    if (colours_ == Colours::kLeftOut) {
+      const bool reset = std::all_of(params.begin(), params.end(), [](int p) { return p == 0; });
+      return reset ? "" : "a colour sequence without colours";
+    }
     const int before = pen();
     for (const int p : params) {
       if (p == 0) {
@@ -172,7 +183,7 @@ class TestTerminal {
     if (found == glyphs_.end()) return "not a code page 437 glyph";
     i += length;
     if (column_ == 0) return "text with the cursor in an unknown place";
-    if (pen() < 0) return "text in the terminal's default colours";
+    if (colours_ == Colours::kShown && pen() < 0) return "text in the terminal's default colours";
     at(column_, row_) = {found->second, pen()};
     ++glyphsDrawn_;
     column_ = column_ == size_.columns ? 0 : column_ + 1;
@@ -180,6 +191,7 @@ class TestTerminal {
   }
 
   TerminalSize size_;
+  Colours colours_;
   std::vector<Shown> cells_;
   std::map<std::string, std::uint8_t> glyphs_;
   int column_ = 0;  // 0: unknown

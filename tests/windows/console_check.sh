@@ -93,14 +93,15 @@ run_pane() {
 wine_line="'$wine' '$windows/veldir.exe'"
 
 # The screen: the Linux veldir live (on the pane's terminal) and as its transcript (through a
-# pipe), and veldir.exe on the console; the Windows pane must be one of the two, and say which.
+# pipe, standard error with it, in the order the two were written, as a console shows them), and
+# veldir.exe on the console; the Windows pane must be one of the two, and say which.
 screen() {
   local name=$1
   shift
   local args="$*"
   for side in live transcript windows; do cp -a "$scratch/$name" "$scratch/$name-$side"; done
   run_pane "$name-live" "$scratch/$name-live" "'$linux/veldir' $args"
-  run_pane "$name-transcript" "$scratch/$name-transcript" "'$linux/veldir' $args | cat"
+  run_pane "$name-transcript" "$scratch/$name-transcript" "'$linux/veldir' $args 2>&1 | cat"
   run_pane "$name-windows" "$scratch/$name-windows" "$wine_line $args"
   checked=$((checked + 1))
   local shown=""

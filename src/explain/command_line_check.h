@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "explain/explain_arguments.h"
+#include "listing/run.h"
+
+namespace veldir {
+
+/// What veldir would do with the list file, told from what is there now: nothing is created,
+/// opened or written to find it out.
+struct ListFileCheck {
+  enum class Verdict {
+    kCreated,     ///< nothing of that name is there, and its folder may be written
+    kReplaced,    ///< a file of that name is there, and may be written
+    kCannotMake,  ///< veldir's open would fail: reason says why
+  };
+  std::string name;
+  Verdict verdict = Verdict::kCreated;
+  /// kCannotMake, as said after the name: "is a folder", "may not be written", "would be made
+  /// in "x", which is missing", ...
+  std::string reason;
+  /// True when the guard refuses it: the list file is, or once created would be, one of the
+  /// files the run reads (status.dat, uploads.dat, verbose.dat, user.lst, a directory file, a
+  /// prefile).
+  bool guardRefuses = false;
+
+  /// Whether veldir stops with "Unable to open output file".
+  bool stops() const { return guardRefuses || verdict == Verdict::kCannotMake; }
+};
+
+/// How veldir takes one argument after the list file.
+struct ArgumentCheck {
+  enum class Use {
+    kCopied,   ///< a prefile that may be read: its lines go to the top of the list
+    kSkipped,  ///< a prefile veldir passes over without a word: reason says why
+    kOption,   ///< read as an option: effect says what it does
+  };
+  std::string argument;
+  Use use = Use::kCopied;
+  /// kSkipped: "is missing", "is a folder", "may not be read".
+  std::string reason;
+  /// kOption: the letter as veldir reads it, and what it changes ("SL", "changes nothing").
+  char letter = 0;
+  std::string effect;
+};
+
+/// What veldir would make of its command line.
+struct CommandLineCheck {
+  ListFileCheck listFile;
+  /// Every argument after the list file, in order.
+  std::vector<ArgumentCheck> arguments;
+};
+
+/// Checks veldir's command line on the run's files and board names, as start-up meets it: the
+/// list file (which run.listFileName must name, the data file names formed), veldir's own guard
+/// on it, and each later argument. Opens nothing for writing, and no prefile at all (one may be
+/// a pipe that only veldir should read).
+CommandLineCheck checkCommandLine(const Run& run, const VeldirCommandLine& commandLine);
+
+}  // namespace veldir
