@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "support/system_error_codes.h"
+
 namespace veldir::testing {
 
 namespace {
@@ -238,7 +240,7 @@ std::optional<std::vector<std::string>> MemoryFileSystem::listDirectory(const st
   const std::optional<std::string> key = keyOf(path);
   const Entry* folder = key ? find(*key) : nullptr;
   if (folder == nullptr || !folder->isFolder) {
-    error = folder == nullptr ? ENOENT : ENOTDIR;
+    error = folder == nullptr ? ENOENT : notAFolderCode();
     return std::nullopt;
   }
   ++listings_;
