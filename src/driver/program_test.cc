@@ -40,6 +40,14 @@ const std::string kUsageTranscript =
     "       listfile  = Name of file to output file list to.\n"
     "       prefile   = Text file to be placed at the top of the list.\n";
 
+/// What --help shows after the usage screen: the list's forms, with an example each.
+const std::string kListFormHelp =
+    "\n"
+    "       List forms (at most one, after the list file):\n"
+    "         --utf8        = the list in UTF-8     VELDIR FILES.TXT --utf8\n"
+    "         --html        = a web page            VELDIR FILES.HTM --html\n"
+    "         --json        = a JSON document       VELDIR FILES.JSN --json\n";
+
 TEST(Program, WithoutStatusFileSaysSoBeforeLookingAtTheArguments) {
   MemoryFileSystem folder;
   for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"L.TXT"}}) {
@@ -93,7 +101,7 @@ TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
   MemoryFileSystem folder;
   InProcessRun help;
   EXPECT_EQ(help.run({"--help"}, folder), 0);
-  EXPECT_EQ(help.transcript(), kUsageTranscript);
+  EXPECT_EQ(help.transcript(), kUsageTranscript + kListFormHelp);
   InProcessRun version;
   EXPECT_EQ(version.run({"--version"}, folder), 0);
   EXPECT_EQ(version.transcript(), "veldir " + std::string(kProgramVersion) + "\n");

@@ -6,6 +6,7 @@
 #include "console/pc_colours.h"
 #include "driver/banner.h"
 #include "driver/colour_text.h"
+#include "driver/list_form_option.h"
 #include "driver/version.h"
 
 namespace veldir {
@@ -64,6 +65,7 @@ void showUsage(Console& console, int exitCode) {
   console.lineEnd();
   for (std::string_view line : kUsageLines)
     console.writeLine(line);
+  if (exitCode == 0) writeListFormHelp(console);  // asked for with --help
   endRun(exitCode);
 }
 

@@ -11,10 +11,10 @@
 #include "listing/base_list.h"
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
-#include "listing/file_entry.h"
-#include "listing/listing_format.h"
+#include "listing/extended_descriptions.h"
 #include "listing/progress_display.h"
 #include "listing/records.h"
+#include "listing/text_list_writer.h"
 
 namespace veldir {
 
@@ -30,9 +30,16 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
   return file;
 }
 
+/// What writing the entries needs besides the entries, fixed for the whole listing pass.
+struct Listing {
+  ListWriter& list;
+  RecordFile& verbose;
+  bool showExtended = true;
+};
+
 /// Writes one visible base: its place on the progress row, then, when its directory file opens
 /// and holds entries, its heading block and every entry.
-void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
+void listBase(const BaseWalk& walk, const Run& run, const Listing& listing,
               ProgressDisplay& progress, std::int32_t& done) {
   // Whether it opened is noted before anything is drawn.
   auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.base(),
@@ -41,14 +48,17 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
   if (!directory) return;
   const std::int16_t count = readEntryCount(*directory);
   if (count != 0) {
-    writeBaseHeading(how.list, walk.base(), how.byteSizes);
+    listing.list.baseHeading(walk.base(), walk.number());
     run.platform.console.setForeground(pc_colours::kLightCyan);
     for (std::int32_t k = 1; k <= count; ++k) {
       run.platform.interrupt().check();
-      writeFileEntry(how, readEntry(*directory, k));
+      const FileEntryRecord entry = readEntry(*directory, k);
+      listing.list.fileEntry(entry, hasVerboseMarker(entry, listing.showExtended),
+                             readExtendedLines(listing.verbose, entry, listing.showExtended));
       if (done < INT32_MAX) ++done;
       progress.showDone(done);
     }
+    listing.list.endBase(count);
   }
   checkFileOperation(directory->close(), sites::kListingClose);
 }
@@ -63,27 +73,35 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
   return message;
 }
 
-void scanFileBases(const Run& run, TextWriter& listFile) {
+void scanFileBases(const Run& run, ListWriter& list) {
   Console& console = run.platform.console;
   auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize);
   auto verbose = openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize);
 
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
-  ProgressDisplay progress(console, countListedFiles(run, *uploads));
+  ListContents contents;
+  const std::int32_t total =
+      countListedFiles(run, *uploads, list.wantsContents() ? &contents : nullptr);
+  ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 
-  const EntryWriting how{listFile, *verbose, useByteSizes(run.status),
-                         run.showExtendedDescriptions};
+  list.beginBases(run, total, std::move(contents));
+  const Listing listing{list, *verbose, run.showExtendedDescriptions};
   std::int32_t done = 0;
   BaseWalk walk(*uploads, run.platform.interrupt());
   while (walk.next()) {
-    if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done);
+    if (isBaseVisible(run, walk.base())) listBase(walk, run, listing, progress, done);
   }
 
   checkFileOperation(uploads->close(), sites::kUploadsClose);
   checkFileOperation(verbose->close(), sites::kVerboseClose);
-  checkFileOperation(listFile.close(), sites::kListFileClose);
+  checkFileOperation(list.close(), sites::kListFileClose);
+}
+
+void scanFileBases(const Run& run, TextWriter& listFile) {
+  TextListWriter text(listFile);
+  scanFileBases(run, text);
 }
 
 }  // namespace veldir

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/text_writer.h"
+#include "listing/list_writer.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -12,7 +13,10 @@ namespace veldir {
 /// run with a fatal report naming it), counts the entries of every visible base and shows the
 /// total, then walks the bases again and writes each visible base's heading and file lines to
 /// the list file while the progress display follows along, and closes every file, the list
-/// file included.
+/// file included. The list is written in the writer's form.
+void scanFileBases(const Run& run, ListWriter& list);
+
+/// scanFileBases into a list file of the board's own text.
 void scanFileBases(const Run& run, TextWriter& listFile);
 
 /// The message of the fatal report when uploads.dat or verbose.dat (ownName) does not open:

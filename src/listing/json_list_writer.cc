@@ -1,0 +1,212 @@
+#include "listing/json_list_writer.h"
+
+#include <charconv>
+
+#include "console/run_end.h"
+#include "console/short_string.h"
+#include "listing/base_name_colours.h"
+#include "listing/call_sites.h"
+#include "listing/listing_format.h"
+#include "listing/markup_text.h"
+
+namespace veldir {
+
+JsonListWriter::JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName)
+    : ListWriter(std::move(file)), listFileName_(LineText(listFileName).view()) {}
+
+int JsonListWriter::putText() {
+  const int result = file().write(text_);
+  text_.clear();
+  return result;
+}
+
+void JsonListWriter::key(std::string_view name, bool first) {
+  if (!first) text_ += ',';
+  text_ += '"';
+  text_.append(name);
+  text_.append("\":");
+}
+
+void JsonListWriter::string(std::string_view bytes) {
+  text_ += '"';
+  appendJsonText(text_, bytes);
+  text_ += '"';
+}
+
+void JsonListWriter::number(std::int64_t value) {
+  char digits[24];
+  text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void JsonListWriter::boolean(bool value) {
+  text_.append(value ? "true" : "false");
+}
+
+int JsonListWriter::begin() {
+  text_ += '{';
+  key("listFile", true);
+  string(listFileName_);
+  text_ += ',';
+  key("prefileLines", true);
+  text_ += '[';
+  return putText();
+}
+
+int JsonListWriter::prefileLine(std::string_view line) {
+  if (!firstInArray_) text_ += ',';
+  firstInArray_ = false;
+  text_ += '\n';
+  string(line);
+  return putText();
+}
+
+void JsonListWriter::beginBases(const Run& run, std::int32_t total, ListContents) {
+  byteSizes_ = useByteSizes(run.status);
+  text_.append("],\n");
+  key("board", true);
+  text_ += '{';
+  key("dataPath", true);
+  string(run.status.dataPath.view());
+  key("columns");
+  text_.append(byteSizes_ ? "\"bytes\"" : "\"lengthAndPoints\"");
+  text_.append("},\n");
+
+  const UserRecord& user = run.referenceUser;
+  key("caller", true);
+  text_ += '{';
+  key("sl", true);
+  number(user.sl);
+  key("dsl");
+  number(user.dsl);
+  key("age");
+  if (user.givenAge) {
+    number(*user.givenAge);
+  } else {
+    text_.append("null");
+  }
+  key("birthDate");
+  string(user.birthDate.view());
+  key("sex");
+  const char sex = static_cast<char>(user.sex);
+  string(std::string_view(&sex, 1));
+  key("arFlags");
+  std::string flags;
+  for (int c = 64; c <= 95; ++c) {
+    if (user.hasArFlag(static_cast<unsigned char>(c))) flags += static_cast<char>(c);
+  }
+  string(flags);
+  key("connectionSpeed");
+  string(run.caller.connectionSpeed.view());
+  text_.append("},\n");
+
+  key("extendedDescriptions", true);
+  boolean(run.showExtendedDescriptions);
+  key("countedEntries");
+  number(total);
+  key("bases");
+  text_ += '[';
+  firstInArray_ = true;
+  inBases_ = true;
+  checkFileOperation(putText(), sites::kFormBases);
+}
+
+void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNumber) {
+  if (!firstInArray_) text_ += ',';
+  firstInArray_ = false;
+  text_.append("\n{");
+  key("number", true);
+  number(baseNumber);
+  key("name");
+  string(stripColourCodes(base.name.view()).view());
+  key("codedName");
+  string(base.name.view());
+  key("nameColours");
+  text_ += '[';
+  bool firstRun = true;
+  for (const ColourRun& run : colourRuns(base.name.view())) {
+    if (!firstRun) text_ += ',';
+    firstRun = false;
+    text_ += '{';
+    key("text", true);
+    string(run.bytes);
+    key("colour");
+    number(run.colour);
+    key("blink");
+    boolean(run.blink);
+    text_ += '}';
+  }
+  text_ += ']';
+  key("noRatio");
+  boolean(base.noRatio);
+  key("entries");
+  text_ += '[';
+  checkFileOperation(putText(), sites::kFormHeading);
+  firstEntry_ = true;
+}
+
+void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
+                               const ExtendedLines& extended) {
+  if (!firstEntry_) text_ += ',';
+  firstEntry_ = false;
+  text_.append("\n{");
+  key("fileName", true);
+  string(entry.fileName.view());
+  key("sizeColumn");
+  string(sizeColumn(entry, byteSizes_).view());
+  // The size the column shows when no flag word stands in for it: bytes in the byte form for
+  // a file without points, length in kilobytes and points otherwise (listing_format's rule).
+  if (byteSizes_ && entry.filePoints == 0) {
+    key("bytes");
+    number(std::int32_t{entry.blocks} * 128);
+  } else {
+    key("length");
+    number(entry.blocks / 8);
+    key("points");
+    number(entry.filePoints);
+  }
+  key("blocks");
+  number(entry.blocks);
+  key("flags");
+  text_ += '[';
+  bool firstFlag = true;
+  for (const auto& [set, name] :
+       {std::pair{entry.offline, "\"offline\""}, std::pair{entry.resumeLater, "\"resumeLater\""},
+        std::pair{entry.notValidated, "\"notValidated\""}}) {
+    if (!set) continue;
+    if (!firstFlag) text_ += ',';
+    firstFlag = false;
+    text_.append(name);
+  }
+  text_ += ']';
+  key("description");
+  string(entry.description.view());
+  key("extendedLeftOut");
+  boolean(marked);
+  key("extended");
+  text_ += '[';
+  for (std::size_t i = 0; i < extended.count; ++i) {
+    if (i > 0) text_ += ',';
+    string(extended.record.lines[i].view());
+  }
+  text_.append("]}");
+  checkFileOperation(putText(), sites::kFormEntry);
+}
+
+void JsonListWriter::endBase(std::int32_t listed) {
+  listedTotal_ += listed;
+  text_.append("],");
+  key("entryCount", true);
+  number(listed);
+  text_ += '}';
+  checkFileOperation(putText(), sites::kFormBaseEnd);
+}
+
+int JsonListWriter::finish() {
+  text_.append(inBases_ ? "\n]," : "],");
+  key("entryCount", true);
+  number(listedTotal_);
+  text_.append("}\n");
+  return putText();
+}
+
+}  // namespace veldir

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "listing/list_writer.h"
+
+namespace veldir {
+
+/// The list as the board's own text: the lines of listing_format and extended_descriptions,
+/// each ended by carriage return and line feed. Over a TextWriter of LineBytes::kAsGiven it is
+/// the code page 437 list; over one of kUtf8Glyphs, the same lines in UTF-8.
+class TextListWriter : public ListWriter {
+ public:
+  using ListWriter::ListWriter;
+
+  int prefileLine(std::string_view line) override { return file().writeLine(line); }
+  void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
+  void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
+  void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended) override;
+  void endBase(std::int32_t) override {}
+
+ private:
+  bool byteSizes_ = false;
+};
+
+}  // namespace veldir
