@@ -61,7 +61,7 @@ int HtmlListWriter::begin() {
   return putText();
 }
 
-int HtmlListWriter::prefileLine(std::string_view line) {
+int HtmlListWriter::writePrefileLine(std::string_view line) {
   // Each line in an element of its own: the lines are told apart whatever they hold, and the
   // text never starts with a line feed (which an HTML parser drops after <pre>).
   if (!inPrefiles_) text_.append("<pre class=\"prefiles\">");

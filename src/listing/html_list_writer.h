@@ -27,7 +27,6 @@ class HtmlListWriter : public ListWriter {
   HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view title);
 
   int begin() override;
-  int prefileLine(std::string_view line) override;
   bool wantsContents() const override { return true; }
   void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
   void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
@@ -35,6 +34,7 @@ class HtmlListWriter : public ListWriter {
   void endBase(std::int32_t listed) override;
 
  protected:
+  int writePrefileLine(std::string_view line) override;
   int finish() override;
 
  private:

@@ -52,7 +52,7 @@ int JsonListWriter::begin() {
   return putText();
 }
 
-int JsonListWriter::prefileLine(std::string_view line) {
+int JsonListWriter::writePrefileLine(std::string_view line) {
   if (!firstInArray_) text_ += ',';
   firstInArray_ = false;
   text_ += '\n';

@@ -28,13 +28,13 @@ class JsonListWriter : public ListWriter {
   JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName);
 
   int begin() override;
-  int prefileLine(std::string_view line) override;
   void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
   void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
   void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended) override;
   void endBase(std::int32_t listed) override;
 
  protected:
+  int writePrefileLine(std::string_view line) override;
   int finish() override;
 
  private:

@@ -32,9 +32,15 @@ class ListWriter {
   /// What comes before the prefiles (the page's head); 0 or the failure code.
   virtual int begin() { return 0; }
   /// One line of a prefile; 0 or the failure code.
-  virtual int prefileLine(std::string_view line) = 0;
-  /// Writes out what is buffered; 0 or the failure code.
-  int flush() { return file_.flush(); }
+  int prefileLine(std::string_view line) {
+    prefileWritten_ = true;
+    return writePrefileLine(line);
+  }
+  /// At the end of start-up: writes out what the prefiles put in the list, so that a list file
+  /// that cannot be written is reported there. Without a prefile line nothing goes out yet (a
+  /// page's head waits in the buffer), so every form fails where the text list does. 0 or the
+  /// failure code.
+  int flush() { return prefileWritten_ ? file_.flush() : 0; }
   /// True when beginBases needs the contents: the counting pass keeps them only then.
   virtual bool wantsContents() const { return false; }
   /// After the counting pass, before the first base: the run as start-up settled it, the
@@ -53,6 +59,8 @@ class ListWriter {
   int close();
 
  protected:
+  /// Writes one line of a prefile in the form; 0 or the failure code.
+  virtual int writePrefileLine(std::string_view line) = 0;
   /// What follows the last base (the page's end); 0 or the failure code.
   virtual int finish() { return 0; }
   TextWriter& file() { return file_; }
@@ -60,6 +68,7 @@ class ListWriter {
  private:
   std::unique_ptr<TextWriter> owned_;
   TextWriter& file_;
+  bool prefileWritten_ = false;
 };
 
 }  // namespace veldir

@@ -11,11 +11,13 @@ class TextListWriter : public ListWriter {
  public:
   using ListWriter::ListWriter;
 
-  int prefileLine(std::string_view line) override { return file().writeLine(line); }
   void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
   void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
   void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended) override;
   void endBase(std::int32_t) override {}
+
+ protected:
+  int writePrefileLine(std::string_view line) override { return file().writeLine(line); }
 
  private:
   bool byteSizes_ = false;
