@@ -93,7 +93,8 @@ class JsonParser {
       skipSpace();
       JsonValue member;
       if (!readValue(member, depth + 1)) return false;
-      value.members.emplace_back(std::move(key), std::move(member));
+      value.keys.push_back(std::move(key));
+      value.values.push_back(std::move(member));
       skipSpace();
     } while (eat(','));
     return eat('}') || fail("an object that does not end");
@@ -234,8 +235,8 @@ class JsonParser {
 }  // namespace
 
 const JsonValue* JsonValue::get(std::string_view key) const {
-  for (const auto& [name, value] : members) {
-    if (name == key) return &value;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) return &values[i];
   }
   return nullptr;
 }

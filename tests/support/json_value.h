@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace veldir::testing {
@@ -16,7 +15,9 @@ struct JsonValue {
   /// A number's text, or a string's characters.
   std::string text;
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  /// An object's members: the keys in order, and values[i] the value of keys[i].
+  std::vector<std::string> keys;
+  std::vector<JsonValue> values;
 
   /// The member of that key; null when the value is no object or has no such member.
   const JsonValue* get(std::string_view key) const;
