@@ -95,8 +95,13 @@ void appendCp437(std::string& out, std::string_view bytes) {
 
 char* putCp437(char* out, std::string_view bytes) {
   for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII, the most of any list: itself
+      *out++ = c;
+      continue;
+    }
     // All three bytes go every time (one fixed-size copy); the next glyph covers what is unused.
-    const Utf8Glyph& g = kGlyphs[static_cast<std::uint8_t>(c)];
+    const Utf8Glyph& g = kGlyphs[byte];
     std::memcpy(out, g.bytes.data(), kMostGlyphBytes);
     out += g.size;
   }

@@ -79,7 +79,7 @@ void HtmlListWriter::beginBases(const Run& run, std::int32_t, ListContents conte
   inPrefiles_ = false;
   writeContents();
   if (!run.showExtendedDescriptions) {
-    text_.append("<p class=\"legend\"><abbr class=\"v\">(v)</abbr> after a description: ");
+    text_.append("<p class=\"legend\"><abbr>(v)</abbr> after a description: ");
     text_.append(kMarkerMeaning);
     text_.append(".</p>\n");
   }
@@ -144,20 +144,18 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
 
 void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
                                const ExtendedLines& extended) {
-  text_.append("<tr><td class=\"file\">");
+  // The smallest markup that holds a row: a list of a million entries is written as fast as
+  // its text list only when the page is not much larger (the style sheet tells the cells apart
+  // by their place).
+  text_.append("<tr><td>");
   appendHtmlText(text_, entry.fileName.view());
-  text_.append("</td><td class=\"size\">");
+  text_.append("</td><td>");
   appendHtmlText(text_, sizeValue(sizeColumn(entry, byteSizes_)));
-  text_.append("</td><td class=\"desc\"><span class=\"d\">");
+  text_.append("</td><td>");
   appendHtmlText(text_, entry.description.view());
-  text_.append("</span>");
-  if (marked) {
-    text_.append("<abbr class=\"v\" title=\"");
-    text_.append(kMarkerMeaning);
-    text_.append("\">(v)</abbr>");
-  }
+  if (marked) text_.append("<abbr>(v)</abbr>");
   for (std::size_t i = 0; i < extended.count; ++i) {
-    text_.append("<span class=\"x\">");
+    text_.append("<span>");
     appendHtmlText(text_, extended.record.lines[i].view());
     text_.append("</span>");
   }

@@ -15,8 +15,9 @@ namespace veldir {
 /// the list file's name as its title, the prefiles' lines as preformatted text, the contents
 /// (each listed base with its entry count, and the total), then a section a base: its name in
 /// the colours its codes give (colourRuns), " <No-Ratio>" where it has the flag, and a table of
-/// its entries (file name, the size column as the list shows it, the description, "(v)" or the
-/// extended lines). Every board byte is its glyph, escaped (appendHtmlText).
+/// its entries, a row of three cells each: the file name, the size column as the list shows it,
+/// and the description, followed by <abbr>(v)</abbr> or by a span for each extended line. Every
+/// board byte is its glyph, escaped (appendHtmlText).
 ///
 /// The contents come from the counting pass. Should a directory file change before the listing
 /// pass reads it, the sections show what that pass read: a base's count line then says what the

@@ -164,8 +164,6 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
     key("points");
     number(entry.filePoints);
   }
-  key("blocks");
-  number(entry.blocks);
   key("flags");
   text_ += '[';
   bool firstFlag = true;
@@ -180,8 +178,10 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   text_ += ']';
   key("description");
   string(entry.description.view());
-  key("extendedLeftOut");
-  boolean(marked);
+  if (marked) {  // only where it stands: the document stays near the size of the text list
+    key("extendedLeftOut");
+    boolean(true);
+  }
   key("extended");
   text_ += '[';
   for (std::size_t i = 0; i < extended.count; ++i) {

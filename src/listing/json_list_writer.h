@@ -17,8 +17,8 @@ namespace veldir {
 ///    "bases": [{"number", "name" (without colour codes), "codedName" (with them),
 ///               "nameColours": [{"text", "colour", "blink"}...], "noRatio",
 ///               "entries": [{"fileName", "sizeColumn" (as the list shows it), "bytes" or
-///                            "length" and "points", "blocks", "flags": [names],
-///                            "description", "extendedLeftOut" (the "(v)" marker),
+///                            "length" and "points", "flags": [names], "description",
+///                            "extendedLeftOut": true (only where "(v)" stands),
 ///                            "extended": [lines]}...],
 ///               "entryCount"}...],
 ///    "entryCount": the entries of all the bases}

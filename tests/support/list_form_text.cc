@@ -45,32 +45,42 @@ const HtmlNode* only(const HtmlNode& node, std::string_view name, std::string_vi
   return found[0];
 }
 
+/// The element children of node.
+std::vector<const HtmlNode*> elementsOf(const HtmlNode& node) {
+  std::vector<const HtmlNode*> elements;
+  for (const HtmlNode& child : node.children) {
+    if (!child.isText) elements.push_back(&child);
+  }
+  return elements;
+}
+
+/// A row of three cells: the file name, the size, and the description: its text, then "(v)"
+/// in an abbr where it stands, then a span for each extended line, and nothing else.
 bool rowLines(const HtmlNode& row, std::string& list, std::string& error) {
-  const HtmlNode* file = only(row, "td", "file", error);
-  const HtmlNode* size = file ? only(row, "td", "size", error) : nullptr;
-  const HtmlNode* desc = size ? only(row, "td", "desc", error) : nullptr;
-  const HtmlNode* d = desc ? only(*desc, "span", "d", error) : nullptr;
-  if (!d) return false;
-  const std::vector<const HtmlNode*> markers = desc->find("abbr", "v");
-  std::vector<std::string> extended;
-  std::string shown = d->textContent();
-  for (const HtmlNode* marker : markers) {
-    if (marker->textContent() != "(v)") {
-      error = "a marker that is not (v)";
-      return false;
-    }
-    shown += "(v)";
-  }
-  for (const HtmlNode* line : desc->find("span", "x")) {
-    extended.push_back(line->textContent());
-    shown += extended.back();
-  }
-  if (markers.size() > 1 || shown != desc->textContent()) {
-    error = "a description cell with more than its parts: " + desc->textContent();
+  const std::vector<const HtmlNode*> cells = elementsOf(row);
+  if (cells.size() != 3 || cells[0]->name != "td" || cells[1]->name != "td" ||
+      cells[2]->name != "td" || !elementsOf(*cells[0]).empty() || !elementsOf(*cells[1]).empty()) {
+    error = "a row that is not three cells of text and a description: " + row.textContent();
     return false;
   }
-  list += entryLines(file->textContent(), size->textContent(), d->textContent(), !markers.empty(),
-                     extended);
+  std::string description;
+  bool marked = false;
+  std::vector<std::string> extended;
+  for (const HtmlNode& part : cells[2]->children) {
+    if (part.isText && !marked && extended.empty()) {
+      description += part.text;
+    } else if (part.name == "abbr" && !marked && extended.empty() && part.textContent() == "(v)" &&
+               elementsOf(part).empty()) {
+      marked = true;
+    } else if (part.name == "span" && elementsOf(part).empty()) {
+      extended.push_back(part.textContent());
+    } else {
+      error = "a description cell with more than its parts: " + cells[2]->textContent();
+      return false;
+    }
+  }
+  list +=
+      entryLines(cells[0]->textContent(), cells[1]->textContent(), description, marked, extended);
   return true;
 }
 
@@ -156,7 +166,7 @@ bool documentEntryLines(const JsonValue& entry, std::string& list, std::string& 
   if (!stringOf(entry, "fileName", fileName, error) ||
       !stringOf(entry, "sizeColumn", size, error) ||
       !stringOf(entry, "description", description, error) ||
-      !boolOf(entry, "extendedLeftOut", marked, error) ||
+      (entry.get("extendedLeftOut") && !boolOf(entry, "extendedLeftOut", marked, error)) ||
       !(lines = arrayOf(entry, "extended", error)) || !strings(*lines, extended, error)) {
     return false;
   }

@@ -13,14 +13,15 @@ namespace veldir::testing {
 /// From a page (parsePage): the lines of pre.prefiles (a span.line each); then for each
 /// section.base: two empty lines, the name (h2 > span.bn) and " <No-Ratio>" (span.nr), an
 /// underline of a "-" for each character of the name, the column headings that its size heading
-/// names ("Bytes" or "Len Pts"), and for each row a blank, the file name, a blank, the size cell
-/// filled with blanks to 7 characters, a blank, the description (span.d), "(v)" (abbr.v) where it
-/// stands, then a continuation line (26 blanks and a colon) for each extended line (span.x).
+/// names ("Bytes" or "Len Pts"), and for each row of its table (three cells) a blank, the file
+/// name, a blank, the size cell filled with blanks to 7 characters, a blank, the description
+/// (the third cell's text), "(v)" where an abbr holds it, then a continuation line (26 blanks
+/// and a colon) for each extended line (a span after them).
 std::string listTextOfPage(std::string_view page, std::string& error);
 
 /// From a document (parseJson): the prefileLines, then for each of the bases the same lines as
 /// for a page, from name, noRatio, board.columns and each entry's fileName, sizeColumn,
-/// description, extendedLeftOut and extended.
+/// description, extendedLeftOut (false where it is missing) and extended.
 std::string listTextOfDocument(std::string_view document, std::string& error);
 
 /// Why the list that a run with the form option ("--utf8", "--html", "--json") wrote does not
