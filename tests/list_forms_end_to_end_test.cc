@@ -299,6 +299,7 @@ base "Files" file="FILES" noratio
   entry "POINTS.ZIP" "points" blocks=10000 points=1234
   entry "FLAGS.ZIP" "flags" blocks=8 offline unvalid
   extended "one" "two"
+  entry "NEG.ZIP" "negative" blocks=-32768
 )";
   const auto lists = checkEveryForm(board, {"FILES.TXT", "-s30", "-aBZ", "-o40"});
   ASSERT_EQ(lists.size(), 4u);
@@ -313,13 +314,13 @@ base "Files" file="FILES" noratio
   EXPECT_EQ(caller.get("age")->integer(), 40);
   EXPECT_EQ(caller.get("arFlags")->text, "BZ");
   EXPECT_EQ(caller.get("sex")->text, "M");
-  EXPECT_EQ(root.get("countedEntries")->integer(), 3);
-  EXPECT_EQ(root.get("entryCount")->integer(), 3);
+  EXPECT_EQ(root.get("countedEntries")->integer(), 4);
+  EXPECT_EQ(root.get("entryCount")->integer(), 4);
   const JsonValue& base = root.get("bases")->items.at(0);
   EXPECT_TRUE(base.get("noRatio")->boolean);
-  EXPECT_EQ(base.get("entryCount")->integer(), 3);
+  EXPECT_EQ(base.get("entryCount")->integer(), 4);
   const auto& entries = base.get("entries")->items;
-  ASSERT_EQ(entries.size(), 3u);
+  ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].get("bytes")->integer(), 12800);
   EXPECT_EQ(entries[0].get("sizeColumn")->text, "12800  ");
   // The column cuts the numbers; the document keeps them whole.
@@ -333,6 +334,10 @@ base "Files" file="FILES" noratio
   EXPECT_EQ(flags, (std::vector<std::string>{"offline", "notValidated"}));
   EXPECT_EQ(entries[2].get("sizeColumn")->text, "Offline");
   EXPECT_EQ(entries[2].get("extended")->items.size(), 2u);
+  EXPECT_EQ(entries[2].get("extendedLeftOut"), nullptr) << "the lines are shown";
+  // A block count stored as 32768 or more reads as negative, as the list reads it.
+  EXPECT_EQ(entries[3].get("bytes")->integer(), -4194304);
+  EXPECT_EQ(entries[3].get("sizeColumn")->text, "-419430");
 }
 
 /// A board whose named directory files are replaced by the next ones after the counting pass

@@ -10,9 +10,10 @@ namespace veldir {
 
 namespace {
 
-/// Room past kBufferBytes, so that a line of up to this many bytes always fits (the list file's
-/// lines hold at most 255 characters, 765 bytes as glyphs in UTF-8).
-constexpr std::size_t kSlackBytes = 1024;
+/// Room past kBufferBytes, so that a line of up to this many bytes always fits: the list file's
+/// lines hold at most 255 characters, 765 bytes as glyphs in UTF-8, and a row of a web page or
+/// a JSON document, put together in place, takes at most a few kilobytes.
+constexpr std::size_t kSlackBytes = 4096;
 
 }  // namespace
 
@@ -62,6 +63,8 @@ char* TextWriter::reserve(std::size_t size) {
 }
 
 int TextWriter::commit(const char* end) {
+  if (failed()) return failure_;
+  if (!file_) return EBADF;
   used_ = static_cast<std::size_t>(end - buffer_.data());
   return used_ >= kBufferBytes ? flush() : kFileOk;
 }

@@ -38,6 +38,12 @@ class TextWriter {
   /// Appends bytes as they are, with no line end, whatever LineBytes says: for a file that
   /// forms its own text (a web page, a JSON document). 0, or the failure code as writeLine.
   int write(std::string_view bytes);
+  /// For a writer that puts its text together in place: room for size bytes after what is
+  /// buffered, to be followed by commit with the end of what it wrote there.
+  char* reserve(std::size_t size);
+  /// Counts the bytes from the last reserve up to end as written, as write would have; 0, or
+  /// the failure code (nothing is counted after a failure).
+  int commit(const char* end);
   /// Writes out the buffer; 0 or the failure code.
   int flush();
   /// Flushes and closes; 0 or the failure code. A file whose flush fails is discarded instead
@@ -47,11 +53,6 @@ class TextWriter {
   bool failed() const { return failure_ != 0; }
 
  private:
-  /// Makes room for size more bytes and returns where they go.
-  char* reserve(std::size_t size);
-  /// Counts the bytes up to end as written to the buffer; writes the buffer out once it is full.
-  int commit(const char* end);
-
   std::unique_ptr<File> file_;
   bool glyphs_;               // LineBytes::kUtf8Glyphs
   std::vector<char> buffer_;  // sized once (grown only for a line longer than its slack)

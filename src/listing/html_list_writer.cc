@@ -37,12 +37,15 @@ std::string_view sizeValue(const ShortString<7>& column) {
 
 constexpr std::string_view kMarkerMeaning = "extended description left out of this list";
 
+/// The contents go to the file in pieces of about this many bytes.
+constexpr std::size_t kContentsPieceBytes = 16 * 1024;
+
 }  // namespace
 
 HtmlListWriter::HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view title)
     : ListWriter(std::move(file)), title_(LineText(title).view()) {}
 
-int HtmlListWriter::putText() {
+int HtmlListWriter::writeOut() {
   const int result = file().write(text_);
   text_.clear();
   return result;
@@ -58,7 +61,7 @@ int HtmlListWriter::begin() {
   text_.append("</style>\n</head>\n<body>\n<h1>");
   appendHtmlText(text_, title_);
   text_.append("</h1>\n");
-  return putText();
+  return writeOut();
 }
 
 int HtmlListWriter::writePrefileLine(std::string_view line) {
@@ -69,7 +72,7 @@ int HtmlListWriter::writePrefileLine(std::string_view line) {
   text_.append("<span class=\"line\">");
   appendHtmlText(text_, line);
   text_.append("</span>\n");
-  return putText();
+  return writeOut();
 }
 
 void HtmlListWriter::beginBases(const Run& run, std::int32_t, ListContents contents) {
@@ -85,7 +88,7 @@ void HtmlListWriter::beginBases(const Run& run, std::int32_t, ListContents conte
   }
   text_.append("<main>\n");
   inBases_ = true;
-  checkFileOperation(putText(), sites::kFormBases);
+  checkFileOperation(writeOut(), sites::kFormBases);
 }
 
 void HtmlListWriter::writeContents() {
@@ -111,8 +114,9 @@ void HtmlListWriter::writeContents() {
     text_.append("</a></td><td class=\"n\">");
     appendNumber(text_, base.count);
     text_.append("</td></tr>\n");
-    // Written out as it goes: the contents of a board of many bases are never held twice.
-    if (text_.size() >= TextWriter::kBufferBytes) checkFileOperation(putText(), sites::kFormBases);
+    // Written out as it goes, a piece at a time: the contents of a board of many bases are
+    // never held twice, and no piece outgrows the file's buffer.
+    if (text_.size() >= kContentsPieceBytes) checkFileOperation(writeOut(), sites::kFormBases);
   }
   text_.append("</tbody>\n<tfoot><tr><th>");
   appendNumber(text_, static_cast<std::int64_t>(contents_.size()));
@@ -139,28 +143,35 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
   text_.append("</h2>\n<table class=\"files\">\n<thead><tr><th>File name</th><th>");
   text_.append(byteSizes_ ? "Bytes" : "Len Pts");
   text_.append("</th><th>Description</th></tr></thead>\n<tbody>\n");
-  checkFileOperation(putText(), sites::kFormHeading);
+  checkFileOperation(writeOut(), sites::kFormHeading);
 }
 
 void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
                                const ExtendedLines& extended) {
-  // The smallest markup that holds a row: a list of a million entries is written as fast as
-  // its text list only when the page is not much larger (the style sheet tells the cells apart
-  // by their place).
-  text_.append("<tr><td>");
-  appendHtmlText(text_, entry.fileName.view());
-  text_.append("</td><td>");
-  appendHtmlText(text_, sizeValue(sizeColumn(entry, byteSizes_)));
-  text_.append("</td><td>");
-  appendHtmlText(text_, entry.description.view());
-  if (marked) text_.append("<abbr>(v)</abbr>");
+  // The smallest markup that holds a row (the style sheet tells the cells apart by their
+  // place), put together in place in the file's buffer: a list of a million entries is written
+  // about as fast as its text list only so.
+  constexpr std::size_t kMarkup = 128;  // the tags of a row: 105 bytes
+  constexpr std::size_t kMost = kMarkup +
+                                kMostHtmlBytes * (decltype(entry.fileName)::kCapacity + 7 +
+                                                  decltype(entry.description)::kCapacity +
+                                                  4 * VerboseRecord::Line::kCapacity) +
+                                kMarkupSlack;
+  char* out = file().reserve(kMost);
+  out = putText(out, "<tr><td>");
+  out = putHtmlText(out, entry.fileName.view());
+  out = putText(out, "</td><td>");
+  out = putHtmlText(out, sizeValue(sizeColumn(entry, byteSizes_)));
+  out = putText(out, "</td><td>");
+  out = putHtmlText(out, entry.description.view());
+  if (marked) out = putText(out, "<abbr>(v)</abbr>");
   for (std::size_t i = 0; i < extended.count; ++i) {
-    text_.append("<span>");
-    appendHtmlText(text_, extended.record.lines[i].view());
-    text_.append("</span>");
+    out = putText(out, "<span>");
+    out = putHtmlText(out, extended.record.lines[i].view());
+    out = putText(out, "</span>");
   }
-  text_.append("</td></tr>\n");
-  checkFileOperation(putText(), sites::kFormEntry);
+  out = putText(out, "</td></tr>\n");
+  checkFileOperation(file().commit(out), sites::kFormEntry);
 }
 
 std::int64_t HtmlListWriter::countedFor(std::int64_t number, std::int32_t listed) {
@@ -191,7 +202,7 @@ void HtmlListWriter::endBase(std::int32_t listed) {
     text_.append(")");
   }
   text_.append("</p>\n</section>\n");
-  checkFileOperation(putText(), sites::kFormBaseEnd);
+  checkFileOperation(writeOut(), sites::kFormBaseEnd);
 }
 
 int HtmlListWriter::finish() {
@@ -210,7 +221,7 @@ int HtmlListWriter::finish() {
     }
   }
   text_.append("</body>\n</html>\n");
-  return putText();
+  return writeOut();
 }
 
 }  // namespace veldir

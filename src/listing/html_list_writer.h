@@ -40,7 +40,7 @@ class HtmlListWriter : public ListWriter {
 
  private:
   /// Writes text_ out and empties it; 0 or the failure code.
-  int putText();
+  int writeOut();
   void writeContents();
   /// What the contents said of the base numbered number: its count, or -1 when they did not
   /// name it. Notes every difference from what was listed.

@@ -14,7 +14,7 @@ namespace veldir {
 JsonListWriter::JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName)
     : ListWriter(std::move(file)), listFileName_(LineText(listFileName).view()) {}
 
-int JsonListWriter::putText() {
+int JsonListWriter::writeOut() {
   const int result = file().write(text_);
   text_.clear();
   return result;
@@ -49,7 +49,7 @@ int JsonListWriter::begin() {
   text_ += ',';
   key("prefileLines", true);
   text_ += '[';
-  return putText();
+  return writeOut();
 }
 
 int JsonListWriter::writePrefileLine(std::string_view line) {
@@ -57,7 +57,7 @@ int JsonListWriter::writePrefileLine(std::string_view line) {
   firstInArray_ = false;
   text_ += '\n';
   string(line);
-  return putText();
+  return writeOut();
 }
 
 void JsonListWriter::beginBases(const Run& run, std::int32_t total, ListContents) {
@@ -107,7 +107,7 @@ void JsonListWriter::beginBases(const Run& run, std::int32_t total, ListContents
   text_ += '[';
   firstInArray_ = true;
   inBases_ = true;
-  checkFileOperation(putText(), sites::kFormBases);
+  checkFileOperation(writeOut(), sites::kFormBases);
 }
 
 void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNumber) {
@@ -140,56 +140,60 @@ void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNu
   boolean(base.noRatio);
   key("entries");
   text_ += '[';
-  checkFileOperation(putText(), sites::kFormHeading);
+  checkFileOperation(writeOut(), sites::kFormHeading);
   firstEntry_ = true;
 }
 
 void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
                                const ExtendedLines& extended) {
-  if (!firstEntry_) text_ += ',';
+  // Put together in place in the file's buffer, from whole pieces (each key with the
+  // punctuation around it): a list of a million entries is written about as fast as its text
+  // list only so.
+  constexpr std::size_t kPunctuation = 256;  // the keys, the flags and the numbers: under 200
+  constexpr std::size_t kMost = kPunctuation +
+                                kMostJsonBytes * (decltype(entry.fileName)::kCapacity + 7 +
+                                                  decltype(entry.description)::kCapacity +
+                                                  4 * VerboseRecord::Line::kCapacity) +
+                                kMarkupSlack;
+  char* out = file().reserve(kMost);
+  out = putText(out, firstEntry_ ? "\n{\"fileName\":\"" : ",\n{\"fileName\":\"");
   firstEntry_ = false;
-  text_.append("\n{");
-  key("fileName", true);
-  string(entry.fileName.view());
-  key("sizeColumn");
-  string(sizeColumn(entry, byteSizes_).view());
+  out = putJsonText(out, entry.fileName.view());
+  out = putText(out, "\",\"sizeColumn\":\"");
+  out = putJsonText(out, sizeColumn(entry, byteSizes_).view());
   // The size the column shows when no flag word stands in for it: bytes in the byte form for
   // a file without points, length in kilobytes and points otherwise (listing_format's rule).
   if (byteSizes_ && entry.filePoints == 0) {
-    key("bytes");
-    number(std::int32_t{entry.blocks} * 128);
+    out = putText(out, "\",\"bytes\":");
+    out = putNumber(out, std::int32_t{entry.blocks} * 128);
   } else {
-    key("length");
-    number(entry.blocks / 8);
-    key("points");
-    number(entry.filePoints);
+    out = putText(out, "\",\"length\":");
+    out = putNumber(out, entry.blocks / 8);
+    out = putText(out, ",\"points\":");
+    out = putNumber(out, entry.filePoints);
   }
-  key("flags");
-  text_ += '[';
-  bool firstFlag = true;
+  out = putText(out, ",\"flags\":[");
+  std::string_view separator;
   for (const auto& [set, name] :
-       {std::pair{entry.offline, "\"offline\""}, std::pair{entry.resumeLater, "\"resumeLater\""},
-        std::pair{entry.notValidated, "\"notValidated\""}}) {
+       {std::pair{entry.offline, std::string_view("\"offline\"")},
+        std::pair{entry.resumeLater, std::string_view("\"resumeLater\"")},
+        std::pair{entry.notValidated, std::string_view("\"notValidated\"")}}) {
     if (!set) continue;
-    if (!firstFlag) text_ += ',';
-    firstFlag = false;
-    text_.append(name);
+    out = putText(out, separator);
+    out = putText(out, name);
+    separator = ",";
   }
-  text_ += ']';
-  key("description");
-  string(entry.description.view());
-  if (marked) {  // only where it stands: the document stays near the size of the text list
-    key("extendedLeftOut");
-    boolean(true);
-  }
-  key("extended");
-  text_ += '[';
+  out = putText(out, "],\"description\":\"");
+  out = putJsonText(out, entry.description.view());
+  // Only where it stands: the document stays near the size of the text list.
+  out = putText(out, marked ? "\",\"extendedLeftOut\":true,\"extended\":[" : "\",\"extended\":[");
   for (std::size_t i = 0; i < extended.count; ++i) {
-    if (i > 0) text_ += ',';
-    string(extended.record.lines[i].view());
+    out = putText(out, i == 0 ? "\"" : ",\"");
+    out = putJsonText(out, extended.record.lines[i].view());
+    out = putText(out, "\"");
   }
-  text_.append("]}");
-  checkFileOperation(putText(), sites::kFormEntry);
+  out = putText(out, "]}");
+  checkFileOperation(file().commit(out), sites::kFormEntry);
 }
 
 void JsonListWriter::endBase(std::int32_t listed) {
@@ -198,7 +202,7 @@ void JsonListWriter::endBase(std::int32_t listed) {
   key("entryCount", true);
   number(listed);
   text_ += '}';
-  checkFileOperation(putText(), sites::kFormBaseEnd);
+  checkFileOperation(writeOut(), sites::kFormBaseEnd);
 }
 
 int JsonListWriter::finish() {
@@ -206,7 +210,7 @@ int JsonListWriter::finish() {
   key("entryCount", true);
   number(listedTotal_);
   text_.append("}\n");
-  return putText();
+  return writeOut();
 }
 
 }  // namespace veldir

@@ -39,7 +39,7 @@ class JsonListWriter : public ListWriter {
 
  private:
   /// Writes text_ out and empties it; 0 or the failure code.
-  int putText();
+  int writeOut();
   /// "key": with a comma in front unless first.
   void key(std::string_view name, bool first = false);
   void string(std::string_view bytes);

@@ -11,7 +11,7 @@
 #include "listing/base_list.h"
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
-#include "listing/extended_descriptions.h"
+#include "listing/file_entry.h"
 #include "listing/progress_display.h"
 #include "listing/records.h"
 #include "listing/text_list_writer.h"
@@ -30,16 +30,9 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
   return file;
 }
 
-/// What writing the entries needs besides the entries, fixed for the whole listing pass.
-struct Listing {
-  ListWriter& list;
-  RecordFile& verbose;
-  bool showExtended = true;
-};
-
 /// Writes one visible base: its place on the progress row, then, when its directory file opens
 /// and holds entries, its heading block and every entry.
-void listBase(const BaseWalk& walk, const Run& run, const Listing& listing,
+void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
               ProgressDisplay& progress, std::int32_t& done) {
   // Whether it opened is noted before anything is drawn.
   auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.base(),
@@ -48,17 +41,15 @@ void listBase(const BaseWalk& walk, const Run& run, const Listing& listing,
   if (!directory) return;
   const std::int16_t count = readEntryCount(*directory);
   if (count != 0) {
-    listing.list.baseHeading(walk.base(), walk.number());
+    how.list.baseHeading(walk.base(), walk.number());
     run.platform.console.setForeground(pc_colours::kLightCyan);
     for (std::int32_t k = 1; k <= count; ++k) {
       run.platform.interrupt().check();
-      const FileEntryRecord entry = readEntry(*directory, k);
-      listing.list.fileEntry(entry, hasVerboseMarker(entry, listing.showExtended),
-                             readExtendedLines(listing.verbose, entry, listing.showExtended));
+      writeFileEntry(how, readEntry(*directory, k));
       if (done < INT32_MAX) ++done;
       progress.showDone(done);
     }
-    listing.list.endBase(count);
+    how.list.endBase(count);
   }
   checkFileOperation(directory->close(), sites::kListingClose);
 }
@@ -87,11 +78,11 @@ void scanFileBases(const Run& run, ListWriter& list) {
   progress.showTotalAndLabels();
 
   list.beginBases(run, total, std::move(contents));
-  const Listing listing{list, *verbose, run.showExtendedDescriptions};
+  const EntryWriting how{list, *verbose, run.showExtendedDescriptions};
   std::int32_t done = 0;
   BaseWalk walk(*uploads, run.platform.interrupt());
   while (walk.next()) {
-    if (isBaseVisible(run, walk.base())) listBase(walk, run, listing, progress, done);
+    if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done);
   }
 
   checkFileOperation(uploads->close(), sites::kUploadsClose);

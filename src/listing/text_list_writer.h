@@ -10,6 +10,8 @@ namespace veldir {
 class TextListWriter : public ListWriter {
  public:
   using ListWriter::ListWriter;
+  /// Writes into file in the given column form, until beginBases takes the run's.
+  TextListWriter(TextWriter& file, bool byteSizes) : ListWriter(file), byteSizes_(byteSizes) {}
 
   void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
   void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
