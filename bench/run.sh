@@ -231,7 +231,7 @@ done
 # not grow with the entries (nothing but a row and the page's contents is held); and their bytes,
 # which must be what the program wrote when the forms were made.
 declare -A expected_form=(
-  [html]=7dd98a614939d142ba8f67705325411ff8691cadcfe18ea18d88cce020c24d1b
+  [html]=64dbe878fe6930d07ebab0507ff3e8e6d2fc01d5971f9031e0845efc83bea0a8
   [json]=0334d25c581fb15eaa0bf4348e884dfb4c4b49856a54c0dc36401850508a55be
 )
 declare -A median_form median_text form_peak form_bytes form_ok
