@@ -13,45 +13,14 @@
 #include <vector>
 
 #include "board_input.h"
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/transcript_output.h"
-#include "driver/program.h"
+#include "board_run.h"
 #include "fuzz_check.h"
 #include "support/list_form_text.h"
-#include "support/memory_file_system.h"
 
 namespace veldir {
 namespace {
 
 using fuzzing::require;
-
-struct Outcome {
-  int exitCode = 0;
-  std::string screen;
-  std::string errors;
-  std::optional<std::string> list;
-};
-
-Outcome run(const fuzzing::BoardInput& board, std::vector<std::string> arguments) {
-  testing::MemoryFileSystem files;
-  files.makeFolder("data");
-  for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
-    if (board.files[i]) files.writeFile(fuzzing::kBoardFiles[i], *board.files[i]);
-  }
-  StringSink screenBytes;
-  TranscriptOutput transcript(screenBytes);
-  Console console(transcript);
-  const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
-  StringSink errors;
-  Outcome outcome;
-  outcome.exitCode = runProgram(arguments, Platform{console, clock, files}, errors);
-  outcome.screen = screenBytes.text();
-  outcome.errors = errors.text();
-  outcome.list = files.readFile(arguments[0]);
-  return outcome;
-}
 
 bool isFormOption(const std::string& argument) {
   return argument == "--utf8" || argument == "--html" || argument == "--json";
@@ -69,18 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& argument : board.arguments) {
     if (!isFormOption(argument)) arguments.push_back(argument);
   }
-  const Outcome text = run(board, arguments);
+  fuzzing::BoardRun text;
+  fuzzing::runOnBoard(board, arguments, text);
+  const std::optional<std::string> textList = text.files.readFile(arguments[0]);
   for (const std::string form : {"--utf8", "--html", "--json"}) {
     std::vector<std::string> formArguments = arguments;
     formArguments.push_back(form);
-    const Outcome formed = run(board, formArguments);
+    fuzzing::BoardRun formed;
+    fuzzing::runOnBoard(board, formArguments, formed);
+    const std::optional<std::string> formList = formed.files.readFile(arguments[0]);
     require(formed.exitCode == text.exitCode, "every form ends with the text list's exit code");
     require(formed.screen == text.screen, "every form shows the text list's screen");
     require(formed.errors == text.errors, "every form says on standard error what the text does");
-    require(formed.list.has_value() == text.list.has_value(),
+    require(formList.has_value() == textList.has_value(),
             "a form writes a list where the text run does, and only there");
-    if (text.list && formed.list) {
-      const std::string mismatch = testing::listFormMismatch(form, *formed.list, *text.list);
+    if (textList && formList) {
+      const std::string mismatch = testing::listFormMismatch(form, *formList, *textList);
       if (!mismatch.empty()) std::fprintf(stderr, "%s\n", mismatch.c_str());
       require(mismatch.empty(), "a form's list shows the text list exactly");
     }

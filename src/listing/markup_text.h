@@ -29,7 +29,7 @@ char* putJsonText(char* out, std::string_view bytes);
 
 /// Writes text at out as it is (markup, punctuation); returns the end.
 inline char* putText(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());  // an empty view may have no data
   return out + text.size();
 }
 
