@@ -47,9 +47,4 @@ void writeExtendedLines(TextWriter& list, const ExtendedLines& lines) {
   }
 }
 
-void writeExtendedDescription(TextWriter& list, RecordFile& verbose, const FileEntryRecord& entry,
-                              bool showExtended) {
-  writeExtendedLines(list, readExtendedLines(verbose, entry, showExtended));
-}
-
 }  // namespace veldir

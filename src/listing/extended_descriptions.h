@@ -31,8 +31,4 @@ ExtendedLines readExtendedLines(RecordFile& verbose, const FileEntryRecord& entr
 /// Writes the lines as continuation lines: 26 blanks, a colon and the line's text. Checked.
 void writeExtendedLines(TextWriter& list, const ExtendedLines& lines);
 
-/// Reads the entry's lines (readExtendedLines) and writes them (writeExtendedLines).
-void writeExtendedDescription(TextWriter& list, RecordFile& verbose, const FileEntryRecord& entry,
-                              bool showExtended);
-
 }  // namespace veldir
