@@ -79,6 +79,59 @@ void appendWith(std::string& out, std::string_view bytes, std::size_t most,
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+// Words of eight bytes tested at once (SWAR): the test whether a field needs no escaping at all,
+// the common case, costs a few operations for eight bytes instead of a lookup for each.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighs = 0x8080808080808080;
+
+/// Nonzero when a byte of word is below n (n at most 128; bytes of 128 and more are not seen).
+constexpr std::uint64_t anyBelow(std::uint64_t word, std::uint8_t n) {
+  return (word - kOnes * n) & ~word & kHighs;
+}
+
+/// Nonzero when a byte of word is c.
+constexpr std::uint64_t anyEqual(std::uint64_t word, std::uint8_t c) {
+  return anyBelow(word ^ (kOnes * c), 1);
+}
+
+/// Nonzero when a byte of word is not printable ASCII, or is one of Escaped.
+template <char... Escaped>
+constexpr std::uint64_t anyToEscape(std::uint64_t word) {
+  return (word & kHighs) | anyBelow(word, 0x20) | anyEqual(word, 0x7F) |
+         (anyEqual(word, static_cast<std::uint8_t>(Escaped)) | ...);
+}
+
+static_assert(anyToEscape<'<'>(0x4142434445464748) == 0);
+static_assert(anyToEscape<'<'>(0x414243443C464748) != 0);
+static_assert(anyToEscape<'<'>(0x41424344451F4748) != 0);
+static_assert(anyToEscape<'<'>(0x4142434445467F48) != 0);
+static_assert(anyToEscape<'<'>(0x41424344454647C4) != 0);
+static_assert(anyToEscape<'<'>(0x2020202020207E7E) == 0);
+
+/// The eight bytes at at, as a word.
+std::uint64_t wordAt(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+/// True when every byte is printable ASCII but Escaped: text that stands for itself. A text of
+/// eight bytes or more is read a word at a time, its last word overlapping the one before.
+template <char... Escaped>
+bool standsForItself(std::string_view bytes, const EscapeTable& table) {
+  if (bytes.size() < 8) {
+    for (const char c : bytes) {
+      if (!table.plain[static_cast<std::uint8_t>(c)]) return false;
+    }
+    return true;
+  }
+  std::uint64_t found = anyToEscape<Escaped...>(wordAt(bytes.data() + bytes.size() - 8));
+  for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    found |= anyToEscape<Escaped...>(wordAt(bytes.data() + i));
+  }
+  return found == 0;
+}
+
 }  // namespace
 
 char* putNumber(char* out, std::int64_t value) {
@@ -86,11 +139,15 @@ char* putNumber(char* out, std::int64_t value) {
 }
 
 char* putHtmlText(char* out, std::string_view bytes) {
-  return putEscaped(out, bytes, htmlTable());
+  const EscapeTable& table = htmlTable();
+  if (standsForItself<'<', '>', '&', '"', '\''>(bytes, table)) return putText(out, bytes);
+  return putEscaped(out, bytes, table);
 }
 
 char* putJsonText(char* out, std::string_view bytes) {
-  return putEscaped(out, bytes, jsonTable());
+  const EscapeTable& table = jsonTable();
+  if (standsForItself<'"', '\\'>(bytes, table)) return putText(out, bytes);
+  return putEscaped(out, bytes, table);
 }
 
 void appendHtmlText(std::string& out, std::string_view bytes) {

@@ -40,6 +40,31 @@ TEST(MarkupText, EveryByteReadsBackAsItsGlyphInAPageAndInAJsonString) {
   }
 }
 
+TEST(MarkupText, FindsWhatItMustEscapeAtEveryPlaceOfALongerText) {
+  // Texts of eight bytes and more are tested a word at a time: every byte at every place of
+  // texts of 8, 9, 16 and 17 bytes must come out as when it stands alone.
+  for (const std::size_t length : {8u, 9u, 16u, 17u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int b = 0; b < 256; ++b) {
+        std::string bytes(length, 'a');
+        bytes[at] = static_cast<char>(b);
+        std::string alone;
+        appendHtmlText(alone, std::string(1, static_cast<char>(b)));
+        std::string html;
+        appendHtmlText(html, bytes);
+        ASSERT_EQ(html, std::string(at, 'a') + alone + std::string(length - at - 1, 'a'))
+            << "byte " << b << " at " << at << " of " << length;
+        alone.clear();
+        appendJsonText(alone, std::string(1, static_cast<char>(b)));
+        std::string json;
+        appendJsonText(json, bytes);
+        ASSERT_EQ(json, std::string(at, 'a') + alone + std::string(length - at - 1, 'a'))
+            << "byte " << b << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 TEST(MarkupText, EscapesOnlyWhatItsFormMust) {
   const struct {
     std::string bytes;
