@@ -1,6 +1,5 @@
 #include "listing/html_list_writer.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "console/run_end.h"
@@ -16,9 +15,8 @@ namespace veldir {
 namespace {
 
 void appendNumber(std::string& out, std::int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+  char digits[kMostNumberBytes];
+  out.append(digits, putNumber(digits, value));
 }
 
 /// "1 file", "5 files".

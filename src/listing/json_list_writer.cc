@@ -1,7 +1,5 @@
 #include "listing/json_list_writer.h"
 
-#include <charconv>
-
 #include "console/run_end.h"
 #include "console/short_string.h"
 #include "listing/base_name_colours.h"
@@ -34,8 +32,8 @@ void JsonListWriter::string(std::string_view bytes) {
 }
 
 void JsonListWriter::number(std::int64_t value) {
-  char digits[24];
-  text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  char digits[kMostNumberBytes];
+  text_.append(digits, putNumber(digits, value));
 }
 
 void JsonListWriter::boolean(bool value) {
