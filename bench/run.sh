@@ -88,21 +88,22 @@ collect_times() {
   ' "$json"
 }
 
-# Times ./veldir.sh and ./floor.sh in the current folder, interleaved; leaves the run times in
-# times.0 (veldir) and times.1 (floor), in seconds.
+# Times ./veldir.sh and ./floor.sh in the current folder (or the two scripts given after the
+# rounds and runs), interleaved; leaves the run times in times.0 (the first: veldir) and
+# times.1 (the second: the floor), in seconds.
 time_both() {
-  local rounds="$1" runs="$2"
+  local rounds="$1" runs="$2" first="${3:-veldir.sh}" second="${4:-floor.sh}"
   rm -f times.0 times.1
   for ((round = 0; round < rounds; round++)); do
     if ((have_hyperfine)); then
       hyperfine --style none --runs "$runs" --export-json round.json \
-        --command-name veldir '. ./veldir.sh' --command-name floor '. ./floor.sh' >/dev/null 2>&1
+        --command-name first ". ./$first" --command-name second ". ./$second" >/dev/null 2>&1
       collect_times round.json times
     else
       # No hyperfine: a plain loop; both commands pay the same subshell.
       local n script run start end
       for n in 0 1; do
-        script=$( ((n == 0)) && echo veldir.sh || echo floor.sh)
+        script=$( ((n == 0)) && echo "$first" || echo "$second")
         for ((run = 0; run < runs; run++)); do
           start=$(date +%s%N)
           # shellcheck disable=SC1090  # written by this script
@@ -125,12 +126,14 @@ warm_up() {
   done
 }
 
-# The peak resident memory of one run of veldir, in KiB.
+# The peak resident memory of one run of veldir, in KiB; the arguments are veldir's (FILES.TXT
+# when none are given).
 peak_memory() {
+  (($#)) || set -- FILES.TXT
   if [[ -x /usr/bin/time ]]; then
-    /usr/bin/time -f %M -o peak.txt "$veldir" FILES.TXT | cat >/dev/null
+    /usr/bin/time -f %M -o peak.txt "$veldir" "$@" | cat >/dev/null
   elif [[ -x "$peak_tool" ]]; then
-    "$peak_tool" peak.txt "$veldir" FILES.TXT | cat >/dev/null
+    "$peak_tool" peak.txt "$veldir" "$@" | cat >/dev/null
   else
     echo "?" >peak.txt
   fi
@@ -227,6 +230,49 @@ for board in "${boards[@]}"; do
   fi
   cd "$scratch"
 done
+
+# The list's other forms on the large board: the page (--html) and the document (--json), each
+# timed interleaved with the text list in the same run, each into a list file of its own that is
+# there from the run before (as the text list's is); their peak memory on both boards, which must
+# not grow with the entries (nothing but a row and the page's contents is held); and their bytes,
+# which must be what the program wrote when the forms were made.
+declare -A expected_form=(
+  [html]=64dbe878fe6930d07ebab0507ff3e8e6d2fc01d5971f9031e0845efc83bea0a8
+  [json]=0334d25c581fb15eaa0bf4348e884dfb4c4b49856a54c0dc36401850508a55be
+)
+declare -A median_form median_text form_peak form_bytes form_ok
+cd "$scratch/large"
+read -r _ _ _ forms_rounds forms_runs <<<"${boards[1]}"
+text_bytes=$(stat -c %s FILES.TXT)
+printf '%q FILES.TXT | cat >/dev/null\n' "$veldir" >text.sh
+for form in html json; do
+  printf '%q FILES.%s --%s | cat >/dev/null\n' "$veldir" "$form" "$form" >"$form.sh"
+  for _ in 1 2 3; do
+    (. ./text.sh)
+    (. "./$form.sh")
+  done
+  form_bytes[$form]=$(stat -c %s "FILES.$form")
+  form_ok[$form]=yes
+  [[ $(sha256sum <"FILES.$form" | cut -d' ' -f1) == "${expected_form[$form]}" ]] || form_ok[$form]=NO
+  [[ ${form_ok[$form]} == yes ]] || output_differs=1
+  time_both "$forms_rounds" "$forms_runs" text.sh "$form.sh"
+  median_text[$form]=$(median times.0)
+  median_form[$form]=$(median times.1)
+  form_peak[$form,large]=$(peak_memory "FILES.$form" "--$form")
+  form_peak[$form,medium]=$(cd "$scratch/medium" && peak_memory "FILES.$form" "--$form")
+done
+echo
+echo "the list's forms on the large board, each timed interleaved with the text list"
+for form in html json; do
+  awk -v f="$form" -v t="${median_text[$form]}" -v m="${median_form[$form]}" \
+    -v b="${form_bytes[$form]}" -v l="${text_bytes}" -v ok="${form_ok[$form]}" 'BEGIN {
+    printf "  --%s median %8.2f ms   text list median %8.2f ms   ratio %.2f   %d bytes" \
+      " (%.2f times the text list); as when the forms were made: %s\n",
+      f, m * 1e3, t * 1e3, m / t, b, b / l, ok }'
+  echo "  --$form peak resident memory: medium board ${form_peak[$form,medium]} KiB," \
+    "large board ${form_peak[$form,large]} KiB"
+done
+cd "$scratch"
 
 # The medium board as copied from a DOS disk: a data path C:\BBS\DATA\ and every folder and file
 # in lower case, kept in a folder that VELDIR_DRIVE_C names, against the same board stored with
@@ -360,6 +406,16 @@ if [[ ${peak[medium]} =~ ^[0-9]+$ && ${peak[large]} =~ ^[0-9]+$ ]]; then
   echo "  peak memory, large less medium: ${growth} KiB (at most 1024):" \
     "$( ((growth <= 1024)) && echo met || echo MISSED)"
 fi
+for form in html json; do
+  awk -v f="$form" -v t="${median_text[$form]}" -v m="${median_form[$form]}" 'BEGIN {
+    printf "  large  --%s / text list %.2f (at most 1.50): %s\n", f, m / t,
+      m / t <= 1.5 ? "met" : "MISSED" }'
+  if [[ ${form_peak[$form,medium]} =~ ^[0-9]+$ && ${form_peak[$form,large]} =~ ^[0-9]+$ ]]; then
+    growth=$((form_peak[$form,large] - form_peak[$form,medium]))
+    echo "  --$form peak memory, large less medium: ${growth} KiB (at most 1024):" \
+      "$( ((growth <= 1024)) && echo met || echo MISSED)"
+  fi
+done
 awk -v e="$names_exact" -v l="$names_lower" 'BEGIN {
   printf "  lower case board / exact names %.3f (at most 1.10): %s\n", l / e,
     l / e <= 1.1 ? "met" : "MISSED" }'

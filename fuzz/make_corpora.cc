@@ -1,5 +1,5 @@
-// Writes the seed corpora of the records, text_reader and whole_run fuzz targets with the board
-// builder: fuzz/corpus/<target>/NN, a few dozen small files each. Run it after changing a
+// Writes the seed corpora of the records, text_reader, whole_run and list_forms fuzz targets with
+// the board builder: fuzz/corpus/<target>/NN, a few dozen small files each. Run it after changing a
 // record layout or the whole-run input: build-fuzz/fuzz/make_corpora fuzz/corpus
 
 #include <cctype>
@@ -162,6 +162,32 @@ std::vector<std::string> wholeRunSeeds() {
   };
 }
 
+/// The whole-run seeds, and boards whose texts hold what a page or a JSON string must escape.
+std::vector<std::string> listFormSeeds() {
+  std::vector<std::string> seeds = wholeRunSeeds();
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b)
+    everyByte += static_cast<char>(b);
+  const auto hostile = [](const std::string& text, std::size_t n) {
+    std::string quoted = "\"";
+    for (const char c : text.substr(0, n)) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
+      quoted += escape;
+    }
+    return quoted + "\"";
+  };
+  for (const std::string& text :
+       {std::string("<script>&amp;\"'</script>"), everyByte.substr(0, 60),
+        everyByte.substr(100, 60), everyByte.substr(195), std::string("A\x03")}) {
+    seeds.push_back(wholeRunSeed("status path=\"data/\"\nbase " + hostile(text, 40) +
+                                     " file=\"D0\" noratio\n  entry " + hostile(text, 12) + " " +
+                                     hostile(text, 60) + "\n  extended " + hostile(text, 50) + "\n",
+                                 {"pre", "-v"}, text + "\r\n"));
+  }
+  return seeds;
+}
+
 }  // namespace
 }  // namespace veldir
 
@@ -175,6 +201,7 @@ int main(int argc, char** argv) {
     veldir::writeSeeds(corpus / "records", veldir::recordSeeds());
     veldir::writeSeeds(corpus / "text_reader", veldir::textSeeds());
     veldir::writeSeeds(corpus / "whole_run", veldir::wholeRunSeeds());
+    veldir::writeSeeds(corpus / "list_forms", veldir::listFormSeeds());
   } catch (const std::exception& error) {
     std::cerr << "make_corpora: " << error.what() << "\n";
     return 1;

@@ -11,13 +11,8 @@
 #include <string_view>
 
 #include "board_input.h"
+#include "board_run.h"
 #include "console/board_names.h"
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/steady_clock.h"
-#include "console/transcript_output.h"
-#include "driver/program.h"
 #include "fuzz_check.h"
 #include "listing/records.h"
 #include "support/memory_file_system.h"
@@ -130,23 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace veldir;
   const fuzzing::BoardInput board =
       fuzzing::parseBoardInput(std::string_view(reinterpret_cast<const char*>(data), size));
-  testing::MemoryFileSystem files;
-  files.makeFolder("data");
-  for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
-    if (board.files[i]) files.writeFile(fuzzing::kBoardFiles[i], *board.files[i]);
-  }
+  fuzzing::BoardRun run;
+  fuzzing::runOnBoard(board, board.arguments, run);
+  testing::MemoryFileSystem& files = run.files;
 
-  StringSink screenBytes;
-  TranscriptOutput transcript(screenBytes);
-  Console console(transcript);
-  const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
-  const FixedSteadyClock steadyClock;
-  StringSink errors;
-  const int exitCode =
-      runProgram(board.arguments, Platform{console, clock, steadyClock, files}, errors);
-
-  checkEnding(exitCode, screenBytes.text(), showsOnlyPlainText(files));
-  checkErrors(exitCode, errors.text());
+  checkEnding(run.exitCode, run.screen, showsOnlyPlainText(files));
+  checkErrors(run.exitCode, run.errors);
   for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
     require(files.readFile(fuzzing::kBoardFiles[i]) == board.files[i], "no data file is written");
   }

@@ -16,6 +16,7 @@
 
 #include "support/board_folder.h"
 #include "support/list_file_text.h"
+#include "support/list_form_text.h"
 #include "support/process_setup.h"
 #include "support/run_outcome.h"
 
@@ -520,6 +521,63 @@ TEST_P(DamageClass, HasItsDefinedOutcome) {
     EXPECT_EQ(folder.readFile("FILES.TXT"), *c.listFile);
   }
   EXPECT_EQ(folder.files("FILES.TXT"), before) << "a data file was written";
+}
+
+/// What a run of a case left: its exit code, its output and errors, and FILES.TXT (none when
+/// there is none).
+struct CaseRun {
+  int exitCode = 0;
+  std::string output;
+  std::string errors;
+  std::optional<std::string> listBefore;
+  std::optional<std::string> list;
+};
+
+std::optional<std::string> listFileOf(const BoardFolder& folder) {
+  if (!std::filesystem::exists(folder.path("FILES.TXT"))) return std::nullopt;
+  return folder.readFile("FILES.TXT");
+}
+
+/// Runs the case on a board of its own, with more arguments after its own.
+CaseRun runCase(const DamageCase& c, const std::vector<std::string>& more) {
+  ProcessSetup process = c.process;
+  process.timeoutSeconds = 20;
+  if (c.needsPermissions && geteuid() == 0) process.user = testing::kNobody;
+  BoardFolder folder(c.board);
+  if (c.setUp) c.setUp(folder);
+  std::vector<std::string> arguments = c.arguments;
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  CaseRun run;
+  run.listBefore = listFileOf(folder);
+  const auto result = runProcessWith(process, testing::veldirBinary(), arguments, folder.path());
+  EXPECT_EQ(result.signal, 0) << "killed: a crash or a hang";
+  run.exitCode = result.exitCode;
+  run.output = result.output;
+  run.errors = result.errors;
+  run.list = listFileOf(folder);
+  return run;
+}
+
+// The list's other forms on every class of damage: each run ends as the run without the option
+// does (exit code, screen, errors); where that run wrote a list, the form's list shows the same
+// text; where it left the list as it was (or made none), so does the form's run.
+TEST_P(DamageClass, EndsTheSameWayInEveryFormOfTheList) {
+  const DamageCase& c = GetParam();
+  const CaseRun text = runCase(c, {});
+  const bool written = text.list != text.listBefore;
+  for (const std::string form : {"--utf8", "--html", "--json"}) {
+    const CaseRun formed = runCase(c, {form});
+    EXPECT_EQ(formed.exitCode, text.exitCode) << form;
+    EXPECT_EQ(withoutSites(formed.output), withoutSites(text.output)) << form;
+    EXPECT_EQ(withoutSites(formed.errors), withoutSites(text.errors)) << form;
+    ASSERT_EQ(formed.list.has_value(), text.list.has_value()) << form;
+    if (!text.list) continue;
+    if (written) {
+      EXPECT_EQ(testing::listFormMismatch(form, *formed.list, *text.list), "");
+    } else {
+      EXPECT_EQ(*formed.list, *text.list) << form << ": the list from before did not stay";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, DamageClass, ::testing::ValuesIn(kCases),

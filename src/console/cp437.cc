@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <cstring>
 
 namespace veldir {
 
@@ -49,7 +50,7 @@ static_assert(kCodePoints[175] == 0x00BB && kCodePoints[196] == 0x2500 &&
 
 /// One glyph in UTF-8: at most three bytes, as every code point above lies below U+10000.
 struct Utf8Glyph {
-  std::array<char, 3> bytes{};
+  std::array<char, kMostGlyphBytes> bytes{};
   std::size_t size = 0;
 };
 
@@ -90,6 +91,21 @@ std::string_view cp437Glyph(std::uint8_t byte) {
 void appendCp437(std::string& out, std::string_view bytes) {
   for (const char c : bytes)
     out.append(cp437Glyph(static_cast<std::uint8_t>(c)));
+}
+
+char* putCp437(char* out, std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x20 && byte < 0x7F) {  // printable ASCII, the most of any list: itself
+      *out++ = c;
+      continue;
+    }
+    // All three bytes go every time (one fixed-size copy); the next glyph covers what is unused.
+    const Utf8Glyph& g = kGlyphs[byte];
+    std::memcpy(out, g.bytes.data(), kMostGlyphBytes);
+    out += g.size;
+  }
+  return out;
 }
 
 }  // namespace veldir

@@ -36,6 +36,20 @@ TEST(Cp437Test, NoGlyphIsAControlCharacter) {
   }
 }
 
+TEST(Cp437Test, PutsTheSameGlyphsIntoABufferAsItAppends) {
+  std::string everyByte;
+  for (int b = 255; b >= 0; --b)
+    everyByte += static_cast<char>(b);
+  std::string appended;
+  appendCp437(appended, everyByte);
+  // The buffer holds the most a byte can take, and a guard after it that must stay as it was.
+  std::string buffer(everyByte.size() * kMostGlyphBytes + 1, '#');
+  char* end = putCp437(buffer.data(), everyByte);
+  EXPECT_EQ(std::string(buffer.data(), end), appended);
+  EXPECT_EQ(buffer.back(), '#');
+  EXPECT_EQ(putCp437(buffer.data(), ""), buffer.data());
+}
+
 TEST(Cp437Test, AppendsTextAsGlyphs) {
   std::string out = ">";
   appendCp437(out, std::string("a\xC4\x00\x01", 4));

@@ -3,20 +3,24 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/cp437.h"
 #include "console/file_result.h"
 
 namespace veldir {
 
 namespace {
 
-/// Room past kBufferBytes, so that a line of up to this many bytes always fits (the list file's
-/// lines hold at most 255 characters).
-constexpr std::size_t kSlackBytes = 512;
+/// Room past kBufferBytes, so that a line of up to this many bytes always fits: the list file's
+/// lines hold at most 255 characters, 765 bytes as glyphs in UTF-8, and a row of a web page or
+/// a JSON document, put together in place, takes at most a few kilobytes.
+constexpr std::size_t kSlackBytes = 4096;
 
 }  // namespace
 
-TextWriter::TextWriter(std::unique_ptr<File> file)
-    : file_(std::move(file)), buffer_(kBufferBytes + kSlackBytes) {}
+TextWriter::TextWriter(std::unique_ptr<File> file, LineBytes lineBytes)
+    : file_(std::move(file)),
+      glyphs_(lineBytes == LineBytes::kUtf8Glyphs),
+      buffer_(kBufferBytes + kSlackBytes) {}
 
 TextWriter::~TextWriter() {
   if (!file_) return;
@@ -32,13 +36,36 @@ TextWriter::~TextWriter() {
 int TextWriter::writeLine(std::string_view bytes) {
   if (failed()) return failure_;
   if (!file_) return EBADF;
-  const std::size_t size = bytes.size() + 2;
+  char* out = reserve((glyphs_ ? bytes.size() * kMostGlyphBytes : bytes.size()) + 2);
+  if (glyphs_) {
+    out = putCp437(out, bytes);
+  } else if (!bytes.empty()) {  // "" may have no data
+    std::memcpy(out, bytes.data(), bytes.size());
+    out += bytes.size();
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return commit(out);
+}
+
+int TextWriter::write(std::string_view bytes) {
+  if (failed()) return failure_;
+  if (!file_) return EBADF;
+  if (bytes.empty()) return kFileOk;
+  char* out = reserve(bytes.size());
+  std::memcpy(out, bytes.data(), bytes.size());
+  return commit(out + bytes.size());
+}
+
+char* TextWriter::reserve(std::size_t size) {
   if (used_ + size > buffer_.size()) buffer_.resize(used_ + size);
-  char* out = buffer_.data() + used_;
-  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());  // "" may have no data
-  out[bytes.size()] = '\r';
-  out[bytes.size() + 1] = '\n';
-  used_ += size;
+  return buffer_.data() + used_;
+}
+
+int TextWriter::commit(const char* end) {
+  if (failed()) return failure_;
+  if (!file_) return EBADF;
+  used_ = static_cast<std::size_t>(end - buffer_.data());
   return used_ >= kBufferBytes ? flush() : kFileOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/cp437.h"
 #include "console/file_result.h"
 #include "console/run_end.h"
 #include "support/memory_file.h"
@@ -27,6 +28,49 @@ TEST_F(TextWriterTest, EndsEveryLineWithCarriageReturnAndLineFeedInOneWrite) {
   EXPECT_EQ(state->writes, 1);
   EXPECT_TRUE(state->closed);
   EXPECT_EQ(writer.close(), 0);
+}
+
+TEST_F(TextWriterTest, WritesEachByteOfALineAsItsGlyphInUtf8WhenAsked) {
+  std::string everyByte;
+  std::string glyphs;
+  for (int b = 0; b < 256; ++b) {
+    everyByte += static_cast<char>(b);
+    glyphs += cp437Glyph(static_cast<std::uint8_t>(b));
+  }
+  {
+    TextWriter writer(std::make_unique<MemoryFile>(state), LineBytes::kUtf8Glyphs);
+    EXPECT_EQ(writer.writeLine("A\r\n\x1A\xC4"), 0);
+    EXPECT_EQ(writer.writeLine(""), 0);
+    // The longest line a list holds, 255 bytes of three-byte glyphs, and every byte.
+    EXPECT_EQ(writer.writeLine(std::string(255, '\xC4')), 0);
+    EXPECT_EQ(writer.writeLine(everyByte), 0);
+    // A form's own text goes out as it is given, line ends and all.
+    EXPECT_EQ(writer.write("<p>\xC4</p>\n"), 0);
+    EXPECT_EQ(writer.close(), 0);
+  }
+  std::string longest;
+  for (int i = 0; i < 255; ++i)
+    longest += "\u2500";
+  EXPECT_EQ(state->bytes,
+            "A\u266A\u25D9\u2192\u2500\r\n\r\n" + longest + "\r\n" + glyphs + "\r\n<p>\xC4</p>\n");
+  EXPECT_EQ(state->writes, 1);
+}
+
+TEST_F(TextWriterTest, RawWritesKeepTheOrderAndGoOutWithAFullBuffer) {
+  std::string expected;
+  {
+    TextWriter writer(std::make_unique<MemoryFile>(state));
+    while (expected.size() < 3 * TextWriter::kBufferBytes / 2) {
+      const std::string piece = "<tr>" + std::to_string(expected.size()) + "</tr>\n";
+      ASSERT_EQ(writer.write(piece), 0);
+      ASSERT_EQ(writer.writeLine("x"), 0);
+      expected += piece + "x\r\n";
+    }
+    EXPECT_EQ(state->writes, 1);
+    EXPECT_EQ(writer.close(), 0);
+  }
+  EXPECT_EQ(state->bytes, expected);
+  EXPECT_EQ(state->writes, 2);
 }
 
 TEST_F(TextWriterTest, LineLongerThanTheBufferGoesOutWhole) {

@@ -12,6 +12,8 @@ inline constexpr CallSite kPrefileEnd{0x0003, 0x0126};
 inline constexpr CallSite kPrefileClose{0x0003, 0x013A};
 inline constexpr CallSite kPrefileWrite{0x0003, 0x0152};
 inline constexpr CallSite kListFileFlush{0x0003, 0x0168};
+/// What a list of another form writes before the prefiles (a web page's head).
+inline constexpr CallSite kListFileBegin{0x0003, 0x016C};
 /// Out of memory, wherever the run was: the one report for it.
 inline constexpr CallSite kOutOfMemory{0x0003, 0x0180};
 

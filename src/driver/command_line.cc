@@ -26,18 +26,21 @@ std::vector<std::string> prefileNames(const std::vector<std::string>& arguments)
   fatalError(listFileFailureMessage(run.listFileName));
 }
 
-std::unique_ptr<TextWriter> createListFile(const Run& run,
-                                           const std::vector<std::string>& arguments) {
+std::unique_ptr<ListWriter> createListFile(const Run& run,
+                                           const std::vector<std::string>& arguments,
+                                           ListForm form) {
   if (listFileWouldReplaceInput(run, prefileNames(arguments))) cannotCreateListFile(run);
   int error = 0;
   std::unique_ptr<File> file = run.platform.files.createTextFile(run.listFileName, error);
   if (!file) cannotCreateListFile(run);
-  return std::make_unique<TextWriter>(std::move(file));
+  auto list = makeListWriter(form, std::move(file), run.listFileName);
+  checkFileOperation(list->begin(), driver_sites::kListFileBegin);
+  return list;
 }
 
 /// Appends the lines of a text file to the list file; a file that cannot be opened is passed
 /// over without a word.
-void copyPrefile(const Run& run, TextWriter& listFile, const std::string& name) {
+void copyPrefile(const Run& run, ListWriter& listFile, const std::string& name) {
   int error = 0;
   std::unique_ptr<File> file = run.platform.files.openTextFile(name, error);
   if (!file) return;
@@ -47,7 +50,7 @@ void copyPrefile(const Run& run, TextWriter& listFile, const std::string& name) 
   do {
     run.platform.interrupt().check();
     checkFileOperation(prefile.readLine(line), driver_sites::kPrefileRead);
-    checkFileOperation(listFile.writeLine(line.view()), driver_sites::kPrefileWrite);
+    checkFileOperation(listFile.prefileLine(line.view()), driver_sites::kPrefileWrite);
     checkFileOperation(prefile.endOfFile(atEnd), driver_sites::kPrefileEnd);
   } while (!atEnd);
   checkFileOperation(prefile.close(), driver_sites::kPrefileClose);
@@ -89,12 +92,13 @@ void formDataFileNames(Run& run) {
   run.verboseName = dataPath + "verbose.dat";
 }
 
-std::unique_ptr<TextWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments) {
+std::unique_ptr<ListWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments,
+                                             ListForm form) {
   if (arguments.empty()) showUsage(run.platform.console, 1);
   run.listFileName = arguments[0];
   // The names are formed before the list file is created so that it can be told apart from them.
   formDataFileNames(run);
-  std::unique_ptr<TextWriter> listFile = createListFile(run, arguments);
+  std::unique_ptr<ListWriter> listFile = createListFile(run, arguments, form);
   buildReferenceUser(run);
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/text_writer.h"
+#include "listing/list_forms.h"
+#include "listing/list_writer.h"
 #include "listing/run.h"
 
 namespace veldir {
@@ -35,7 +36,8 @@ void formDataFileNames(Run& run);
 /// Start-up after the status record: shows the usage screen and ends the run when there is no
 /// argument; creates the list file under the first argument; forms the data file names; builds
 /// the reference user; then applies each later argument in order, an option or a prefile copied
-/// into the list file. Returns the list file, its prefile lines written out.
-std::unique_ptr<TextWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments);
+/// into the list file. Returns the list file in the given form, its prefile lines written out.
+std::unique_ptr<ListWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments,
+                                             ListForm form = ListForm::kText);
 
 }  // namespace veldir

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "driver/list_form_option.h"
 #include "driver/usage.h"
 
 namespace veldir {
@@ -41,6 +42,7 @@ void writeHelpNotes(Console& console) {
 void showHelp(Console& console) {
   writeUsageScreen(console);
   writeHelpNotes(console);
+  writeListFormHelp(console);
   endRun(0);
 }
 

@@ -10,6 +10,7 @@
 #include "driver/banner.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
+#include "driver/list_form_option.h"
 #include "driver/passed_over_report.h"
 #include "driver/status_file.h"
 #include "listing/scan.h"
@@ -23,6 +24,8 @@ struct Ending {
   int exitCode = 0;
   std::optional<std::string> screenLine;  // a report line for the screen
   bool interrupted = false;
+  std::optional<std::string>
+      errorsLine;  // a line for standard error alone (a refused command line)
   /// The scan went through: the list file is complete, and the bases passed over are not in it.
   bool listed = false;
 };
@@ -32,12 +35,15 @@ void placeFinalCursor(Console& console) {
   console.moveCursor(1, 22);
 }
 
-Ending runStages(Run& run, std::unique_ptr<TextWriter>& listFile,
+Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
                  const std::vector<std::string>& arguments, PassedOverBases& passedOver) {
   try {
     answerHelpOrVersion(run.platform.console, arguments);
+    // A command line that asks for two forms is refused before the board is looked at.
+    const ListFormChoice form = chooseListForm(arguments);
+    if (!form.refusal.empty()) return {kTwoFormsExitCode, std::nullopt, false, form.refusal};
     readStatusRecord(run);
-    listFile = parseCommandLine(run, arguments);
+    listFile = parseCommandLine(run, arguments, form.form);
     // Start-up is over: what it settled is only read from here on.
     const Run& settled = run;
     showBanner(settled.platform.console, settled.listFileName);
@@ -47,12 +53,12 @@ Ending runStages(Run& run, std::unique_ptr<TextWriter>& listFile,
     placeFinalCursor(settled.platform.console);
     return listed;
   } catch (const RunEnd& end) {
-    return {end.exitCode(), end.report(), end.interrupted()};
+    return {end.exitCode(), end.report(), end.interrupted(), std::nullopt};
   } catch (const std::bad_alloc&) {
     // Out of memory, wherever it happened: a failed operation like any other, with the system's
     // code for it. The run context is gone by the time the report is written, so the memory
     // it held is free again and nothing half-written is left (the list file is discarded).
-    return {ENOMEM, runtimeFailureText(ENOMEM, driver_sites::kOutOfMemory)};
+    return {ENOMEM, runtimeFailureText(ENOMEM, driver_sites::kOutOfMemory), false, std::nullopt};
   }
 }
 
@@ -94,13 +100,14 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   PassedOverBases passedOver;
   {
     Run run(platform);
-    std::unique_ptr<TextWriter> listFile;
+    std::unique_ptr<ListWriter> listFile;
     ending = runStages(run, listFile, arguments, passedOver);
     // The list file and the run context end here: on an early end the list file being replaced
     // is removed and the previous one stays (one written in place keeps what was written so far).
   }
   Console& console = platform.console;
   int exitCode = ending.exitCode;
+  if (ending.errorsLine) errors.write(errorLine(*ending.errorsLine));
   if (auto failure = report(console, errors, ending)) {
     errors.write(runtimeFailureText(failure->code, failure->site) + "\n");
   }

@@ -40,6 +40,14 @@ const std::string kUsageTranscript =
     "       listfile  = Name of file to output file list to.\n"
     "       prefile   = Text file to be placed at the top of the list.\n";
 
+/// What --help shows after the usage screen: the list's forms, with an example each.
+const std::string kListFormHelp =
+    "\n"
+    "       List forms (at most one, after the list file):\n"
+    "         --utf8        = the list in UTF-8     VELDIR FILES.TXT --utf8\n"
+    "         --html        = a web page            VELDIR FILES.HTM --html\n"
+    "         --json        = a JSON document       VELDIR FILES.JSN --json\n";
+
 TEST(Program, WithoutStatusFileSaysSoBeforeLookingAtTheArguments) {
   MemoryFileSystem folder;
   for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"L.TXT"}}) {
@@ -116,7 +124,7 @@ TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
   for (const std::string asked : {"--help", "/?"}) {
     InProcessRun help;
     EXPECT_EQ(help.run({asked}, folder), 0) << asked;
-    EXPECT_EQ(help.transcript(), kUsageTranscript + kHelpNotes) << asked;
+    EXPECT_EQ(help.transcript(), kUsageTranscript + kHelpNotes + kListFormHelp) << asked;
     EXPECT_EQ(help.errors(), "") << asked;
   }
   InProcessRun version;

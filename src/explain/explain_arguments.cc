@@ -35,6 +35,8 @@ bool take(const std::string& argument, ExplainArguments& read) {
     return true;
   }
   if (wholeCommandLine) read.commandLine->later.push_back(argument);
+  // veldir's list forms (--json is this program's own, wherever it stands): not ignored.
+  if (wholeCommandLine && (argument == "--utf8" || argument == "--html")) return true;
   const char letter = optionLetter(argument);
   if (kAppliedLetters.find(letter) != std::string_view::npos) {
     read.options.push_back(argument);

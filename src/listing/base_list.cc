@@ -6,6 +6,7 @@
 #include "console/run_end.h"
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
+#include "listing/listing_format.h"
 
 namespace veldir {
 
@@ -27,7 +28,8 @@ bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* o
                         AccessContext{run.caller, run.platform.clock}, observer);
 }
 
-std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver) {
+std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
+                              ListContents* contents) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   std::int64_t sum = 0;
   BaseWalk walk(uploads, run.platform.interrupt());
@@ -36,7 +38,11 @@ std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBas
     auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
                                              walk.base(), sites::kCountingOpen, passedOver);
     if (!directory) continue;
-    sum += readEntryCount(*directory);
+    const std::int16_t count = readEntryCount(*directory);
+    sum += count;
+    if (contents && count > 0) {
+      contents->add(walk.number(), stripColourCodes(walk.base().name.view()).view(), count);
+    }
     checkFileOperation(directory->close(), sites::kCountingClose);
   }
   return static_cast<std::int32_t>(sum < kMost ? sum : kMost);

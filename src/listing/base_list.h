@@ -5,6 +5,7 @@
 
 #include "common/access.h"
 #include "console/record_file.h"
+#include "listing/list_contents.h"
 #include "listing/passed_over.h"
 #include "listing/records.h"
 #include "listing/run.h"
@@ -42,6 +43,8 @@ bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* o
 /// 32 bits, so the total is the true number (held at the largest 32-bit value should a board
 /// ever hold more). Visible bases whose directory file cannot be opened add nothing (and are
 /// noted in passedOver); bases that are not visible are passed over without opening anything.
-std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver);
+/// Where contents are given, each visible base that has entries is added to them, with its count.
+std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
+                              ListContents* contents = nullptr);
 
 }  // namespace veldir

@@ -35,6 +35,12 @@ inline constexpr CallSite kHeadingDashes{kListingSegment, 0x0054};
 inline constexpr CallSite kFileLine{kListingSegment, 0x0058};
 inline constexpr CallSite kExtendedLine{kListingSegment, 0x005C};
 
+// The list's other forms, a web page or a JSON document: what each step of the scan writes.
+inline constexpr CallSite kFormBases{kListingSegment, 0x0070};
+inline constexpr CallSite kFormHeading{kListingSegment, 0x0074};
+inline constexpr CallSite kFormEntry{kListingSegment, 0x0078};
+inline constexpr CallSite kFormBaseEnd{kListingSegment, 0x007C};
+
 // The closes at the end of the scan.
 inline constexpr CallSite kUploadsClose{kListingSegment, 0x0060};
 inline constexpr CallSite kVerboseClose{kListingSegment, 0x0064};

@@ -19,19 +19,27 @@ bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended) {
   return !showExtended && entry.verboseIndex != kNoVerbose;
 }
 
-void writeExtendedDescription(TextWriter& list, RecordFile& verbose, const FileEntryRecord& entry,
-                              bool showExtended) {
-  if (!showExtended || entry.verboseIndex == kNoVerbose) return;
+ExtendedLines readExtendedLines(RecordFile& verbose, const FileEntryRecord& entry,
+                                bool showExtended) {
+  ExtendedLines lines;
+  if (!showExtended || entry.verboseIndex == kNoVerbose) return lines;
   const std::uint8_t* bytes = nullptr;  // decoded where it lies in the buffer
   // A failed read is not an error here: a record that is not there has no lines to show.
-  if (verbose.viewRecord(entry.verboseIndex, bytes) != 0) return;
-  const VerboseRecord record = decodeVerboseRecord(VerboseBytes(bytes, kVerboseRecordSize));
+  if (verbose.viewRecord(entry.verboseIndex, bytes) != 0) return lines;
+  lines.record = decodeVerboseRecord(VerboseBytes(bytes, kVerboseRecordSize));
+  while (lines.count < lines.record.lines.size() && !lines.record.lines[lines.count].empty()) {
+    ++lines.count;
+  }
+  return lines;
+}
+
+void writeExtendedLines(TextWriter& list, const ExtendedLines& lines) {
   // Each line is put together in place, its text copied at the whole capacity (a copy of fixed
   // size) and counted at its length; 27 + 50 characters at most, never cut.
   std::array<char, kContinuation.size() + VerboseRecord::Line::kCapacity> line;
   std::copy(kContinuation.begin(), kContinuation.end(), line.begin());
-  for (const auto& text : record.lines) {
-    if (text.empty()) return;
+  for (std::size_t i = 0; i < lines.count; ++i) {
+    const VerboseRecord::Line& text = lines.record.lines[i];
     std::copy(text.storage().begin(), text.storage().end(), line.begin() + kContinuation.size());
     checkFileOperation(
         list.writeLine(std::string_view(line.data(), kContinuation.size() + text.length())),

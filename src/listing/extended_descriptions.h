@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "console/record_file.h"
 #include "console/text_writer.h"
 #include "listing/records.h"
@@ -10,14 +12,23 @@ namespace veldir {
 // entry's verboseIndex. Shown under the file's line, or, when the run leaves them out, only
 // hinted at by "(v)" at the end of the line.
 
+/// The extended-description lines an entry shows: the first count lines of record.
+struct ExtendedLines {
+  VerboseRecord record;
+  std::size_t count = 0;
+};
+
 /// True when the file line ends with "(v)": extended descriptions are left out and the entry has
 /// one. verbose.dat is not read: an index that leads to no record still earns the marker.
 bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended);
 
-/// Writes the entry's continuation lines (26 blanks, a colon and the line's text) up to the
-/// first empty line, when extended descriptions are shown. A record that cannot be read (past
-/// the end of verbose.dat, a negative index) gives no line and no message. Writes are checked.
-void writeExtendedDescription(TextWriter& list, RecordFile& verbose, const FileEntryRecord& entry,
-                              bool showExtended);
+/// The lines the entry shows under its file line: its record's lines up to the first empty one,
+/// when extended descriptions are shown. A record that cannot be read (past the end of
+/// verbose.dat, a negative index) gives no line and no message.
+ExtendedLines readExtendedLines(RecordFile& verbose, const FileEntryRecord& entry,
+                                bool showExtended);
+
+/// Writes the lines as continuation lines: 26 blanks, a colon and the line's text. Checked.
+void writeExtendedLines(TextWriter& list, const ExtendedLines& lines);
 
 }  // namespace veldir

@@ -7,6 +7,7 @@
 
 #include "board_records.h"
 #include "listing/file_entry.h"
+#include "listing/text_list_writer.h"
 #include "support/memory_file.h"
 
 namespace veldir {
@@ -33,7 +34,8 @@ class ExtendedDescriptionTest : public ::testing::Test {
     RecordFile verbose(std::make_unique<MemoryFile>(verboseBytes_), kVerboseRecordSize);
     auto list = std::make_shared<MemoryFileState>();
     TextWriter writer(std::make_unique<MemoryFile>(list));
-    const EntryWriting how{writer, verbose, true, showExtended};
+    TextListWriter text(writer, true);
+    const EntryWriting how{text, verbose, showExtended};
     for (std::int32_t index : indexes) {
       FileEntryRecord entry;
       entry.fileName = "F.ZIP";

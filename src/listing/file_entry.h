@@ -1,22 +1,21 @@
 #pragma once
 
 #include "console/record_file.h"
-#include "console/text_writer.h"
+#include "listing/list_writer.h"
 #include "listing/records.h"
 
 namespace veldir {
 
-/// What writing an entry needs besides the entry: where lines go and how they look, fixed for
-/// the whole listing pass.
+/// What writing an entry needs besides the entry: where it goes (the list in its form) and
+/// where its extended description is read, fixed for the whole listing pass.
 struct EntryWriting {
-  TextWriter& list;
+  ListWriter& list;
   RecordFile& verbose;
-  bool byteSizes = false;
   bool showExtended = true;
 };
 
-/// Writes the entry's file line (with the "(v)" marker when due), then its extended
-/// description lines. Writes are checked.
+/// Writes the entry: its file line (with the "(v)" marker when due) and the extended
+/// description lines read for it from verbose.dat. Writes are checked.
 void writeFileEntry(const EntryWriting& how, const FileEntryRecord& entry);
 
 }  // namespace veldir

@@ -13,9 +13,9 @@
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
 #include "listing/file_entry.h"
-#include "listing/listing_format.h"
 #include "listing/progress_display.h"
 #include "listing/records.h"
+#include "listing/text_list_writer.h"
 
 namespace veldir {
 
@@ -46,7 +46,7 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
   passedOver.listed(walk.number());
   const std::int16_t count = readEntryCount(*directory);
   if (count != 0) {
-    writeBaseHeading(how.list, walk.base(), how.byteSizes);
+    how.list.baseHeading(walk.base(), walk.number());
     run.platform.console.setForeground(pc_colours::kLightCyan);
     for (std::int32_t k = 1; k <= count; ++k) {
       run.platform.interrupt().check();
@@ -54,6 +54,7 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
       if (done < INT32_MAX) ++done;
       progress.showDone(done);
     }
+    how.list.endBase(count);
   }
   checkFileOperation(directory->close(), sites::kListingClose);
 }
@@ -68,7 +69,7 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
   return message;
 }
 
-void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver) {
+void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver) {
   Console& console = run.platform.console;
   auto uploads =
       openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize, sites::kUploadsOpen);
@@ -77,11 +78,14 @@ void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passed
 
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
-  ProgressDisplay progress(console, countListedFiles(run, *uploads, passedOver));
+  ListContents contents;
+  const std::int32_t total =
+      countListedFiles(run, *uploads, passedOver, list.wantsContents() ? &contents : nullptr);
+  ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 
-  const EntryWriting how{listFile, *verbose, useByteSizes(run.status),
-                         run.showExtendedDescriptions};
+  list.beginBases(run, total, std::move(contents));
+  const EntryWriting how{list, *verbose, run.showExtendedDescriptions};
   std::int32_t done = 0;
   BaseWalk walk(*uploads, run.platform.interrupt());
   while (walk.next()) {
@@ -90,7 +94,12 @@ void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passed
 
   checkFileOperation(uploads->close(), sites::kUploadsClose);
   checkFileOperation(verbose->close(), sites::kVerboseClose);
-  checkFileOperation(listFile.close(), sites::kListFileClose);
+  checkFileOperation(list.close(), sites::kListFileClose);
+}
+
+void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver) {
+  TextListWriter text(listFile);
+  scanFileBases(run, text, passedOver);
 }
 
 }  // namespace veldir

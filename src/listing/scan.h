@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/text_writer.h"
+#include "listing/list_writer.h"
 #include "listing/passed_over.h"
 #include "listing/run.h"
 
@@ -13,8 +14,11 @@ namespace veldir {
 /// run with a fatal report naming it), counts the entries of every visible base and shows the
 /// total, then walks the bases again and writes each visible base's heading and file lines to
 /// the list file while the progress display follows along, and closes every file, the list
-/// file included. The visible bases passed over on the way are noted in passedOver, for the
-/// program to name once the run is over.
+/// file included. The list is written in the writer's form. The visible bases passed over on the
+/// way are noted in passedOver, for the program to name once the run is over.
+void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver);
+
+/// scanFileBases into a list file of the board's own text.
 void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver);
 
 /// The message of the fatal report when uploads.dat or verbose.dat (ownName) does not open:

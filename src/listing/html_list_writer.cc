@@ -1,0 +1,225 @@
+#include "listing/html_list_writer.h"
+
+#include <string_view>
+
+#include "console/run_end.h"
+#include "console/short_string.h"
+#include "listing/base_name_colours.h"
+#include "listing/call_sites.h"
+#include "listing/html_page_style.h"
+#include "listing/listing_format.h"
+#include "listing/markup_text.h"
+
+namespace veldir {
+
+namespace {
+
+void appendNumber(std::string& out, std::int64_t value) {
+  char digits[kMostNumberBytes];
+  out.append(digits, putNumber(digits, value));
+}
+
+/// "1 file", "5 files".
+void appendFiles(std::string& out, std::int64_t count) {
+  appendNumber(out, count);
+  out.append(count == 1 ? " file" : " files");
+}
+
+/// The size column as the list shows it, without the blanks that fill it to 7.
+std::string_view sizeValue(const ShortString<7>& column) {
+  std::string_view value = column.view();
+  while (!value.empty() && value.back() == ' ')
+    value.remove_suffix(1);
+  return value;
+}
+
+constexpr std::string_view kMarkerMeaning = "extended description left out of this list";
+
+/// The contents go to the file in pieces of about this many bytes.
+constexpr std::size_t kContentsPieceBytes = 16 * 1024;
+
+}  // namespace
+
+HtmlListWriter::HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view title)
+    : ListWriter(std::move(file)), title_(LineText(title).view()) {}
+
+int HtmlListWriter::writeOut() {
+  const int result = file().write(text_);
+  text_.clear();
+  return result;
+}
+
+int HtmlListWriter::begin() {
+  text_.append(
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>");
+  appendHtmlText(text_, title_);
+  text_.append("</title>\n<style>\n");
+  text_.append(kPageStyle);
+  text_.append("</style>\n</head>\n<body>\n<h1>");
+  appendHtmlText(text_, title_);
+  text_.append("</h1>\n");
+  return writeOut();
+}
+
+int HtmlListWriter::writePrefileLine(std::string_view line) {
+  // Each line in an element of its own: the lines are told apart whatever they hold, and the
+  // text never starts with a line feed (which an HTML parser drops after <pre>).
+  if (!inPrefiles_) text_.append("<pre class=\"prefiles\">");
+  inPrefiles_ = true;
+  text_.append("<span class=\"line\">");
+  appendHtmlText(text_, line);
+  text_.append("</span>\n");
+  return writeOut();
+}
+
+void HtmlListWriter::beginBases(const Run& run, std::int32_t, ListContents contents) {
+  byteSizes_ = useByteSizes(run.status);
+  contents_ = std::move(contents);
+  if (inPrefiles_) text_.append("</pre>\n");
+  inPrefiles_ = false;
+  writeContents();
+  if (!run.showExtendedDescriptions) {
+    text_.append("<p class=\"legend\"><abbr>(v)</abbr> after a description: ");
+    text_.append(kMarkerMeaning);
+    text_.append(".</p>\n");
+  }
+  text_.append("<main>\n");
+  inBases_ = true;
+  checkFileOperation(writeOut(), sites::kFormBases);
+}
+
+void HtmlListWriter::writeContents() {
+  text_.append("<nav class=\"contents\" aria-label=\"Contents\">\n<h2>Contents</h2>\n");
+  if (contents_.size() == 0) {
+    text_.append("<p>No file base lists any file.</p>\n</nav>\n");
+    return;
+  }
+  text_.append(
+      "<table>\n<thead><tr><th>File base</th><th class=\"n\">Files</th></tr></thead>\n"
+      "<tbody>\n");
+  for (std::size_t i = 0; i < contents_.size(); ++i) {
+    const ListContents::Base base = contents_[i];
+    text_.append("<tr><td><a href=\"#base-");
+    appendNumber(text_, base.number);
+    text_.append("\">");
+    if (base.name.empty()) {
+      text_.append("#");  // a link needs some text: the base number, as the screen shows it
+      appendNumber(text_, base.number);
+    } else {
+      appendHtmlText(text_, base.name);
+    }
+    text_.append("</a></td><td class=\"n\">");
+    appendNumber(text_, base.count);
+    text_.append("</td></tr>\n");
+    // Written out as it goes, a piece at a time: the contents of a board of many bases are
+    // never held twice, and no piece outgrows the file's buffer.
+    if (text_.size() >= kContentsPieceBytes) checkFileOperation(writeOut(), sites::kFormBases);
+  }
+  text_.append("</tbody>\n<tfoot><tr><th>");
+  appendNumber(text_, static_cast<std::int64_t>(contents_.size()));
+  text_.append(contents_.size() == 1 ? " base" : " bases");
+  text_.append("</th><td class=\"n\">");
+  appendNumber(text_, contents_.total());
+  text_.append("</td></tr></tfoot>\n</table>\n</nav>\n");
+}
+
+void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number) {
+  currentBase_ = number;
+  text_.append("<section class=\"base\" id=\"base-");
+  appendNumber(text_, number);
+  text_.append("\">\n<h2><span class=\"bn\">");
+  for (const ColourRun& run : colourRuns(base.name.view())) {
+    text_.append("<span class=\"c");
+    appendNumber(text_, run.colour);
+    text_.append(run.blink ? " k\">" : "\">");
+    appendHtmlText(text_, run.bytes);
+    text_.append("</span>");
+  }
+  text_.append("</span>");
+  if (base.noRatio) text_.append("<span class=\"nr\"> &lt;No-Ratio&gt;</span>");
+  text_.append("</h2>\n<table class=\"files\">\n<thead><tr><th>File name</th><th>");
+  text_.append(byteSizes_ ? "Bytes" : "Len Pts");
+  text_.append("</th><th>Description</th></tr></thead>\n<tbody>\n");
+  checkFileOperation(writeOut(), sites::kFormHeading);
+}
+
+void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
+                               const ExtendedLines& extended) {
+  // The smallest markup that holds a row (the style sheet tells the cells apart by their
+  // place), put together in place in the file's buffer: a list of a million entries is written
+  // about as fast as its text list only so.
+  constexpr std::size_t kMarkup = 128;  // the tags of a row: 105 bytes
+  constexpr std::size_t kMost = kMarkup +
+                                kMostHtmlBytes * (decltype(entry.fileName)::kCapacity + 7 +
+                                                  decltype(entry.description)::kCapacity +
+                                                  4 * VerboseRecord::Line::kCapacity) +
+                                kMarkupSlack;
+  char* out = file().reserve(kMost);
+  out = putText(out, "<tr><td>");
+  out = putHtmlText(out, entry.fileName.view());
+  out = putText(out, "</td><td>");
+  out = putHtmlText(out, sizeValue(sizeColumn(entry, byteSizes_)));
+  out = putText(out, "</td><td>");
+  out = putHtmlText(out, entry.description.view());
+  if (marked) out = putText(out, "<abbr>(v)</abbr>");
+  for (std::size_t i = 0; i < extended.count; ++i) {
+    out = putText(out, "<span>");
+    out = putHtmlText(out, extended.record.lines[i].view());
+    out = putText(out, "</span>");
+  }
+  out = putText(out, "</td></tr>\n");
+  checkFileOperation(file().commit(out), sites::kFormEntry);
+}
+
+std::int64_t HtmlListWriter::countedFor(std::int64_t number, std::int32_t listed) {
+  // Both passes walk the bases in the same order, so the contents are followed along.
+  while (nextInContents_ < contents_.size() && contents_[nextInContents_].number < number) {
+    contentsDiffer_ = true;  // counted, then not listed
+    ++nextInContents_;
+  }
+  if (nextInContents_ == contents_.size() || contents_[nextInContents_].number != number) {
+    contentsDiffer_ = true;  // listed, but not counted
+    return -1;
+  }
+  const std::int32_t counted = contents_[nextInContents_++].count;
+  if (counted != listed) contentsDiffer_ = true;
+  return counted;
+}
+
+void HtmlListWriter::endBase(std::int32_t listed) {
+  listedTotal_ += listed;
+  const std::int64_t counted = countedFor(currentBase_, listed);
+  text_.append("</tbody>\n</table>\n<p class=\"count\">");
+  appendFiles(text_, listed);
+  if (counted < 0) {
+    text_.append(" (not in the contents: it had none when they were counted)");
+  } else if (counted != listed) {
+    text_.append(" (the contents counted ");
+    appendNumber(text_, counted);
+    text_.append(")");
+  }
+  text_.append("</p>\n</section>\n");
+  checkFileOperation(writeOut(), sites::kFormBaseEnd);
+}
+
+int HtmlListWriter::finish() {
+  if (inPrefiles_) text_.append("</pre>\n");
+  if (inBases_) {
+    text_.append("</main>\n");
+    if (nextInContents_ < contents_.size()) contentsDiffer_ = true;
+    if (contentsDiffer_) {
+      text_.append(
+          "<footer><p class=\"changed\">Directory files changed while this page was written: "
+          "the contents were counted before the bases were listed (");
+      appendFiles(text_, contents_.total());
+      text_.append("); the bases above hold ");
+      appendFiles(text_, listedTotal_);
+      text_.append(".</p></footer>\n");
+    }
+  }
+  text_.append("</body>\n</html>\n");
+  return writeOut();
+}
+
+}  // namespace veldir

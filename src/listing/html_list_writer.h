@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "listing/list_writer.h"
+
+namespace veldir {
+
+/// The list as one self-contained web page (HTML5 in UTF-8, its style inline, no script,
+/// nothing fetched), written as XML-compatible HTML so that a strict parser of either reads it:
+/// the list file's name as its title, the prefiles' lines as preformatted text, the contents
+/// (each listed base with its entry count, and the total), then a section a base: its name in
+/// the colours its codes give (colourRuns), " <No-Ratio>" where it has the flag, and a table of
+/// its entries, a row of three cells each: the file name, the size column as the list shows it,
+/// and the description, followed by <abbr>(v)</abbr> or by a span for each extended line. Every
+/// board byte is its glyph, escaped (appendHtmlText).
+///
+/// The contents come from the counting pass. Should a directory file change before the listing
+/// pass reads it, the sections show what that pass read: a base's count line then says what the
+/// contents counted, and the page ends with a note that the contents are from before.
+class HtmlListWriter : public ListWriter {
+ public:
+  /// title: the list file's name as typed (its first 255 bytes are shown).
+  HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view title);
+
+  int begin() override;
+  bool wantsContents() const override { return true; }
+  void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
+  void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
+  void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended) override;
+  void endBase(std::int32_t listed) override;
+
+ protected:
+  int writePrefileLine(std::string_view line) override;
+  int finish() override;
+
+ private:
+  /// Writes text_ out and empties it; 0 or the failure code.
+  int writeOut();
+  void writeContents();
+  /// What the contents said of the base numbered number: its count, or -1 when they did not
+  /// name it. Notes every difference from what was listed.
+  std::int64_t countedFor(std::int64_t number, std::int32_t listed);
+
+  std::string title_;
+  std::string text_;  // the piece being put together, kept for its capacity
+  bool inPrefiles_ = false;
+  bool inBases_ = false;
+  bool byteSizes_ = false;
+  ListContents contents_;
+  std::size_t nextInContents_ = 0;
+  std::int64_t currentBase_ = 0;
+  std::int64_t listedTotal_ = 0;
+  bool contentsDiffer_ = false;
+};
+
+}  // namespace veldir

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string_view>
+
+namespace veldir {
+
+/// The web page's style sheet, written inline in its head: a readable column of text on a
+/// wide screen, one entry a block on a narrow one (a phone), black bars for the base names in
+/// the PC's sixteen colours (classes c0 to c15, k for blinking: five times, as a page may blink
+/// no longer, and not at all for a reader who asks for less motion), and print rules that keep
+/// those bars and break no entry over two pages. It holds no "<" and no "&", so it reads the
+/// same as the text of an XML element.
+inline constexpr std::string_view kPageStyle =
+    "body{margin:0 auto;max-width:64em;padding:0 1em 2em;color:#1a1a1a;background:#fff;"
+    "font:16px/1.45 system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif}\n"
+    "h1{font-size:1.5em;overflow-wrap:anywhere}\n"
+    "pre,.files td,.base h2{font-family:ui-monospace,\"Cascadia Mono\",Consolas,"
+    "\"DejaVu Sans Mono\",monospace}\n"
+    "pre.prefiles{overflow-x:auto;padding:.6em;background:#f3f3f3;line-height:1.25}\n"
+    "table{border-collapse:collapse;width:100%}\n"
+    "th,td{padding:.25em .5em;text-align:left;vertical-align:top;border-bottom:1px solid #ddd}\n"
+    ".n{text-align:right}\n"
+    ".contents a{text-decoration:none}\n"
+    ".base h2{margin:1.5em 0 .3em;padding:.3em .6em;font-size:1.1em;font-weight:normal;"
+    "background:#000;white-space:pre-wrap;overflow-wrap:anywhere;"
+    "-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
+    ".files{table-layout:fixed}.files th:first-child{width:14ch}.files th+th{width:9ch}"
+    ".files th+th+th{width:auto}\n"
+    ".files td{white-space:pre}\n"
+    ".files td+td+td{white-space:pre-wrap;overflow-wrap:anywhere}\n"
+    ".files td span{display:block;color:#444}\n"
+    ".nr{color:#aaa}\n"
+    "abbr{text-decoration:none}\n"
+    ".legend,.count,.changed{color:#444}\n"
+    ".c0{color:#000}.c1{color:#00a}.c2{color:#0a0}.c3{color:#0aa}"
+    ".c4{color:#a00}.c5{color:#a0a}.c6{color:#a50}.c7{color:#aaa}\n"
+    ".c8{color:#555}.c9{color:#55f}.c10{color:#5f5}.c11{color:#5ff}"
+    ".c12{color:#f55}.c13{color:#f5f}.c14{color:#ff5}.c15{color:#fff}\n"
+    ".k{animation:k 1s step-end 5}\n"
+    "@keyframes k{50%{visibility:hidden}}\n"
+    "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n"
+    "@media (max-width:40em){body{padding:0 .5em 1em}pre.prefiles{font-size:.75em}"
+    ".files thead{display:none}"
+    ".files tr{display:block;padding:.3em 0;border-bottom:1px solid #ddd}"
+    ".files td{display:inline;padding:0 .6em 0 0;border:0}.files td+td+td{display:block}}\n"
+    "@media print{body{max-width:none;font-size:10pt}.contents a{color:inherit}"
+    ".base h2{break-after:avoid}tr{break-inside:avoid}"
+    "pre.prefiles{overflow:visible;white-space:pre-wrap}.k{animation:none}}\n";
+
+}  // namespace veldir

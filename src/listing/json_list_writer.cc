@@ -1,0 +1,214 @@
+#include "listing/json_list_writer.h"
+
+#include "console/run_end.h"
+#include "console/short_string.h"
+#include "listing/base_name_colours.h"
+#include "listing/call_sites.h"
+#include "listing/listing_format.h"
+#include "listing/markup_text.h"
+
+namespace veldir {
+
+JsonListWriter::JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName)
+    : ListWriter(std::move(file)), listFileName_(LineText(listFileName).view()) {}
+
+int JsonListWriter::writeOut() {
+  const int result = file().write(text_);
+  text_.clear();
+  return result;
+}
+
+void JsonListWriter::key(std::string_view name, bool first) {
+  if (!first) text_ += ',';
+  text_ += '"';
+  text_.append(name);
+  text_.append("\":");
+}
+
+void JsonListWriter::string(std::string_view bytes) {
+  text_ += '"';
+  appendJsonText(text_, bytes);
+  text_ += '"';
+}
+
+void JsonListWriter::number(std::int64_t value) {
+  char digits[kMostNumberBytes];
+  text_.append(digits, putNumber(digits, value));
+}
+
+void JsonListWriter::boolean(bool value) {
+  text_.append(value ? "true" : "false");
+}
+
+int JsonListWriter::begin() {
+  text_ += '{';
+  key("listFile", true);
+  string(listFileName_);
+  text_ += ',';
+  key("prefileLines", true);
+  text_ += '[';
+  return writeOut();
+}
+
+int JsonListWriter::writePrefileLine(std::string_view line) {
+  if (!firstInArray_) text_ += ',';
+  firstInArray_ = false;
+  text_ += '\n';
+  string(line);
+  return writeOut();
+}
+
+void JsonListWriter::beginBases(const Run& run, std::int32_t total, ListContents) {
+  byteSizes_ = useByteSizes(run.status);
+  text_.append("],\n");
+  key("board", true);
+  text_ += '{';
+  key("dataPath", true);
+  string(run.status.dataPath.view());
+  key("columns");
+  text_.append(byteSizes_ ? "\"bytes\"" : "\"lengthAndPoints\"");
+  text_.append("},\n");
+
+  const UserRecord& user = run.referenceUser;
+  key("caller", true);
+  text_ += '{';
+  key("sl", true);
+  number(user.sl);
+  key("dsl");
+  number(user.dsl);
+  key("age");
+  if (user.givenAge) {
+    number(*user.givenAge);
+  } else {
+    text_.append("null");
+  }
+  key("birthDate");
+  string(user.birthDate.view());
+  key("sex");
+  const char sex = static_cast<char>(user.sex);
+  string(std::string_view(&sex, 1));
+  key("arFlags");
+  std::string flags;
+  for (int c = 64; c <= 95; ++c) {
+    if (user.hasArFlag(static_cast<unsigned char>(c))) flags += static_cast<char>(c);
+  }
+  string(flags);
+  key("connectionSpeed");
+  string(run.caller.connectionSpeed.view());
+  text_.append("},\n");
+
+  key("extendedDescriptions", true);
+  boolean(run.showExtendedDescriptions);
+  key("countedEntries");
+  number(total);
+  key("bases");
+  text_ += '[';
+  firstInArray_ = true;
+  inBases_ = true;
+  checkFileOperation(writeOut(), sites::kFormBases);
+}
+
+void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNumber) {
+  if (!firstInArray_) text_ += ',';
+  firstInArray_ = false;
+  text_.append("\n{");
+  key("number", true);
+  number(baseNumber);
+  key("name");
+  string(stripColourCodes(base.name.view()).view());
+  key("codedName");
+  string(base.name.view());
+  key("nameColours");
+  text_ += '[';
+  bool firstRun = true;
+  for (const ColourRun& run : colourRuns(base.name.view())) {
+    if (!firstRun) text_ += ',';
+    firstRun = false;
+    text_ += '{';
+    key("text", true);
+    string(run.bytes);
+    key("colour");
+    number(run.colour);
+    key("blink");
+    boolean(run.blink);
+    text_ += '}';
+  }
+  text_ += ']';
+  key("noRatio");
+  boolean(base.noRatio);
+  key("entries");
+  text_ += '[';
+  checkFileOperation(writeOut(), sites::kFormHeading);
+  firstEntry_ = true;
+}
+
+void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
+                               const ExtendedLines& extended) {
+  // Put together in place in the file's buffer, from whole pieces (each key with the
+  // punctuation around it): a list of a million entries is written about as fast as its text
+  // list only so.
+  constexpr std::size_t kPunctuation = 256;  // the keys, the flags and the numbers: under 200
+  constexpr std::size_t kMost = kPunctuation +
+                                kMostJsonBytes * (decltype(entry.fileName)::kCapacity + 7 +
+                                                  decltype(entry.description)::kCapacity +
+                                                  4 * VerboseRecord::Line::kCapacity) +
+                                kMarkupSlack;
+  char* out = file().reserve(kMost);
+  out = putText(out, firstEntry_ ? "\n{\"fileName\":\"" : ",\n{\"fileName\":\"");
+  firstEntry_ = false;
+  out = putJsonText(out, entry.fileName.view());
+  out = putText(out, "\",\"sizeColumn\":\"");
+  out = putJsonText(out, sizeColumn(entry, byteSizes_).view());
+  // The size the column shows when no flag word stands in for it: bytes in the byte form for
+  // a file without points, length in kilobytes and points otherwise (listing_format's rule).
+  if (byteSizes_ && entry.filePoints == 0) {
+    out = putText(out, "\",\"bytes\":");
+    out = putNumber(out, std::int32_t{entry.blocks} * 128);
+  } else {
+    out = putText(out, "\",\"length\":");
+    out = putNumber(out, entry.blocks / 8);
+    out = putText(out, ",\"points\":");
+    out = putNumber(out, entry.filePoints);
+  }
+  out = putText(out, ",\"flags\":[");
+  std::string_view separator;
+  for (const auto& [set, name] :
+       {std::pair{entry.offline, std::string_view("\"offline\"")},
+        std::pair{entry.resumeLater, std::string_view("\"resumeLater\"")},
+        std::pair{entry.notValidated, std::string_view("\"notValidated\"")}}) {
+    if (!set) continue;
+    out = putText(out, separator);
+    out = putText(out, name);
+    separator = ",";
+  }
+  out = putText(out, "],\"description\":\"");
+  out = putJsonText(out, entry.description.view());
+  // Only where it stands: the document stays near the size of the text list.
+  out = putText(out, marked ? "\",\"extendedLeftOut\":true,\"extended\":[" : "\",\"extended\":[");
+  for (std::size_t i = 0; i < extended.count; ++i) {
+    out = putText(out, i == 0 ? "\"" : ",\"");
+    out = putJsonText(out, extended.record.lines[i].view());
+    out = putText(out, "\"");
+  }
+  out = putText(out, "]}");
+  checkFileOperation(file().commit(out), sites::kFormEntry);
+}
+
+void JsonListWriter::endBase(std::int32_t listed) {
+  listedTotal_ += listed;
+  text_.append("],");
+  key("entryCount", true);
+  number(listed);
+  text_ += '}';
+  checkFileOperation(writeOut(), sites::kFormBaseEnd);
+}
+
+int JsonListWriter::finish() {
+  text_.append(inBases_ ? "\n]," : "],");
+  key("entryCount", true);
+  number(listedTotal_);
+  text_.append("}\n");
+  return writeOut();
+}
+
+}  // namespace veldir

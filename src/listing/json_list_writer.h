@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "listing/list_writer.h"
+
+namespace veldir {
+
+/// The list as one JSON document in UTF-8, for scripts; one object, one entry a line:
+///   {"listFile": the list file's name, "prefileLines": [...],
+///    "board": {"dataPath", "columns": "bytes" or "lengthAndPoints"},
+///    "caller": {"sl", "dsl", "age", "birthDate", "sex", "arFlags", "connectionSpeed"},
+///    "extendedDescriptions": shown or not, "countedEntries": the counting pass's total,
+///    "bases": [{"number", "name" (without colour codes), "codedName" (with them),
+///               "nameColours": [{"text", "colour", "blink"}...], "noRatio",
+///               "entries": [{"fileName", "sizeColumn" (as the list shows it), "bytes" or
+///                            "length" and "points", "flags": [names], "description",
+///                            "extendedLeftOut": true (only where "(v)" stands),
+///                            "extended": [lines]}...],
+///               "entryCount"}...],
+///    "entryCount": the entries of all the bases}
+/// Every string is the board's bytes as glyphs (appendJsonText): valid whatever they hold.
+class JsonListWriter : public ListWriter {
+ public:
+  JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName);
+
+  int begin() override;
+  void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
+  void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
+  void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended) override;
+  void endBase(std::int32_t listed) override;
+
+ protected:
+  int writePrefileLine(std::string_view line) override;
+  int finish() override;
+
+ private:
+  /// Writes text_ out and empties it; 0 or the failure code.
+  int writeOut();
+  /// "key": with a comma in front unless first.
+  void key(std::string_view name, bool first = false);
+  void string(std::string_view bytes);
+  void number(std::int64_t value);
+  void boolean(bool value);
+
+  std::string listFileName_;
+  std::string text_;          // the piece being put together, kept for its capacity
+  bool firstInArray_ = true;  // no prefile line, or no base, written yet
+  bool firstEntry_ = true;    // no entry of the current base written yet
+  bool inBases_ = false;
+  bool byteSizes_ = false;
+  std::int64_t listedTotal_ = 0;
+};
+
+}  // namespace veldir
