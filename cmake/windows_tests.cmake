@@ -43,15 +43,15 @@ set(veldir_left_out
     "/tests/support/(process_setup|program_process|terminal_process|tmux_session)\\.cc$")
 list(JOIN veldir_left_out "|" VELDIR_WINDOWS_LEFT_OUT)
 
-# The cross-check (tests/cross_check.sh): veldir.exe and veldir-explain.exe under Wine
+# The cross-check (tests/windows/cross_check.sh): veldir.exe and veldir-explain.exe under Wine
 # against the Linux build's programs in VELDIR_LINUX_BUILD (`make test-windows` passes its
 # build folder, built first), on the same boards, byte for byte.
 set(VELDIR_LINUX_BUILD "" CACHE PATH "The Linux build whose programs the cross-check compares")
 # It has a Wine prefix (and so a wineserver) of its own: one server shared with the unit tests,
 # which make and remove many files at once, has run out of handles under that load.
-# A script of tests/ run as NAME against the Linux build, with a Wine prefix of its own,
-# build-windows/wine-PREFIX, made first: SCRIPT LINUX_BUILD WINDOWS_BUILD [ARGUMENTS...] WINE. A
-# script may exit 77 to say it was skipped.
+# A script of tests/windows/ run as NAME against the Linux build, with a Wine prefix of its own,
+# build-windows/wine-PREFIX, made first: SCRIPT LINUX_BUILD WINDOWS_BUILD WINE. A script may exit
+# 77 to say it was skipped.
 function(veldir_add_wine_script_test name prefix script)
   set(environment "WINEPREFIX=${PROJECT_BINARY_DIR}/wine-${prefix};WINEDEBUG=-all")
   add_test(NAME wine_prefix_${prefix} COMMAND ${VELDIR_WINE} wineboot --init)
@@ -59,15 +59,15 @@ function(veldir_add_wine_script_test name prefix script)
                        FIXTURES_SETUP wine_prefix_${prefix} ENVIRONMENT "${environment}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   add_test(NAME ${name}
-           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/${script} ${VELDIR_LINUX_BUILD}
-                   ${PROJECT_BINARY_DIR} ${ARGN} ${VELDIR_WINE})
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/windows/${script} ${VELDIR_LINUX_BUILD}
+                   ${PROJECT_BINARY_DIR} ${VELDIR_WINE})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED wine_prefix_${prefix}
                        SKIP_RETURN_CODE 77 ENVIRONMENT "${environment}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
 endfunction()
 
 if(VELDIR_LINUX_BUILD)
-  veldir_add_wine_script_test(cross_check cross cross_check.sh windows)
+  veldir_add_wine_script_test(cross_check cross cross_check.sh)
 endif()
 
 # The zip of `make package-windows` (cmake/windows_package.cmake), made afresh in a scratch folder
@@ -90,5 +90,5 @@ add_executable(console_event ${PROJECT_SOURCE_DIR}/tests/windows/console_event.c
 target_link_options(console_event PRIVATE -municode)
 target_link_libraries(console_event PRIVATE veldir_warnings)
 if(VELDIR_LINUX_BUILD)
-  veldir_add_wine_script_test(console_check console windows/console_check.sh)
+  veldir_add_wine_script_test(console_check console console_check.sh)
 endif()

@@ -20,10 +20,15 @@ command -v debootstrap >/dev/null ||
 
 # The mirror of this machine's apt sources: a deb822 URIs: line or a one-line deb entry.
 default_mirror() {
-  local sources=(/etc/apt/sources.list.d/*.sources /etc/apt/sources.list)
-  cat "${sources[@]}" 2>/dev/null | awk '
+  local sources=() file
+  for file in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list; do
+    [[ -f $file ]] && sources+=("$file")
+  done
+  ((${#sources[@]})) || return 0
+  awk '
     $1 == "URIs:" && $2 !~ /security/ { print $2; exit }
-    $1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }'
+    $1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' \
+    "${sources[@]}"
 }
 mirror=${MIRROR:-$(default_mirror)}
 [[ -n $mirror ]] || { echo "bare_machine_check: no Debian mirror found; set MIRROR" >&2; exit 2; }

@@ -5,24 +5,27 @@
 # standard error and the exit code. The boards: the demo board, the damaged boards the board
 # builder can make, a board with DOS device names and one with a code page 437 file name, and
 # the bench's medium board, all written by the native build's veldir-board.
-# Usage: cross_check.sh NATIVE_BUILD CROSS_BUILD SYSTEM RUNNER...
-#   SYSTEM: windows (the programs are .exe files, names are UTF-8 on the Windows side) or linux
-#   RUNNER: the command that runs one of the cross build's programs, e.g. wine64, or
-#           qemu-aarch64 -L /usr/aarch64-linux-gnu
-# (for Wine, WINEPREFIX set by the caller; KEEP=1 keeps the scratch folder and says where it is)
+# Usage: cross_check.sh LINUX_BUILD WINDOWS_BUILD WINE        (the Windows build, under Wine)
+#        cross_check.sh LINUX_BUILD CROSS_BUILD linux RUNNER...  (a Linux cross build)
+#   RUNNER: the command that runs one of the cross build's programs, such as
+#           qemu-aarch64 /usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1 --library-path ...
+# On Windows the programs are .exe files and the board's names are UTF-8 on the Windows side.
+# (For Wine, WINEPREFIX set by the caller; KEEP=1 keeps the scratch folder and says where it is.)
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 linux=$(cd "$1" && pwd)
 cross=$(cd "$2" && pwd)
-system=$3
-runner=("${@:4}")
-case $system in
-  windows) suffix=.exe ;;
-  linux) suffix= ;;
-  *) echo "cross-check: SYSTEM is windows or linux, not $system" >&2; exit 2 ;;
-esac
-((${#runner[@]})) || { echo "cross-check: no RUNNER given" >&2; exit 2; }
+if [[ ${3:-} == linux ]]; then
+  system=linux
+  suffix=
+  runner=("${@:4}")
+else
+  system=windows
+  suffix=.exe
+  runner=("${@:3}")
+fi
+((${#runner[@]})) || { echo "cross-check: no program runner given" >&2; exit 2; }
 for tool in "$linux/veldir" "$linux/veldir-explain" "$linux/veldir-board" \
   "$cross/veldir$suffix" "$cross/veldir-explain$suffix"; do
   [[ -x "$tool" ]] || { echo "cross-check: $tool is not built" >&2; exit 1; }
