@@ -326,7 +326,10 @@ fi
 cd "$scratch"
 
 # The memory a kept folder entry costs: a board of 50,000 bases with one entry each, its data
-# folder in lower case (so that it is listed and kept) against the same board as named.
+# folder in lower case (so that it is listed and kept) against the same board as named. Measured
+# in both states a nightly run meets: no list file yet, and last night's list present, where the
+# guard looks up every base's name beside it, so that the board with exact names lists and keeps
+# its data folder too. Each figure is the median of three runs (time) and the peak of the last.
 wide_bases=50000
 mkdir -p "$scratch/wide/exact" "$scratch/wide/lower"
 for form in exact lower; do
@@ -334,15 +337,41 @@ for form in exact lower; do
     --data-path 'DATA\' >/dev/null
 done
 lower_case_names "$scratch/wide/lower"
-wide_peak_exact=$(cd "$scratch/wide/exact" && peak_memory)
-wide_peak_lower=$(cd "$scratch/wide/lower" && peak_memory)
 wide_entries=$(ls "$scratch/wide/lower/data" | wc -l)
+# wide_state FOLDER STATE: median seconds of three runs and the peak memory (KiB) of the last,
+# each run with no list file (STATE none) or with the list of the run before (STATE present).
+wide_state() {
+  local folder=$1 state=$2 run start end
+  (
+    cd "$folder"
+    rm -f FILES.TXT wide.times
+    [[ $state == present ]] && "$veldir" FILES.TXT >/dev/null
+    for run in 1 2 3; do
+      [[ $state == none ]] && rm -f FILES.TXT
+      start=$(date +%s%N)
+      "$veldir" FILES.TXT | cat >/dev/null
+      end=$(date +%s%N)
+      awk -v ns=$((end - start)) 'BEGIN { printf "%.6f\n", ns / 1e9 }' >>wide.times
+    done
+    [[ $state == none ]] && rm -f FILES.TXT
+    printf '%s %s\n' "$(median wide.times)" "$(peak_memory)"
+  )
+}
 echo
-if [[ $wide_peak_exact =~ ^[0-9]+$ && $wide_peak_lower =~ ^[0-9]+$ ]]; then
-  awk -v e="$wide_peak_exact" -v l="$wide_peak_lower" -v n="$wide_entries" 'BEGIN {
-    printf "kept folder entries: %d entries (names of 12 characters) cost %d KiB of peak memory" \
-      " (%d KiB against %d KiB): %.1f bytes an entry\n", n, l - e, l, e, (l - e) * 1024 / n }'
-fi
+for state in none present; do
+  read -r wide_time_exact wide_peak_exact <<<"$(wide_state "$scratch/wide/exact" "$state")"
+  read -r wide_time_lower wide_peak_lower <<<"$(wide_state "$scratch/wide/lower" "$state")"
+  label=$([[ $state == none ]] && echo "no list file yet" || echo "last night's list present")
+  awk -v te="$wide_time_exact" -v tl="$wide_time_lower" -v pe="$wide_peak_exact" \
+    -v pl="$wide_peak_lower" -v label="$label" 'BEGIN {
+    printf "50,000 bases, %s: exact names %.2f s, %d KiB; lower case %.2f s, %d KiB\n",
+      label, te, pe, tl, pl }'
+  if [[ $state == none && $wide_peak_exact =~ ^[0-9]+$ && $wide_peak_lower =~ ^[0-9]+$ ]]; then
+    awk -v e="$wide_peak_exact" -v l="$wide_peak_lower" -v n="$wide_entries" 'BEGIN {
+      printf "kept folder entries: %d entries (names of 12 characters) cost %d KiB of peak memory" \
+        " (%d KiB against %d KiB): %.1f bytes an entry\n", n, l - e, l, e, (l - e) * 1024 / n }'
+  fi
+done
 
 # A board restored from a machine whose clock was ahead: its data folder dated an hour in the
 # future, so that its times can never tell a change, against the same board dated an hour in the

@@ -5,11 +5,17 @@
 #   nothing loose beside other files and two versions unpack side by side;
 # - the three programs stripped (with their debug sections they are many times larger), and
 #   no DLL: they are linked statically (cmake/mingw-w64-x86_64.cmake);
-# - README.txt, LICENSE.txt and the manual pages as veldir-manual.txt and
-#   veldir-explain-manual.txt: plain text named .txt, so a double click opens it in Notepad, with
-#   CR LF line ends, Windows' own (the Notepad of older Windows shows a file of bare LFs as one
-#   long line). The texts are UTF-8 without a byte order mark, as the Notepad of Windows 10 and
-#   later reads and writes by default (README.md holds a few box-drawing characters; the rendered
+# - texts of its own for a Windows sysop: README.txt (docs/windows/README.txt: installing from
+#   the zip, running veldir in the board's folder, drive letters, a scheduled task that keeps a
+#   log, exit codes, what the list file guarantees on Windows), the manual pages rendered with
+#   their Windows text (groff -rwindows=1: no cron, no signals, Windows paths) as
+#   veldir-manual.txt, veldir-explain-manual.txt and veldir-board-manual.txt, LICENSE.txt, the
+#   sample board's description sample-board.txt (tools/demo_board.txt) for veldir-board.exe,
+#   and veldir-nightly.cmd, the batch file of the scheduled task. All plain text, the .txt
+#   files opened by a double click in Notepad, with CR LF line ends, Windows' own (the Notepad
+#   of older Windows shows a file of bare LFs as one long line; cmd.exe wants them in a batch
+#   file). The texts are UTF-8 without a byte order mark, as the Notepad of Windows 10 and
+#   later reads and writes by default (README.txt holds a few letters beyond ASCII; the rendered
 #   pages are ASCII).
 # The version is the project's (project() in CMakeLists.txt), as in the programs' --version.
 
@@ -35,9 +41,11 @@ function(veldir_windows_text input output)
   set(veldir_package_texts ${veldir_package_texts} PARENT_SCOPE)
 endfunction()
 
-veldir_windows_text(${PROJECT_SOURCE_DIR}/README.md README.txt)
+veldir_windows_text(${PROJECT_SOURCE_DIR}/docs/windows/README.txt README.txt)
 veldir_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
-foreach(name veldir veldir-explain)
+veldir_windows_text(${PROJECT_SOURCE_DIR}/tools/demo_board.txt sample-board.txt)
+veldir_windows_text(${PROJECT_SOURCE_DIR}/docs/windows/veldir-nightly.cmd veldir-nightly.cmd)
+foreach(name veldir veldir-explain veldir-board)
   set(page ${PROJECT_BINARY_DIR}/docs/${name}.1)
   configure_file(${PROJECT_SOURCE_DIR}/docs/${name}.1.in ${page} @ONLY)
   veldir_windows_text(${page} ${name}-manual.txt MANUAL_PAGE)
@@ -45,6 +53,7 @@ endforeach()
 # Without groff the programs still build; only the package cannot be made, and says why.
 if(VELDIR_GROFF)
   add_custom_target(veldir_package_texts ALL DEPENDS ${veldir_package_texts})
+  add_dependencies(veldir_programs veldir_package_texts)
 else()
   install(CODE "message(FATAL_ERROR \"groff is not installed (groff-base): the package's \
 manual pages cannot be rendered\")")

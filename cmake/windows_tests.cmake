@@ -1,14 +1,6 @@
 # The test suites of the Windows cross build (cmake/mingw-w64-x86_64.cmake), run under Wine.
 
-# GoogleTest from Debian's source package (googletest), built here with the cross compiler.
-set(VELDIR_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
-if(NOT EXISTS ${VELDIR_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "No GoogleTest sources in ${VELDIR_GOOGLETEST_SOURCE}: install googletest.")
-endif()
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-# It names its libraries GTest::gtest and GTest::gtest_main, as find_package(GTest) does.
-add_subdirectory(${VELDIR_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(${PROJECT_SOURCE_DIR}/cmake/googletest_source.cmake)
 
 if(NOT VELDIR_WINE)
   message(FATAL_ERROR "The Windows tests run under Wine: install wine64, or set VELDIR_WINE.")

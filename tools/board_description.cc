@@ -292,7 +292,9 @@ void DescriptionParser::damage(const std::vector<DescriptionToken>& args) {
   } else if (keyword_ == "append" && args.size() == 2 && isString(0) && isString(1)) {
     board_.damage.emplace_back(AppendDamage{file, args[1].text});
   } else if (keyword_ == "append" && args.size() == 2 && isString(0) && isWord(1)) {
-    board_.damage.emplace_back(AppendDamage{file, std::string(size(1, "byte count "), '\0')});
+    // At most kMaxDamagedSize, so the count fits a size_t on a 32-bit system too.
+    const auto count = static_cast<std::size_t>(size(1, "byte count "));
+    board_.damage.emplace_back(AppendDamage{file, std::string(count, '\0')});
   } else if (keyword_ == "patch" && args.size() == 3 && isString(0) && isWord(1) && isString(2)) {
     const std::uint64_t offset = size(1, "offset ");
     if (offset + args[2].text.size() > kMaxDamagedSize) fail("the patch ends past 64 MiB");

@@ -107,7 +107,8 @@ class SizeNotingFile : public File {
   std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
     sizes_.push_back(size);
     if (offset >= bytes_.size()) return 0;
-    const std::size_t n = std::min<std::size_t>(size, bytes_.size() - offset);
+    // offset is below the size, so what is left fits a size_t on a 32-bit system too.
+    const std::size_t n = std::min(size, bytes_.size() - static_cast<std::size_t>(offset));
     std::copy_n(bytes_.data() + offset, n, static_cast<char*>(buffer));
     return static_cast<std::int64_t>(n);
   }

@@ -31,7 +31,8 @@ class MemoryFile : public File {
     ++state_->reads;
     if (state_->readError != 0) return -state_->readError;
     if (offset >= state_->bytes.size()) return 0;
-    const std::size_t n = std::min(size, state_->bytes.size() - offset);
+    // offset is below the size, so what is left fits a size_t on a 32-bit system too.
+    const std::size_t n = std::min(size, state_->bytes.size() - static_cast<std::size_t>(offset));
     std::memcpy(buffer, state_->bytes.data() + offset, n);
     return static_cast<std::int64_t>(n);
   }

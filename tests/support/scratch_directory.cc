@@ -21,7 +21,7 @@ ScratchDirectory::ScratchDirectory() {
   for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
     std::string name = "veldir-test-";
     for (int i = 0; i < 6; ++i)
-      name += kCharacters[random() % kCharacters.size()];
+      name += kCharacters[static_cast<std::size_t>(random() % kCharacters.size())];
     std::error_code error;
     if (std::filesystem::create_directory(base / name, error))
       path_ = (base / name).generic_string();

@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# The cross-check: veldir.exe and veldir-explain.exe under Wine against the Linux build's
-# programs, on the same boards, byte for byte: the list file, the transcript (standard output),
+# The cross-check: the programs of a cross build (veldir.exe and veldir-explain.exe under Wine,
+# or an ARM or s390x build's veldir and veldir-explain under QEMU) against the native Linux
+# build's, on the same boards, byte for byte: the list file, the transcript (standard output),
 # standard error and the exit code. The boards: the demo board, the damaged boards the board
 # builder can make, a board with DOS device names, one with a code page 437 file name, one whose
-# folders end in a dot or a blank, and the bench's medium board.
-# Usage: cross_check.sh LINUX_BUILD WINDOWS_BUILD WINE   (WINEPREFIX set by the caller; KEEP=1
-# keeps the scratch folder and says where it is)
+# folders end in a dot or a blank, and the bench's medium board, all written by the native
+# build's veldir-board.
+# Usage: cross_check.sh LINUX_BUILD WINDOWS_BUILD WINE        (the Windows build, under Wine)
+#        cross_check.sh LINUX_BUILD CROSS_BUILD linux RUNNER...  (a Linux cross build)
+#   RUNNER: the command that runs one of the cross build's programs, such as
+#           qemu-aarch64 /usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1 --library-path ...
+# On Windows the programs are .exe files and the board's names are UTF-8 on the Windows side.
+# (For Wine, WINEPREFIX set by the caller; KEEP=1 keeps the scratch folder and says where it is.)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 linux=$(cd "$1" && pwd)
-windows=$(cd "$2" && pwd)
-wine=$3
+cross=$(cd "$2" && pwd)
+if [[ ${3:-} == linux ]]; then
+  system=linux
+  suffix=
+  runner=("${@:4}")
+else
+  system=windows
+  suffix=.exe
+  runner=("${@:3}")
+fi
+((${#runner[@]})) || { echo "cross-check: no program runner given" >&2; exit 2; }
 for tool in "$linux/veldir" "$linux/veldir-explain" "$linux/veldir-board" \
-  "$windows/veldir.exe" "$windows/veldir-explain.exe"; do
+  "$cross/veldir$suffix" "$cross/veldir-explain$suffix"; do
   [[ -x "$tool" ]] || { echo "cross-check: $tool is not built" >&2; exit 1; }
 done
 
@@ -46,26 +61,28 @@ same() {
   fi
 }
 
-# check NAME ARGS...: the board in $scratch/NAME/board is copied to linux/ and windows/ (the
-# latter changed by $windows_rename, where set), veldir runs with ARGS and veldir-explain with
-# none in each copy, and everything they left is compared.
+# check NAME ARGS...: the board in $scratch/NAME/board is copied to linux/ and cross/ (on
+# Windows the latter changed by $windows_rename, where set), veldir runs with ARGS and
+# veldir-explain with none in each copy, and everything they left is compared.
 check() {
   local name=$1
   shift
   cp -a "$scratch/$name/board" "$scratch/$name/linux"
-  cp -a "$scratch/$name/board" "$scratch/$name/windows"
-  if [[ -n "${windows_rename:-}" ]]; then (cd "$scratch/$name/windows" && eval "$windows_rename"); fi
+  cp -a "$scratch/$name/board" "$scratch/$name/cross"
+  if [[ $system == windows && -n "${windows_rename:-}" ]]; then
+    (cd "$scratch/$name/cross" && eval "$windows_rename")
+  fi
   run_in "$scratch/$name/linux" linux "$linux/veldir" "$@"
-  run_in "$scratch/$name/windows" windows "$wine" "$windows/veldir.exe" "$@"
+  run_in "$scratch/$name/cross" cross "${runner[@]}" "$cross/veldir$suffix" "$@"
   run_in "$scratch/$name/linux" linux-explain "$linux/veldir-explain"
-  run_in "$scratch/$name/windows" windows-explain "$wine" "$windows/veldir-explain.exe"
+  run_in "$scratch/$name/cross" cross-explain "${runner[@]}" "$cross/veldir-explain$suffix"
   for stream in out err rc; do
-    same "$name" "$scratch/$name/linux.$stream" "$scratch/$name/windows.$stream"
+    same "$name" "$scratch/$name/linux.$stream" "$scratch/$name/cross.$stream"
     same "$name explain" "$scratch/$name/linux-explain.$stream" \
-      "$scratch/$name/windows-explain.$stream"
+      "$scratch/$name/cross-explain.$stream"
   done
-  if [[ -e "$scratch/$name/linux/FILES.TXT" || -e "$scratch/$name/windows/FILES.TXT" ]]; then
-    same "$name" "$scratch/$name/linux/FILES.TXT" "$scratch/$name/windows/FILES.TXT"
+  if [[ -e "$scratch/$name/linux/FILES.TXT" || -e "$scratch/$name/cross/FILES.TXT" ]]; then
+    same "$name" "$scratch/$name/linux/FILES.TXT" "$scratch/$name/cross/FILES.TXT"
   fi
 }
 
@@ -124,7 +141,7 @@ for file in status.dat data/uploads.dat data/GENERAL.dir; do
 done
 
 # Bases whose files have DOS device names: on Windows each names a device in every folder, and
-# opens as a missing file, as the name is missing on Linux.
+# opens as a missing file, as the name is missing on Linux (on both sides of a Linux check).
 build devices <<'BOARD'
 status path="data/"
 base "Console" file="CON"
@@ -142,7 +159,8 @@ rm -rf "$scratch/devices/board/data/data2"
 check devices FILES.TXT
 
 # A base whose file name holds byte 142 of code page 437: the Linux board's file is named with
-# that byte, the Windows board's with "Ä" (Wine keeps the system's names in UTF-8).
+# that byte, the Windows board's with "Ä" (Wine keeps the system's names in UTF-8); a Linux
+# cross build's with the byte too.
 build cp437 <<'BOARD'
 status path="data/"
 base "Umlaut" file="\x8ERGER"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Makes the Windows zip of a cross build in a scratch folder and checks what a sysop unpacks: one
-# folder named after the package holding exactly the three programs and the four texts; the texts
-# plain (printable bytes and CR LF line ends only), README and LICENSE the project's own, the
-# manual pages rendered; the programs stripped 64-bit PE files, and veldir.exe and
-# veldir-explain.exe, run under Wine from the unpacked folder, telling the project's version.
+# folder named after the package holding exactly the three programs and the seven texts; the
+# texts plain (printable bytes and CR LF line ends only), each the project's own text for Windows,
+# the manual pages rendered, and none holding an instruction that only Linux has (cron, apt-get,
+# signals, /srv paths, a link named C:); the programs stripped 64-bit PE files; and, run under
+# Wine from the unpacked folder, veldir.exe and veldir-explain.exe telling the project's version,
+# veldir-board.exe writing the sample board that veldir.exe then lists, as README.txt says, and
+# the scheduled task's veldir-nightly.cmd keeping its log and ending with veldir's exit code.
 #   package_test.sh <cpack> <windows build dir> <source dir> <project version> <wine>
 # (WINEPREFIX set by the caller)
 set -euo pipefail
@@ -32,7 +35,8 @@ made=$(cd "$scratch" && ls -- *.zip 2>/dev/null || true)
 
 # Exactly these files, in the one top folder (folder entries left out of the comparison).
 programs=(veldir.exe veldir-explain.exe veldir-board.exe)
-texts=(README.txt LICENSE.txt veldir-manual.txt veldir-explain-manual.txt)
+texts=(README.txt LICENSE.txt veldir-manual.txt veldir-explain-manual.txt
+  veldir-board-manual.txt sample-board.txt veldir-nightly.cmd)
 expected=$(printf "$top/%s\n" "${programs[@]}" "${texts[@]}" | sort)
 listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
 [[ $listed == "$expected" ]] ||
@@ -64,8 +68,10 @@ for text in "${texts[@]}"; do
   plain_text "$file"
 done
 
-# README and LICENSE are the project's, only their line ends changed.
-for pair in README.txt:README.md LICENSE.txt:LICENSE; do
+# The texts written for Windows, the licence and the sample board's description, only their line
+# ends changed.
+for pair in README.txt:docs/windows/README.txt LICENSE.txt:LICENSE \
+  sample-board.txt:tools/demo_board.txt veldir-nightly.cmd:docs/windows/veldir-nightly.cmd; do
   text=${pair%%:*}
   [[ -f $folder/$text ]] || continue
   tr -d '\r' <"$folder/$text" | cmp -s - "$source_dir/${pair#*:}" ||
@@ -73,7 +79,7 @@ for pair in README.txt:README.md LICENSE.txt:LICENSE; do
 done
 
 # A rendered page: its heading, its sections, the version in its footer, no roff request left.
-for name in veldir veldir-explain; do
+for name in veldir veldir-explain veldir-board; do
   file=$folder/$name-manual.txt
   [[ -f $file ]] || continue
   page=$(tr -d '\r' <"$file")
@@ -86,6 +92,17 @@ for name in veldir veldir-explain; do
     fail "$name-manual.txt has no footer with version $version"
   ! grep -qE '^\.[A-Za-z]{1,2}( |$)|\\f[BIRP]' <<<"$page" ||
     fail "$name-manual.txt holds roff requests or font escapes"
+done
+
+# No text tells a Windows sysop to do what only Linux can: crontab, apt-get, a signal Windows
+# does not have, a path under /srv, a link named C: (a name Windows cannot hold), a pager that
+# Windows lacks.
+linux_only='crontab|\bcron\b|apt-get|SIGTSTP|SIGHUP|SIGTERM|/srv|link named C:|\| *less\b'
+for text in "${texts[@]}"; do
+  [[ -f $folder/$text ]] || continue
+  if found=$(tr -d '\r' <"$folder/$text" | grep -n -i -E "$linux_only"); then
+    fail "$text holds Linux-only instructions:"$'\n'"$found"
+  fi
 done
 
 # pe_stripped FILE: an x86-64 PE image (the MZ stub pointing at "PE\0\0", machine 0x8664) whose
@@ -116,6 +133,54 @@ for name in veldir veldir-explain; do
   said=$(<"$scratch/$name.said")
   [[ $said == "$name $version" ]] || fail "$name.exe --version says [$said]"
 done
+
+# win_path PATH: PATH as a Windows program under Wine names it (drive Z: is the root).
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# README.txt's first steps, from the unpacked folder: veldir-board.exe writes the sample board
+# into a new folder, and veldir.exe lists its 18 files there.
+sample=$scratch/sample
+if [[ -f $folder/veldir-board.exe && -f $folder/sample-board.txt ]]; then
+  if (cd "$folder" && "$wine" ./veldir-board.exe sample-board.txt "$(win_path "$sample")" \
+    >"$scratch/board.said" 2>&1); then
+    status=0
+    (cd "$sample" && "$wine" "$folder/veldir.exe" FILES.TXT >"$scratch/screen" 2>&1) || status=$?
+    [[ $status -eq 0 ]] || fail "veldir.exe on the sample board: exit code $status"
+    tr -d '\r' <"$scratch/screen" | grep -q '^Scanning directory lists \.\.\.\.\. 18 files total\.$' ||
+      fail "veldir.exe on the sample board showed:"$'\n'"$(cat "$scratch/screen")"
+  else
+    fail "veldir-board.exe sample-board.txt failed:"$'\n'"$(cat "$scratch/board.said")"
+  fi
+fi
+
+# nightly BOARD: runs veldir-nightly.cmd under Wine's cmd with its board folder set to BOARD and
+# veldir.exe to the unpacked one (the lines a sysop changes); its exit code.
+nightly() {
+  local status=0
+  BOARD=$(win_path "$1") VELDIR=$(win_path "$folder/veldir.exe") awk '
+    /^set BOARD=/ { print "set BOARD=" ENVIRON["BOARD"] "\r"; next }
+    /^set VELDIR=/ { print "set VELDIR=" ENVIRON["VELDIR"] "\r"; next }
+    { print }' "$folder/veldir-nightly.cmd" >"$scratch/nightly.cmd"
+  (cd "$scratch" && "$wine" cmd /c "$(win_path "$scratch/nightly.cmd")" >"$scratch/cmd.said" 2>&1) ||
+    status=$?
+  return $status
+}
+if [[ -f $folder/veldir-nightly.cmd && -f $sample/status.dat ]]; then
+  mkdir "$scratch/empty"
+  # A run that lists the board, one that fails (no status.dat), a board folder that is missing.
+  for case in "sample 0 18 files total" "empty 1 STATUS.DAT: File not found." "missing 1"; do
+    read -r board expected said <<<"$case"
+    status=0
+    nightly "$scratch/$board" || status=$?
+    [[ $status -eq $expected ]] ||
+      fail "veldir-nightly.cmd for $board: exit code $status, expected $expected: $(cat "$scratch/cmd.said")"
+    [[ $board == missing ]] && continue
+    log=$(tr -d '\r' <"$scratch/$board/veldir.log" 2>/dev/null || true)
+    grep -q '^---- ' <<<"$log" && grep -qF "$said" <<<"$log" &&
+      grep -q "^veldir exited with code $expected *\$" <<<"$log" ||
+      fail "veldir-nightly.cmd for $board: veldir.log holds:"$'\n'"$log"
+  done
+fi
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures check(s) failed"
