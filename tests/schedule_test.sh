@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The nightly crontab line that README.md and veldir(1) show (the same line in both), run as cron
 # runs it (sh -c, standard error kept apart, as cron mails it), with its folders moved into a
-# scratch folder: a run that lists the board leaves the screen in the log and mails nothing; a
-# run that fails, and a board folder that is missing, leave a line on standard error, so that
-# cron mails it; and the log keeps every run.
+# scratch folder: a run that lists the board leaves the screen in the log and mails only the
+# lines naming the bases it passed over; a run that fails, and a board folder that is missing,
+# leave a line on standard error, so that cron mails it; and the log keeps every run.
 #   schedule_test.sh <build dir> <source dir>
 set -euo pipefail
 
@@ -36,9 +36,13 @@ cron_run() {
     >"$scratch/stdout" 2>"$scratch/mail") || true
 }
 
-# The board lists: nothing to mail, the screen in the log, the list written.
+# The board lists: the screen in the log, the list written, and the mail holds only the lines
+# that name the base it passed over (the demo board's CD-ROM base has no directory file).
 cron_run
-[[ ! -s $scratch/mail ]] || fail "a run that lists the board mails: $(cat "$scratch/mail")"
+passed_over='veldir: base #7 "CD-ROM Shelf" passed over: "data/CDROM.dir" is missing
+veldir: 1 base passed over; veldir-explain with the same arguments tells why'
+[[ $(cat "$scratch/mail") == "$passed_over" ]] ||
+  fail "a run that lists the board mails more than the base it passed over: $(cat "$scratch/mail")"
 [[ ! -s $scratch/stdout ]] || fail "a run writes to cron's standard output: $(cat "$scratch/stdout")"
 grep -q '^Scanning directory lists \.\.\.\.\. 18 files total\.$' "$scratch/bbs/veldir.log" ||
   fail "the log does not hold the run's screen: $(cat "$scratch/bbs/veldir.log" 2>/dev/null)"
