@@ -17,7 +17,7 @@ TEST(TemporaryListName, NamesItsProcessOnlyInItsOwnForm) {
     std::optional<pid_t> process;
   };
   const Case cases[] = {
-      {temporaryListLeaf(4321, 0x2dd3b3d40001), 4321},
+      {temporaryListLeaf(4321, 0x2dd3b3d4), 4321},
       {temporaryListLeaf(2147483647, 0), 2147483647},
       {".veldir-17-ff.tmp", 17},
       {".veldir-17-ff.tmp.old", std::nullopt},
