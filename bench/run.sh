@@ -141,8 +141,9 @@ peak_memory() {
 }
 
 # The system calls of one run of veldir: the total, then "name count" lines, most called first.
+# What veldir says on standard error (the bases a board passes over) is kept in errors.txt.
 count_syscalls() {
-  strace -c -f -o strace.txt "$veldir" FILES.TXT | cat >/dev/null
+  strace -c -f -o strace.txt "$veldir" FILES.TXT 2>errors.txt | cat >/dev/null
   awk '$NF == "total" { print $4 }' strace.txt
   awk '/^-/ { section++; next } section == 1 { print $NF, $4 }' strace.txt | sort -k2,2nr
 }
@@ -395,8 +396,9 @@ cp -a "$dated_dir/past" "$dated_dir/ahead"
 touch -d '-1 hour' "$dated_dir/past/data"
 touch -d '+1 hour' "$dated_dir/ahead/data"
 cd "$dated_dir"
-printf 'cd past && %q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
-printf 'cd ahead && %q FILES.TXT | cat >/dev/null\n' "$veldir" >floor.sh
+# The board passes half its bases over: what veldir says of them on standard error goes to a file.
+printf 'cd past && %q FILES.TXT 2>errors.txt | cat >/dev/null\n' "$veldir" >veldir.sh
+printf 'cd ahead && %q FILES.TXT 2>errors.txt | cat >/dev/null\n' "$veldir" >floor.sh
 warm_up
 dated_same=yes
 cmp -s past/FILES.TXT ahead/FILES.TXT || dated_same=NO
