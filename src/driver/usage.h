@@ -4,8 +4,7 @@
 
 namespace veldir {
 
-/// Writes the usage screen: two colour banner lines and how to call veldir, as the board's own
-/// utility showed it.
+/// Writes the usage screen: two colour banner lines and how to call veldir.
 void writeUsageScreen(Console& console);
 
 /// Writes the usage screen and ends the run with exitCode: 1 when veldir was called with no
