@@ -13,10 +13,10 @@
 #include <set>
 #include <string>
 
-#include "console/board_names.h"
-#include "console/interrupt.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "listing/call_sites.h"
+#include "names/board_names.h"
+#include "platform/interrupt.h"
 #include "support/board_folder.h"
 #include "support/failing_file_system.h"
 #include "support/in_process_run.h"

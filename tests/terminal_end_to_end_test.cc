@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "support/board_folder.h"
 #include "support/control_sequence.h"
 #include "support/demo_board.h"

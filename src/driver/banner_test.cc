@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/console.h"
+#include "screen/console.h"
 #include "support/in_process_run.h"
 
 namespace veldir {

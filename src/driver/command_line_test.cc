@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/access.h"
-#include "console/console.h"
 #include "driver/reference_user.h"
+#include "screen/console.h"
 #include "support/scratch_folder.h"
 
 namespace veldir {

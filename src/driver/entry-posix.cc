@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/environment.h"
-#include "console/fatal_signal.h"
-#include "console/file_system.h"
-#include "console/interrupt.h"
-#include "console/list_file_cleanup.h"
-#include "console/terminal.h"
-#include "console/terminal_alarm.h"
-#include "console/transcript_output.h"
 #include "driver/entry.h"
 #include "driver/machine_run.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/fatal_signal.h"
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "platform/list_file_cleanup.h"
+#include "screen/terminal.h"
+#include "screen/terminal_alarm.h"
+#include "screen/transcript_output.h"
 
 namespace veldir {
 

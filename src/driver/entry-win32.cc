@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/environment.h"
-#include "console/fatal_signal.h"
-#include "console/file_system.h"
-#include "console/interrupt.h"
-#include "console/list_file_cleanup.h"
-#include "console/transcript_output.h"
-#include "console/win32_file.h"
-#include "console/windows_console.h"
-#include "console/windows_file_system.h"
 #include "driver/entry.h"
 #include "driver/machine_run.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/fatal_signal.h"
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "platform/list_file_cleanup.h"
+#include "platform/win32_file.h"
+#include "platform/windows_file_system.h"
+#include "screen/transcript_output.h"
+#include "screen/windows_console.h"
 
 namespace veldir {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/file_system.h"
+#include "platform/file_system.h"
 
 namespace veldir {
 

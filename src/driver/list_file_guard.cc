@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
-#include "console/record_file.h"
-#include "console/system_names.h"
+#include "files/record_file.h"
 #include "listing/directory_file.h"
 #include "listing/records.h"
+#include "platform/system_names.h"
 
 namespace veldir {
 

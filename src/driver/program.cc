@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "driver/banner.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"

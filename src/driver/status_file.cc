@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "console/record_file.h"
 #include "driver/call_sites.h"
+#include "files/record_file.h"
 #include "listing/records.h"
 
 namespace veldir {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/file_system.h"
-#include "console/steady_clock.h"
 #include "driver/reference_user.h"
 #include "listing/run.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
+#include "screen/console.h"
 
 namespace veldir {
 namespace {

@@ -4,21 +4,21 @@
 #include <memory>
 #include <utility>
 
-#include "console/board_name_rules.h"
-#include "console/board_name_text.h"
-#include "console/drive_folders.h"
-#include "console/file_result.h"
-#include "console/open_failure.h"
-#include "console/record_file.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
 #include "driver/reference_user.h"
 #include "driver/status_file.h"
+#include "files/record_file.h"
 #include "listing/base_list.h"
 #include "listing/call_sites.h"
 #include "listing/records.h"
 #include "listing/scan.h"
+#include "names/board_name_rules.h"
+#include "names/board_name_text.h"
+#include "names/drive_folders.h"
+#include "platform/file_result.h"
+#include "platform/open_failure.h"
 
 namespace veldir {
 

@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "console/board_names.h"
-#include "console/drive_folders.h"
-#include "console/open_failure.h"
-#include "console/win32_file.h"
-#include "console/windows_file_system.h"
 #include "explain/board_check.h"
 #include "explain/json_report.h"
 #include "explain/text_report.h"
 #include "listing/directory_file.h"
+#include "names/board_names.h"
+#include "names/drive_folders.h"
+#include "platform/open_failure.h"
+#include "platform/win32_file.h"
+#include "platform/windows_file_system.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {

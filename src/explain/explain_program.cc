@@ -5,9 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/console.h"
-#include "console/drive_folders.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "driver/version.h"
 #include "explain/board_check.h"
 #include "explain/explain_arguments.h"
@@ -15,6 +13,8 @@
 #include "explain/reference_summary.h"
 #include "explain/text_report.h"
 #include "listing/run.h"
+#include "names/drive_folders.h"
+#include "screen/console.h"
 
 namespace veldir {
 

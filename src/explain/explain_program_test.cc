@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/file_system.h"
-#include "console/steady_clock.h"
 #include "driver/version.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
 #include "support/board_folder.h"
 #include "support/in_process_run.h"
 #include "support/json_syntax.h"

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "base/run_end.h"
 #include "common/access.h"
-#include "console/run_end.h"
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
 #include "listing/listing_format.h"

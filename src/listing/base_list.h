@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/access.h"
-#include "console/record_file.h"
+#include "files/record_file.h"
 #include "listing/list_contents.h"
 #include "listing/passed_over.h"
 #include "listing/records.h"

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "console/open_failure.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "listing/call_sites.h"
+#include "platform/open_failure.h"
 
 namespace veldir {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/run_end.h"
 #include "board_builder.h"
-#include "console/interrupt.h"
-#include "console/run_end.h"
-#include "console/screen_output.h"
+#include "platform/interrupt.h"
+#include "screen/screen_output.h"
 #include "support/failing_file_system.h"
 #include "support/list_file_text.h"
 #include "support/scratch_folder.h"

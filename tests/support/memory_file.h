@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "console/file_system.h"
+#include "platform/file_system.h"
 
 namespace veldir {
 

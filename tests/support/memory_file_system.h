@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/file_system.h"
+#include "platform/file_system.h"
 #include "support/memory_file.h"
 
 namespace veldir::testing {
