@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/run_end.h"
+#include "driver/end_report.h"
 #include "listing/call_sites.h"
 #include "names/board_names.h"
 #include "platform/interrupt.h"

@@ -22,6 +22,7 @@
 
 #include "base/run_end.h"
 #include "board_builder.h"
+#include "driver/end_report.h"
 #include "listing/call_sites.h"
 #include "names/board_names.h"
 #include "support/failing_file_system.h"

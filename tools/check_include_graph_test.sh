@@ -13,7 +13,7 @@ cases=(
   "src/platform/clock.h|base/run_end.h|0"
   "src/names/board_names.cc|files/record_file.h|1"
   "src/names/board_names.cc|screen/console.h|1"
-  "src/files/record_file.cc|names/board_names.h|0"
+  "src/files/record_file.cc|names/board_names.h|1"
   "src/files/text_writer.cc|platform/file_system.h|0"
   "src/screen/console.cc|names/board_names.h|1"
   "src/screen/console.cc|files/text_writer.h|1"

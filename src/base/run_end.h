@@ -3,10 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <utility>
 
 namespace veldir {
 
@@ -18,79 +15,75 @@ struct CallSite {
   friend bool operator==(const CallSite&, const CallSite&) = default;
 };
 
-/// The one way a run ends early: thrown from wherever the run has to stop, caught only by the
-/// program's entry (driver/program.cc for veldir, explain/explain_program.cc for
-/// veldir-explain), which writes the report, closes what is open and returns the exit code.
-/// It is never an error a caller may handle. The kinds below differ only in what they carry.
-/// Plain data, no virtual call and no memory taken for the report, so that a run can end the
-/// same way when memory or file descriptors have run out.
+/// The one way a run ends early: thrown from wherever the run has to stop with what ended it,
+/// caught only by the program's entry (driver/program.cc for veldir, explain/explain_program.cc
+/// for veldir-explain), which closes what is open and forms the report line and the exit code
+/// (driver/end_report.h). It is never an error a caller may handle. Plain data: its kind, its
+/// code, the call site and the message, no virtual call and no memory taken, so that a run can
+/// end the same way when memory or file descriptors have run out.
 class RunEnd {
  public:
-  /// The longest report line: what one line of the screen's 255-character text holds.
-  static constexpr std::size_t kReportCapacity = 255;
+  enum class Kind {
+    kFailure,      ///< a checked operation failed: code is its failure code, site where
+    kFatal,        ///< an expected failure, which message tells
+    kEnded,        ///< the run has said what it had to: code is the exit code it asks for
+    kInterrupted,  ///< the user interrupted the run
+  };
+  /// The longest message kept: what one line of the screen's 255-character text holds.
+  static constexpr std::size_t kMessageCapacity = 255;
 
-  int exitCode() const { return exitCode_; }
-  /// The report line for the screen (no line end), none when all was said before the end.
-  std::optional<std::string> report() const;
-  /// True for the user's interrupt: "^C" and a line end go to the screen first.
-  bool interrupted() const { return interrupted_; }
+  Kind kind() const { return kind_; }
+  int code() const { return code_; }
+  CallSite site() const { return site_; }
+  std::string_view message() const { return {message_.data(), messageLength_}; }
 
  protected:
-  RunEnd(int exitCode, bool interrupted) : exitCode_(exitCode), interrupted_(interrupted) {}
-  /// Keeps text (its first kReportCapacity characters) as the report line.
-  void setReport(std::string_view text);
+  /// Keeps the first kMessageCapacity characters of message.
+  RunEnd(Kind kind, int code, CallSite site, std::string_view message = {});
 
  private:
-  int exitCode_;
-  bool interrupted_;
-  bool hasReport_ = false;
-  std::size_t reportLength_ = 0;
-  std::array<char, kReportCapacity> report_{};
+  Kind kind_;
+  int code_;
+  CallSite site_;
+  std::size_t messageLength_ = 0;
+  std::array<char, kMessageCapacity> message_{};
 };
 
-/// A checked operation failed: "Runtime error NNN at SSSS:OOOO." and exit code NNN.
+/// A checked operation failed with code at site.
 struct RuntimeFailure : RunEnd {
-  RuntimeFailure(int failureCode, CallSite failureSite);
-  int code;
-  CallSite site;
+  RuntimeFailure(int failureCode, CallSite failureSite)
+      : RunEnd(Kind::kFailure, failureCode, failureSite) {}
 };
 
-/// An expected failure: "** " and the message, exit code 1.
+/// An expected failure, message saying what.
 struct FatalError : RunEnd {
-  explicit FatalError(std::string text);
-  std::string message;
+  explicit FatalError(std::string_view text) : RunEnd(Kind::kFatal, 0, {}, text) {}
 };
 
-/// The run has said what it had to (the usage screen, the status-file message) and ends.
+/// The run has said what it had to (the usage screen, the status-file message) and ends with
+/// the exit code its stage chose.
 struct RunEnded : RunEnd {
-  explicit RunEnded(int code) : RunEnd(code, false) {}
+  explicit RunEnded(int exitCode) : RunEnd(Kind::kEnded, exitCode, {}) {}
 };
 
-/// The user interrupted the run: "^C", a line end, exit code 255.
+/// The user interrupted the run.
 struct Interrupted : RunEnd {
-  Interrupted() : RunEnd(255, true) {}
+  Interrupted() : RunEnd(Kind::kInterrupted, 0, {}) {}
 };
 
-/// "Runtime error NNN at SSSS:OOOO.": the code as three decimal digits, the site in
-/// upper-case hexadecimal. No line end.
-std::string runtimeFailureText(int code, CallSite site);
-
-/// "** " and the message, the whole line held to 255 characters. No line end.
-std::string fatalErrorText(std::string_view message);
-
-/// Ends the run with the runtime failure report for code at site.
+/// Ends the run with the runtime failure of code at site.
 [[noreturn]] void failOperation(int code, CallSite site);
 
 /// Follows a file operation whose failure the caller does not handle itself: does nothing for
-/// result 0, and ends the run with the runtime failure report for any other result.
+/// result 0, and ends the run with the runtime failure of any other result.
 inline void checkFileOperation(int result, CallSite site) {
   if (result != 0) failOperation(result, site);
 }
 
-/// Ends the run with "** " and message (cut to what one 255-character line holds), exit code 1.
+/// Ends the run with an expected failure that message tells.
 [[noreturn]] void fatalError(std::string_view message);
 
-/// Ends the run with exitCode; whatever had to be said has been written.
+/// Ends the run with exitCode, its stage having said whatever had to be said.
 [[noreturn]] void endRun(int exitCode);
 
 }  // namespace veldir

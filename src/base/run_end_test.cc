@@ -7,17 +7,44 @@
 namespace veldir {
 namespace {
 
-TEST(FailureReport, RuntimeFailureShowsThreeDigitsAndTheSiteInHex) {
-  EXPECT_EQ(runtimeFailureText(2, {0x0003, 0x0010}), "Runtime error 002 at 0003:0010.");
-  EXPECT_EQ(runtimeFailureText(100, {0x0002, 0xABCD}), "Runtime error 100 at 0002:ABCD.");
-  EXPECT_EQ(runtimeFailureText(32, {0x0001, 0x0A3C}), "Runtime error 032 at 0001:0A3C.");
+TEST(RunEnd, EachEndCarriesWhatEndedTheRun) {
+  try {
+    checkFileOperation(0, {0x0002, 0x0010});
+    checkFileOperation(28, {0x0002, 0x0010});
+    ADD_FAILURE() << "no end";
+  } catch (const RuntimeFailure& failure) {
+    EXPECT_EQ(failure.kind(), RunEnd::Kind::kFailure);
+    EXPECT_EQ(failure.code(), 28);
+    EXPECT_EQ(failure.site(), (CallSite{0x0002, 0x0010}));
+    EXPECT_EQ(failure.message(), "");
+  }
+  try {
+    fatalError("Unable to open output file \"FILES.TXT\"");
+  } catch (const FatalError& fatal) {
+    EXPECT_EQ(fatal.kind(), RunEnd::Kind::kFatal);
+    EXPECT_EQ(fatal.message(), "Unable to open output file \"FILES.TXT\"");
+  }
+  try {
+    endRun(7);
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.kind(), RunEnd::Kind::kEnded);
+    EXPECT_EQ(ended.code(), 7);
+  }
+  EXPECT_EQ(Interrupted().kind(), RunEnd::Kind::kInterrupted);
 }
 
-TEST(FailureReport, FatalLineHoldsAtMost252CharactersOfTheMessage) {
-  EXPECT_EQ(fatalErrorText("Error opening \"uploads.dat\""), "** Error opening \"uploads.dat\"");
-  const std::string message(300, 'x');
-  EXPECT_EQ(fatalErrorText(message), "** " + std::string(252, 'x'));
-  EXPECT_EQ(fatalErrorText(std::string(252, 'y')), "** " + std::string(252, 'y'));
+TEST(RunEnd, KeepsTheFirst255CharactersOfAMessageInItself) {
+  const std::string message = std::string(255, 'a') + "past the line";
+  const FatalError fatal(message);
+  EXPECT_EQ(fatal.message(), std::string(255, 'a'));
+  // A copy holds its own message, whatever became of the text it was made from.
+  std::string text = "short";
+  const FatalError copied = [&text] {
+    FatalError made(text);
+    text.assign("changed");
+    return made;
+  }();
+  EXPECT_EQ(copied.message(), "short");
 }
 
 }  // namespace

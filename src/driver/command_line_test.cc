@@ -243,7 +243,7 @@ TEST(CommandLine, ListFileThatCannotBeCreatedIsFatal) {
       parseCommandLine(startUp.run, {name});
       ADD_FAILURE() << name << " was created";
     } catch (const FatalError& fatal) {
-      EXPECT_EQ(fatal.message, "Unable to open output file \"" + name + "\"");
+      EXPECT_EQ(fatal.message(), "Unable to open output file \"" + name + "\"");
     }
   }
 }

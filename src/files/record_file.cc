@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/file_result.h"
 
@@ -30,25 +31,8 @@ RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordSize)
 
 RecordFile::~RecordFile() = default;
 
-std::unique_ptr<RecordFile> RecordFile::openBoardFile(BoardNames& names, const std::string& formed,
-                                                      std::size_t recordSize, int& error) {
-  const std::optional<BoardNames::Location> location = names.locate(formed);
-  if (!location) {
-    error = ENOENT;
-    return nullptr;
-  }
-  // A name located as formed is opened as it stands: where it opens, it exists, and resolving
-  // it would have given it back unchanged, so the common case costs no lookup. Only one that
-  // does not open is looked up in its folder, and opened again where that finds another name.
-  FileSystem& files = names.files();
-  std::unique_ptr<File> file = files.openRecordFile(location->path, error);
-  if (!file && location->asFormed) {
-    const std::string path = names.resolveAfterMiss(formed);
-    if (path == location->path) return nullptr;  // error holds what opening it gave
-    file = files.openRecordFile(path, error);
-  }
+std::unique_ptr<RecordFile> RecordFile::over(std::unique_ptr<File> file, std::size_t recordSize) {
   if (!file) return nullptr;
-  error = kFileOk;
   return std::make_unique<RecordFile>(std::move(file), recordSize);
 }
 

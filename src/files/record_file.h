@@ -3,9 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
-#include "names/board_names.h"
 #include "platform/file_system.h"
 
 namespace veldir {
@@ -24,10 +22,8 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  /// Opens a record file whose name was formed from the board's data, resolved by the run's
-  /// board names. Returns null when it cannot be opened (error then holds the failure code).
-  static std::unique_ptr<RecordFile> openBoardFile(BoardNames& names, const std::string& formed,
-                                                   std::size_t recordSize, int& error);
+  /// A record file over file, the result of an open: null where the open failed (file null).
+  static std::unique_ptr<RecordFile> over(std::unique_ptr<File> file, std::size_t recordSize);
 
   std::size_t recordSize() const { return recordSize_; }
   /// Sets count to the number of whole records (a trailing partial record is not one).

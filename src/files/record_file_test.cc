@@ -33,7 +33,7 @@ class RecordFileTest : public ::testing::Test {
   /// Opens name in the scratch directory as a file of recordSize-byte records.
   std::unique_ptr<RecordFile> open(const std::string& name, std::size_t recordSize) {
     int error = -1;
-    auto file = RecordFile::openBoardFile(names, scratch.path(name), recordSize, error);
+    auto file = RecordFile::over(counted.openRecordFile(scratch.path(name), error), recordSize);
     EXPECT_NE(file, nullptr) << name;
     EXPECT_EQ(error, 0);
     return file;
@@ -47,8 +47,6 @@ class RecordFileTest : public ::testing::Test {
   ScratchDirectory scratch;
   PosixFileSystem posix;
   FailingFileSystem counted{posix};
-  FixedSteadyClock steadyClock;
-  BoardNames names{counted, {}, steadyClock};
 };
 
 TEST_F(RecordFileTest, CountsWholeRecordsOnly) {
@@ -197,25 +195,8 @@ TEST_F(RecordFileTest, FailedReadSizeAndCloseGiveTheirCodes) {
   EXPECT_EQ(file->close(), 0);
 }
 
-TEST_F(RecordFileTest, BoardNamesAreResolvedAndMissingOnesFail) {
-  scratch.makeDirectory("Data");
-  scratch.writeFile("Data/UPLOADS.DAT", records(1, 10));
-  auto file = open("data\\uploads.dat", 10);
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(read(*file, 0), records(1, 10));
-  // "data" is not there as formed, so its folder is looked up and the file opened once.
-  EXPECT_EQ(counted.count(FileOperation::kOpen), 1);
-  EXPECT_NE(open("Data\\UPLOADS.DAT", 10), nullptr);
-  EXPECT_EQ(counted.count(FileOperation::kOpen), 2);
-
-  BoardNames plain(posix, {}, steadyClock);
-  int error = 0;
-  EXPECT_EQ(RecordFile::openBoardFile(plain, scratch.path("Data/verbose.dat"), 10, error), nullptr);
-  EXPECT_EQ(error, ENOENT);
-  error = 0;
-  EXPECT_EQ(RecordFile::openBoardFile(plain, scratch.path(std::string("Data\0x", 6)), 10, error),
-            nullptr);
-  EXPECT_NE(error, 0);
+TEST(RecordFile, OverAFailedOpenIsNone) {
+  EXPECT_EQ(RecordFile::over(nullptr, 10), nullptr);
 }
 
 }  // namespace

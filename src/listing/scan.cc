@@ -28,7 +28,7 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
                                        std::string_view ownName, std::size_t recordSize,
                                        CallSite site) {
   int error = 0;
-  auto file = RecordFile::openBoardFile(run.names, formed, recordSize, error);
+  auto file = RecordFile::over(run.names.openRecordFile(formed, error), recordSize);
   if (!file && failsForTheSystem(error)) failOperation(error, site);
   if (!file) fatalError(openingFailureMessage(run, ownName));
   return file;

@@ -272,7 +272,7 @@ TEST_F(ScanTest, MissingFilesEndTheRunWithTheirFormedNames) {
       scan(board);
       ADD_FAILURE() << "no fatal error for " << c.message;
     } catch (const FatalError& fatal) {
-      EXPECT_EQ(fatal.message, c.message);
+      EXPECT_EQ(fatal.message(), c.message);
     }
     // The list that was being written is discarded: no list file where there was none.
     EXPECT_FALSE(std::filesystem::exists(folder_.file("FILES.TXT"))) << c.message;
@@ -296,8 +296,8 @@ TEST_F(ScanTest, UnreadableRecordsEndTheRunWithCode100) {
       scan(board);
       ADD_FAILURE() << c.what;
     } catch (const RuntimeFailure& failure) {
-      EXPECT_EQ(failure.code, 100) << c.what;
-      EXPECT_EQ(failure.site.segment, 0x0002) << c.what;
+      EXPECT_EQ(failure.code(), 100) << c.what;
+      EXPECT_EQ(failure.site().segment, 0x0002) << c.what;
     }
   }
 }
@@ -317,8 +317,8 @@ TEST_F(ScanTest, EverySizeQueryCloseAndListWriteIsChecked) {
         scan(mixedBoard());
         ADD_FAILURE() << "operation " << nth << " of kind " << static_cast<int>(kind);
       } catch (const RuntimeFailure& failure) {
-        EXPECT_EQ(failure.code, EIO);
-        EXPECT_EQ(failure.site.segment, 0x0002);
+        EXPECT_EQ(failure.code(), EIO);
+        EXPECT_EQ(failure.site().segment, 0x0002);
       }
     }
   }

@@ -1,10 +1,12 @@
 #include "names/board_names.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "names/board_name_rules.h"
 #include "names/board_name_text.h"
+#include "platform/file_result.h"
 #include "platform/open_failure.h"
 #include "platform/system_names.h"
 
@@ -295,35 +297,56 @@ std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed
   return Location{std::move(path), false};
 }
 
+template <typename Probe>
+std::optional<std::string> BoardNames::reach(const std::string& formed, Probe&& probe) {
+  const std::optional<Location> located = locate(formed, false);
+  if (!located) return std::nullopt;
+  // A name located as formed is tried as it stands: where that reaches the file, resolving it
+  // would have given it back unchanged. Only one that reaches nothing is looked up in its folder.
+  if (probe(located->path, located->asFormed) || !located->asFormed) return located->path;
+  const std::optional<Location> listed = locate(formed, true);
+  std::string path = listed ? listed->path : std::string();
+  if (path != located->path) probe(path, false);
+  return path;
+}
+
 // The public calls take names as the board's data forms them and turn them into the file
 // system's form once, on the way in (systemFormOf); everything below works on that form.
 
-std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed) {
-  return locate(systemFormOf(formed), false);
+std::unique_ptr<File> BoardNames::openRecordFile(const std::string& formed, int& error) {
+  std::unique_ptr<File> file;
+  const std::optional<std::string> reached =
+      reach(systemFormOf(formed), [&](const std::string& path, bool) {
+        file = files_.openRecordFile(path, error);
+        return file != nullptr;
+      });
+  if (!reached) {
+    error = ENOENT;
+    return nullptr;
+  }
+  if (file) error = kFileOk;
+  return file;
 }
 
-std::string BoardNames::resolveAfterMiss(const std::string& formed) {
-  const std::optional<Location> location = locate(systemFormOf(formed), true);
-  return location ? location->path : std::string();
+std::optional<FileIdentity> BoardNames::identify(const std::string& formed) {
+  std::optional<FileIdentity> identity;
+  reach(systemFormOf(formed), [&](const std::string& path, bool) {
+    identity = files_.identify(path);
+    return identity.has_value();
+  });
+  return identity;
 }
 
 std::optional<std::string> BoardNames::resolve(const std::string& formed) {
-  return resolveSystemForm(systemFormOf(formed));
-}
-
-std::optional<std::string> BoardNames::resolveSystemForm(const std::string& formed) {
-  std::optional<Location> location = locate(formed, false);
-  if (!location) return std::nullopt;
-  if (location->asFormed && !files_.exists(location->path)) {
-    location = locate(formed, true);
-    return location ? location->path : std::string();
-  }
-  return location->path;
+  // Only the name as formed is looked at; a name looked up is the answer as it stands.
+  return reach(systemFormOf(formed), [this](const std::string& path, bool asFormed) {
+    return !asFormed || files_.exists(path);
+  });
 }
 
 std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed) {
   const std::string formed = systemFormOf(boardFormed);
-  const std::optional<std::string> path = resolveSystemForm(formed);
+  const std::optional<std::string> path = resolve(boardFormed);
   if (!path) return std::nullopt;
   NameResolution resolution;
   resolution.path = *path;
@@ -396,20 +419,6 @@ bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdenti
   }
   const std::optional<std::string> entry = lookupWith(listing.index, last, leaf);
   return entry && sameSystemEntry(*entry, leaf);
-}
-
-std::size_t BoardNames::keptEntries() const {
-  std::size_t entries = 0;
-  for (const auto& [folder, kept] : kept_)
-    entries += kept.index.size();
-  return entries;
-}
-
-std::size_t BoardNames::keptBytes() const {
-  std::size_t bytes = 0;
-  for (const auto& [folder, kept] : kept_)
-    bytes += kept.index.heapBytes() + folder.capacity() + sizeof(kept);
-  return bytes;
 }
 
 }  // namespace veldir

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,19 +90,16 @@ class BoardNames {
   FileSystem& files() { return files_; }
   const DriveFolders& drives() const { return drives_; }
 
-  /// Where a formed name is to be looked for. asFormed: the name as formed, in a folder that
-  /// exists as formed and has not been listed; where it does not reach the file wanted, ask
-  /// resolveAfterMiss. None for a name holding byte 0, which opens nothing.
-  struct Location {
-    std::string path;
-    bool asFormed = false;
-  };
-  std::optional<Location> locate(const std::string& formed);
-  /// The name to open once the asFormed location of locate has reached nothing: the folder is
-  /// listed (and kept) and the name looked up there.
-  std::string resolveAfterMiss(const std::string& formed);
-  /// The name to open, in full: locate, and where that gives the name as formed, a look at
-  /// whether it exists. None for a name holding byte 0.
+  /// Opens a record file whose name was formed from the board's data
+  /// (FileSystem::openRecordFile): the one way the board's files are opened. Null when it cannot
+  /// be opened, error then holding the failure code (ENOENT for a name holding byte 0).
+  std::unique_ptr<File> openRecordFile(const std::string& formed, int& error);
+  /// The file a formed name reaches now (links followed), found the way openRecordFile finds
+  /// it; none when it reaches nothing.
+  std::optional<FileIdentity> identify(const std::string& formed);
+  /// The name to open, in full: where the name is located as formed, a look at whether it
+  /// exists, and where it does not, the name looked up in its folder. None for a name holding
+  /// byte 0.
   std::optional<std::string> resolve(const std::string& formed);
   /// resolve, with how each component resolved and where the name stops. Lists every folder
   /// on the way.
@@ -115,9 +113,6 @@ class BoardNames {
 
   /// The listings made so far.
   std::size_t listings() const { return listings_; }
-  /// The folder entries kept, and the bytes they take on the heap.
-  std::size_t keptEntries() const;
-  std::size_t keptBytes() const;
 
  private:
   /// A name cut into its start (none, "/" or a drive's folder) and its components.
@@ -146,6 +141,13 @@ class BoardNames {
     NameRule rule = NameRule::kExact;
     std::vector<std::string> caseMatches;
   };
+  /// Where a formed name is to be looked for. asFormed: the name as formed, in a folder that
+  /// exists as formed and has not been listed; where it does not reach the file wanted, the
+  /// folder is to be listed and the name looked up there (locate with listLast).
+  struct Location {
+    std::string path;
+    bool asFormed = false;
+  };
 
   /// The entry of a listing that name matches as it stands, by case or by its 8.3 form.
   static std::optional<Match> matchIn(const FolderIndex& index, std::string_view name);
@@ -166,8 +168,15 @@ class BoardNames {
   std::optional<Match> lookup(const std::string& folder, const std::string& component);
   Chain walkFolders(const Split& name, std::size_t count);
   std::optional<Location> locate(const std::string& formed, bool listLast);
-  /// resolve for a name already in the file system's form.
-  std::optional<std::string> resolveSystemForm(const std::string& formed);
+  /// The rule of every look at a board name (formed, in the file system's form): the name is
+  /// located, and probe(name, asFormed), what the caller does with a name (opens it, identifies
+  /// it, looks whether it exists), is asked of it; true when that reached the file. Only where
+  /// it was the name as formed and probe found nothing there is the folder listed and the name
+  /// looked up, and probe asked again (asFormed false) of what that finds, where it is another
+  /// name. The common case, a name that exists as formed, costs no lookup. Returns the last name
+  /// probed; none for a name holding byte 0.
+  template <typename Probe>
+  std::optional<std::string> reach(const std::string& formed, Probe&& probe);
 
   FileSystem& files_;
   DriveFolders drives_;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "names/board_name_rules.h"
 #include "platform/steady_clock.h"
@@ -32,8 +35,18 @@ class CountingFileSystem : public PosixFileSystem {
     ++listings[path];
     return PosixFileSystem::listDirectory(path, error);
   }
+  std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
+    opened.push_back(path);
+    return PosixFileSystem::openRecordFile(path, error);
+  }
+  std::optional<FileIdentity> identify(const std::string& path) override {
+    identified.push_back(path);
+    return PosixFileSystem::identify(path);
+  }
   bool settled = false;
   int lookups = 0;
+  std::vector<std::string> opened;
+  std::vector<std::string> identified;
   std::map<std::string, int> listings;
 };
 
@@ -108,6 +121,56 @@ TEST_F(BoardNamesTest, ResolvesAsTheBoardsPlatformDoes) {
     EXPECT_EQ(names.resolve(formed), "BBS/Data/GENERALF" + formed.substr(17)) << formed;
   }
   EXPECT_EQ(names.resolve(std::string("BBS/STATUS.DAT\0x", 16)), std::nullopt);
+}
+
+/// Opening a board name, identifying it and resolving it follow one rule: the name as formed
+/// where its folders exist as formed, and only where that reaches nothing, the name looked up in
+/// its folder, tried again where that is another name.
+TEST_F(BoardNamesTest, OpensIdentifiesAndResolvesANameByOneRule) {
+  struct Case {
+    std::string formed;
+    std::vector<std::string> tried;  // the names opened (and identified), in order
+    int error;                       // what the open gives: 0, or the failure code
+  };
+  const Case cases[] = {
+      // As formed, it opens: no lookup, no listing.
+      {"BBS/Data/uploads.dat", {"BBS/Data/uploads.dat"}, 0},
+      // A folder not there as formed: the name is looked up before anything is tried.
+      {"bbs\\data\\UPLOADS.DAT", {"BBS/Data/uploads.dat"}, 0},
+      // The folders as formed, the file by its letter case: tried as formed, then as found.
+      {"BBS/Data/UPLOADS.DAT", {"BBS/Data/UPLOADS.DAT", "BBS/Data/uploads.dat"}, 0},
+      {"BBS/Data/GENERALFILES.DIR", {"BBS/Data/GENERALFILES.DIR", "BBS/Data/GENERALF.DIR"}, 0},
+      // Missing: the lookup finds the same name, which is not tried again.
+      {"BBS/Data/missing.dat", {"BBS/Data/missing.dat"}, ENOENT},
+      {"bbs/nofolder/x.dat", {"BBS/nofolder/x.dat"}, ENOENT},
+      // A name holding byte 0 opens nothing.
+      {std::string("BBS/STATUS.DAT\0x", 16), {}, ENOENT},
+  };
+  for (const Case& c : cases) {
+    BoardNames fresh(files, {}, steadyClock);
+    files.opened.clear();
+    int error = -1;
+    const std::unique_ptr<File> file = fresh.openRecordFile(c.formed, error);
+    EXPECT_EQ(error, c.error) << c.formed;
+    EXPECT_EQ(file != nullptr, c.error == 0) << c.formed;
+    EXPECT_EQ(files.opened, c.tried) << c.formed;
+
+    BoardNames other(files, {}, steadyClock);
+    files.identified.clear();
+    const std::optional<FileIdentity> identity = other.identify(c.formed);
+    EXPECT_EQ(files.identified, c.tried) << c.formed;
+    EXPECT_EQ(identity.has_value(), c.error == 0) << c.formed;
+    const std::optional<std::string> resolved =
+        BoardNames(files, {}, steadyClock).resolve(c.formed);
+    if (c.tried.empty()) {
+      EXPECT_EQ(resolved, std::nullopt) << c.formed;
+    } else {
+      EXPECT_EQ(resolved, c.tried.back()) << c.formed;
+      if (identity) {
+        EXPECT_EQ(identity, files.identify(c.tried.back())) << c.formed;
+      }
+    }
+  }
 }
 
 TEST_F(BoardNamesTest, LeadingSeparatorKeepsTheNameAbsolute) {

@@ -79,9 +79,9 @@ TEST_P(ConsoleOperationTest, OutputFailureEndsTheRunWithItsCode) {
     GetParam().run(console);
     FAIL() << "no failure";
   } catch (const RuntimeFailure& failure) {
-    EXPECT_EQ(failure.code, 28);
-    EXPECT_EQ(failure.site.segment, kScreenWriteSite.segment);
-    EXPECT_EQ(failure.site.offset, kScreenWriteSite.offset);
+    EXPECT_EQ(failure.code(), 28);
+    EXPECT_EQ(failure.site().segment, kScreenWriteSite.segment);
+    EXPECT_EQ(failure.site().offset, kScreenWriteSite.offset);
   }
   EXPECT_TRUE(console.outputFailed());
 }
@@ -123,7 +123,7 @@ TEST(ConsoleTest, FailedScrolledRowEndsTheRunOnceTheWriteIsDone) {
     console.write("one\r\ntwo");
     FAIL() << "no failure";
   } catch (const RuntimeFailure& failure) {
-    EXPECT_EQ(failure.code, 32);
+    EXPECT_EQ(failure.code(), 32);
   }
   EXPECT_TRUE(console.outputFailed());
   EXPECT_EQ(console.screen().rowBytes(25).substr(0, 4), "two ");
