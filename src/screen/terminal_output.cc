@@ -32,16 +32,16 @@ TerminalOutput::TerminalOutput(ByteSink& sink, Terminal& terminal, Colours colou
 }
 
 int TerminalOutput::wrote(const Screen& screen, std::string_view bytes, TextAttribute attribute) {
-  std::lock_guard lock(mutex_);
   if (drawing_) {
     // Text runs from the cursor row down to where it leaves the cursor, unless it scrolled.
     const int first = scrolled_ ? 1 : std::min(heldCursorRow_, screen.cursorRow());
     const int last = scrolled_ ? kScreenRows : std::max(heldCursorRow_, screen.cursorRow());
+    std::lock_guard lock(mutex_);
     return frame(screen, first, last, false);
   }
   scrolled_ = false;
-  stream_.wrote(out_, screen, bytes, attribute);
-  return send();
+  stream_.wrote(streamOut_, screen, bytes, attribute);
+  return send(streamOut_);
 }
 
 int TerminalOutput::scrolledOff(const ScreenRow&) {
@@ -50,84 +50,90 @@ int TerminalOutput::scrolledOff(const ScreenRow&) {
 }
 
 int TerminalOutput::changed(const Screen& screen) {
-  std::lock_guard lock(mutex_);
   if (drawing_) {
     // A clear of the screen changes every row; a clear to the end of the line, the cursor's.
     const bool cleared = screen.clearCount() != heldClears_;
     const int row = screen.cursorRow();
+    std::lock_guard lock(mutex_);
     return frame(screen, cleared ? 1 : row, cleared ? kScreenRows : row, false);
   }
   if (screen.clearCount() == 0) {
-    stream_.changed(out_, screen);
-    return send();
+    stream_.changed(streamOut_, screen);
+    return send(streamOut_);
   }
   drawing_ = true;
+  std::lock_guard lock(mutex_);
   return frame(screen, 1, kScreenRows, true);
 }
 
 int TerminalOutput::finish(const Screen& screen) {
   if (alarm_ != nullptr) alarm_->stop();  // before the lock: a ring may be waiting for it
   std::lock_guard lock(mutex_);
-  int result = std::exchange(alarmFailure_, 0);
+  int result = std::exchange(frames_.alarmFailure, 0);
+  int reset = 0;
   if (drawing_) {
-    if (terminal_.takeRedrawRequest()) shown_.reset();
+    if (terminal_.takeRedrawRequest()) frames_.shown.reset();
     const int drawn = draw(Frame::of(screen), terminal_.nowMilliseconds());
     if (result == 0) result = drawn;
-    out_.append("\x1b[0m");
+    frames_.out.append("\x1b[0m");
+    reset = send(frames_.out);
   } else {
-    stream_.finish(out_);
+    stream_.finish(streamOut_);
+    reset = send(streamOut_);
   }
-  const int reset = send();
   terminal_.restoreModes();
   return result != 0 ? result : reset;
 }
 
 void TerminalOutput::drawHeldFrame() {
   std::lock_guard lock(mutex_);
-  alarmSet_ = false;
-  if (drawing_ && shown_ && terminal_.takeRedrawRequest()) {
+  frames_.pacer.alarmRang();
+  const auto note = [this](int result) {
+    if (frames_.alarmFailure == 0) frames_.alarmFailure = result;
+  };
+  // Only a frame drawn before can have been lost, and only past the first clearScreen is one.
+  if (frames_.shown && terminal_.takeRedrawRequest()) {
     // The terminal lost what it showed (a stop, a resize): all of it again, at once.
-    const Frame next = holding_ ? held_ : *shown_;
-    holding_ = false;
-    shown_.reset();
-    const int result = draw(next, terminal_.nowMilliseconds());
-    if (alarmFailure_ == 0) alarmFailure_ = result;
+    const Frame next = frames_.holding ? frames_.held : *frames_.shown;
+    frames_.holding = false;
+    frames_.shown.reset();
+    note(draw(next, terminal_.nowMilliseconds()));
     return;
   }
-  if (!holding_) return;
+  if (!frames_.holding) return;
   const std::int64_t now = terminal_.nowMilliseconds();
-  const std::int64_t wait = lastFrame_ + kFrameMilliseconds - now;
-  if (wait > 0 && alarm_ != nullptr) {
-    alarm_->set(wait);
-    alarmSet_ = true;
+  const FramePacer::Decision decision = frames_.pacer.decide(now, true);
+  if (!decision.draw && alarm_ != nullptr) {
+    alarm_->set(decision.wait);
+    frames_.pacer.alarmSet();
     return;
   }
-  holding_ = false;
-  const int result = draw(held_, now);
-  if (alarmFailure_ == 0) alarmFailure_ = result;
+  frames_.holding = false;
+  note(draw(frames_.held, now));
 }
 
 int TerminalOutput::frame(const Screen& screen, int firstRow, int lastRow, bool force) {
-  int result = std::exchange(alarmFailure_, 0);
+  int result = std::exchange(frames_.alarmFailure, 0);
   if (terminal_.takeRedrawRequest()) {
-    shown_.reset();  // the terminal lost what it showed: all of it again, now
+    frames_.shown.reset();  // the terminal lost what it showed: all of it again, now
     force = true;
   }
-  if (!force && holding_ && alarmSet_) {
+  if (!force && frames_.holding && frames_.pacer.heldForAlarm()) {
     // The alarm draws the held frame when its time comes: no need even to read the clock,
     // which would cost more than the rest of a held operation.
     hold(screen, firstRow, lastRow);
   } else {
     const std::int64_t now = terminal_.nowMilliseconds();
-    if (force || !shown_ || now - lastFrame_ >= kFrameMilliseconds) {
-      holding_ = false;
+    const FramePacer::Decision decision = frames_.pacer.decide(now, frames_.shown.has_value());
+    if (force || decision.draw) {
+      frames_.holding = false;
       const int drawn = draw(Frame::of(screen), now);
       if (result == 0) result = drawn;
     } else {
       hold(screen, firstRow, lastRow);
       if (alarm_ != nullptr) {
-        alarm_->set(lastFrame_ + kFrameMilliseconds - now);
-        alarmSet_ = true;
+        alarm_->set(decision.wait);
+        frames_.pacer.alarmSet();
       }
     }
   }
@@ -140,31 +146,33 @@ int TerminalOutput::frame(const Screen& screen, int firstRow, int lastRow, bool 
 void TerminalOutput::hold(const Screen& screen, int firstRow, int lastRow) {
   // The frame shown is the screen as it stood before this operation: every one since it was
   // drawn has been held, and has copied what it changed.
-  if (!holding_) held_ = *shown_;
-  holding_ = true;
+  Frame& held = frames_.held;
+  if (!frames_.holding) held = *frames_.shown;
+  frames_.holding = true;
   for (int r = firstRow; r <= lastRow; ++r)
-    held_.rows[static_cast<std::size_t>(r - 1)] = screen.row(r);
-  held_.cursorColumn = screen.cursorColumn();
-  held_.cursorRow = screen.cursorRow();
-  held_.attribute = screen.attribute();
+    held.rows[static_cast<std::size_t>(r - 1)] = screen.row(r);
+  held.cursorColumn = screen.cursorColumn();
+  held.cursorRow = screen.cursorRow();
+  held.attribute = screen.attribute();
 }
 
 int TerminalOutput::draw(const Frame& next, std::int64_t now) {
   const TerminalSize size = terminal_.size();
-  if (shown_ && size == shownSize_) {
-    out_ = renderFrame(&*shown_, next, size, colours_);
+  std::string& out = frames_.out;
+  if (frames_.shown && size == frames_.shownSize) {
+    out = renderFrame(&*frames_.shown, next, size, colours_);
   } else {
-    out_ = kClearTerminal;
-    out_.append(renderFrame(nullptr, next, size, colours_));
+    out = kClearTerminal;
+    out.append(renderFrame(nullptr, next, size, colours_));
   }
-  lastFrame_ = now;
-  const int result = send();
+  frames_.pacer.drawn(now);
+  const int result = send(out);
   if (result != 0) {
-    shown_.reset();  // what reached the terminal is not known
+    frames_.shown.reset();  // what reached the terminal is not known
     return result;
   }
-  shown_ = next;
-  shownSize_ = size;
+  frames_.shown = next;
+  frames_.shownSize = size;
   std::string onEnd(kSignalReset);
   const CursorPosition cursor = clippedCursor(next, size);
   appendCursorPosition(onEnd, cursor.column, cursor.row);
@@ -176,10 +184,10 @@ int TerminalOutput::draw(const Frame& next, std::int64_t now) {
   return 0;
 }
 
-int TerminalOutput::send() {
-  if (out_.empty()) return 0;
-  const int result = sink_.write(out_);
-  out_.clear();
+int TerminalOutput::send(std::string& out) {
+  if (out.empty()) return 0;
+  const int result = sink_.write(out);
+  out.clear();
   return result;
 }
 
