@@ -50,7 +50,7 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<FileSystem> machineFileSystem() {
-  return std::make_unique<PosixFileSystem>();
+  return std::make_unique<MachineFileSystem>();
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -69,7 +69,7 @@ int runFromCommandLine(int argc, char** argv) {
   FdSink standardOutput(1);
   FdSink standardError(2);
   SystemClock clock;
-  PosixFileSystem files(interrupt);
+  MachineFileSystem files(interrupt);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   auto run = [&](ScreenOutput& output) {
     return runOnMachine(arguments, output, interrupt, clock, files, standardError);

@@ -16,7 +16,6 @@
 #include "platform/interrupt.h"
 #include "platform/list_file_cleanup.h"
 #include "platform/win32_file.h"
-#include "platform/windows_file_system.h"
 #include "screen/transcript_output.h"
 #include "screen/windows_console.h"
 
@@ -51,7 +50,7 @@ std::vector<std::string> commandLineArguments(int, char**) {
 }
 
 std::unique_ptr<FileSystem> machineFileSystem() {
-  return std::make_unique<WindowsFileSystem>();
+  return std::make_unique<MachineFileSystem>();
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -66,7 +65,7 @@ int runFromCommandLine(int argc, char** argv) {
   FdSink standardOutput(1);
   FdSink standardError(2);
   SystemClock clock;
-  WindowsFileSystem files(interrupt);
+  MachineFileSystem files(interrupt);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   auto run = [&](ScreenOutput& output) {
     return runOnMachine(arguments, output, interrupt, clock, files, standardError);

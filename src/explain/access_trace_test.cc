@@ -49,7 +49,7 @@ class TraceTest : public ::testing::Test {
 
   FixedClock clock_{{2024, 6, 15, 6}, {12, 0, 0, 0}};
   FixedSteadyClock steadyClock_;
-  PosixFileSystem files_;
+  MachineFileSystem files_;
   NoOutput noScreen_;
   Console console_{noScreen_};
   veldir::Run run_{Platform{console_, clock_, steadyClock_, files_}};

@@ -45,7 +45,7 @@ class RecordFileTest : public ::testing::Test {
   }
 
   ScratchDirectory scratch;
-  PosixFileSystem posix;
+  MachineFileSystem posix;
   FailingFileSystem counted{posix};
 };
 

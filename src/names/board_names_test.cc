@@ -16,16 +16,16 @@ namespace veldir {
 namespace {
 
 /// The real file system, counting the lookups and the listings of each folder.
-class CountingFileSystem : public PosixFileSystem {
+class CountingFileSystem : public MachineFileSystem {
  public:
-  using PosixFileSystem::PosixFileSystem;
+  using MachineFileSystem::MachineFileSystem;
   bool exists(const std::string& path) override {
     ++lookups;
-    return PosixFileSystem::exists(path);
+    return MachineFileSystem::exists(path);
   }
   std::optional<FileStatus> status(const std::string& path) override {
     ++lookups;
-    std::optional<FileStatus> status = PosixFileSystem::status(path);
+    std::optional<FileStatus> status = MachineFileSystem::status(path);
     // As on a board that has stood for a while: its times tell every change made from now on.
     if (status && settled) status->changedLately = false;
     return status;
@@ -33,15 +33,15 @@ class CountingFileSystem : public PosixFileSystem {
   std::optional<std::vector<std::string>> listDirectory(const std::string& path,
                                                         int& error) override {
     ++listings[path];
-    return PosixFileSystem::listDirectory(path, error);
+    return MachineFileSystem::listDirectory(path, error);
   }
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     opened.push_back(path);
-    return PosixFileSystem::openRecordFile(path, error);
+    return MachineFileSystem::openRecordFile(path, error);
   }
   std::optional<FileIdentity> identify(const std::string& path) override {
     identified.push_back(path);
-    return PosixFileSystem::identify(path);
+    return MachineFileSystem::identify(path);
   }
   bool settled = false;
   int lookups = 0;

@@ -8,7 +8,6 @@
 #include "names/board_names.h"
 #include "platform/steady_clock.h"
 #include "platform/win32_file.h"
-#include "platform/windows_file_system.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -16,7 +15,7 @@ namespace {
 
 TEST(BoardNamesOnWindows, OpenThroughCodePage437) {
   ScratchDirectory scratch;
-  WindowsFileSystem files{scratch.path()};
+  MachineFileSystem files{scratch.path()};
   scratch.makeDirectory("DATA");
   const std::wstring folder = *systemName(scratch.path("DATA"));
   const HANDLE made = CreateFileW((folder + L"\\\u00C4RGER\u00B2.DIR").c_str(), GENERIC_WRITE, 0,

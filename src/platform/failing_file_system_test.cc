@@ -30,7 +30,7 @@ class FailingFileSystemTest : public ::testing::Test {
   }
 
   ScratchDirectory scratch;
-  PosixFileSystem posix;
+  MachineFileSystem posix;
 };
 
 TEST_F(FailingFileSystemTest, PassesEverythingThroughAndCountsIt) {

@@ -125,12 +125,12 @@ int openDescriptor(const std::string& path, int flags, int& error, const Interru
   }
 }
 
-std::string PosixFileSystem::located(const std::string& path) const {
+std::string MachineFileSystem::located(const std::string& path) const {
   if (base_.empty() || path.empty() || path.front() == '/') return path;
   return base_ + "/" + path;
 }
 
-std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& name, int& error) {
+std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& name, int& error) {
   const std::string path = located(name);
   // The name is looked at before anything is opened: a record file can only be a regular file,
   // and anything else (a folder, a FIFO, a device) fails as a missing file does, never opened.
@@ -174,7 +174,7 @@ std::unique_ptr<File> PosixFileSystem::openRecordFile(const std::string& name, i
   return std::make_unique<PosixFile>(fd, interrupt_);
 }
 
-std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& name, int& error) {
+std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& name, int& error) {
   const std::string path = located(name);
   // Blocking, so that a pipe the user names is read as it is written.
   const int fd = openDescriptor(path, O_RDONLY | O_NOCTTY | O_CLOEXEC, error, interrupt_);
@@ -193,21 +193,21 @@ std::unique_ptr<File> PosixFileSystem::openTextFile(const std::string& name, int
   return std::make_unique<PosixFile>(fd, interrupt_);
 }
 
-std::unique_ptr<File> PosixFileSystem::createTextFile(const std::string& name, int& error) {
+std::unique_ptr<File> MachineFileSystem::createTextFile(const std::string& name, int& error) {
   return openListFileForWriting(located(name), error, interrupt_);
 }
 
-std::optional<std::string> PosixFileSystem::listFileTarget(const std::string& path, int& error) {
+std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& path, int& error) {
   return followListFileLinks(base_, path, error);
 }
 
-std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {
+std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {
   struct stat st {};
   if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-std::optional<FileStatus> PosixFileSystem::status(const std::string& path) {
+std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
   struct stat st {};
   if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
   constexpr std::int64_t kBillion = 1000000000;
@@ -232,13 +232,13 @@ std::optional<FileIdentity> identifyKeepingStream(int fd) {
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-bool PosixFileSystem::exists(const std::string& path) {
+bool MachineFileSystem::exists(const std::string& path) {
   struct stat st {};
   return ::lstat(located(path).c_str(), &st) == 0;
 }
 
-std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std::string& path,
-                                                                       int& error) {
+std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const std::string& path,
+                                                                         int& error) {
   DIR* dir = ::opendir(located(path).c_str());
   if (dir == nullptr) {
     error = errno;
@@ -263,7 +263,7 @@ std::optional<std::vector<std::string>> PosixFileSystem::listDirectory(const std
   return names;
 }
 
-int PosixFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
+int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
   const int mode = wanted == AccessWanted::kRead ? R_OK : W_OK;
   return ::faccessat(AT_FDCWD, located(path).c_str(), mode, AT_EACCESS) == 0 ? kFileOk : errno;
 }

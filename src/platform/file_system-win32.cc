@@ -11,7 +11,6 @@
 #include "platform/interrupt.h"
 #include "platform/list_file_replacement.h"
 #include "platform/win32_file.h"
-#include "platform/windows_file_system.h"
 
 namespace veldir {
 
@@ -230,12 +229,12 @@ bool namesDevice(const std::string& name) {
          stem[3] >= '1' && stem[3] <= '9';
 }
 
-std::string WindowsFileSystem::located(const std::string& path) const {
+std::string MachineFileSystem::located(const std::string& path) const {
   if (base_.empty() || isAbsolute(path)) return path;
   return base_ + "\\" + path;
 }
 
-std::unique_ptr<File> WindowsFileSystem::openRecordFile(const std::string& path, int& error) {
+std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& path, int& error) {
   // A record file can only be a file on disk: a folder, a device (a DOS device name opens one in
   // every folder) or a pipe fails as a missing file does, and is never opened.
   const std::string located = this->located(path);
@@ -279,7 +278,7 @@ std::unique_ptr<File> WindowsFileSystem::openRecordFile(const std::string& path,
   return std::make_unique<WindowsFile>(handle, interrupt_);
 }
 
-std::unique_ptr<File> WindowsFileSystem::openTextFile(const std::string& path, int& error) {
+std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& path, int& error) {
   const std::optional<std::wstring> name = systemName(located(path));
   if (!name) {
     error = ERROR_FILE_NOT_FOUND;
@@ -296,11 +295,17 @@ std::unique_ptr<File> WindowsFileSystem::openTextFile(const std::string& path, i
   return std::make_unique<WindowsFile>(handle, interrupt_);
 }
 
-std::unique_ptr<File> WindowsFileSystem::createTextFile(const std::string& path, int& error) {
+std::unique_ptr<File> MachineFileSystem::createTextFile(const std::string& path, int& error) {
   return openListFileForWriting(located(path), error, interrupt_);
 }
 
-std::optional<FileIdentity> WindowsFileSystem::identify(const std::string& path) {
+std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& path, int& error) {
+  // The list file's links are followed by the system when it is opened.
+  error = 0;
+  return path;
+}
+
+std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> name = systemName(located);
   if (!name || namesDevice(located)) return std::nullopt;
@@ -313,7 +318,7 @@ std::optional<FileIdentity> WindowsFileSystem::identify(const std::string& path)
   return identityOf(info);
 }
 
-std::optional<FileStatus> WindowsFileSystem::status(const std::string& path) {
+std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> name = systemName(located);
   if (!name || namesDevice(located)) return std::nullopt;
@@ -341,14 +346,14 @@ std::optional<FileStatus> WindowsFileSystem::status(const std::string& path) {
   return status;
 }
 
-bool WindowsFileSystem::exists(const std::string& path) {
+bool MachineFileSystem::exists(const std::string& path) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> name = systemName(located);
   if (!name || namesDevice(located)) return false;
   return ::GetFileAttributesW(name->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::optional<std::vector<std::string>> WindowsFileSystem::listDirectory(const std::string& path,
+std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const std::string& path,
                                                                          int& error) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> folder = systemName(located);
@@ -386,7 +391,7 @@ std::optional<std::vector<std::string>> WindowsFileSystem::listDirectory(const s
   return names;
 }
 
-int WindowsFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
+int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> name = systemName(located);
   if (!name || namesDevice(located)) return ERROR_FILE_NOT_FOUND;

@@ -32,8 +32,9 @@ struct FileStatus {
   bool changedLately = false;
 };
 
-/// An open file. Abstract so tests can make any single operation fail: PosixFile is the real
-/// one. Results are 0 or a failure code (file_result.h) unless said otherwise.
+/// An open file. Abstract so tests can make any single operation fail: the machine's files
+/// (adoptDescriptor, adoptHandle) are the real ones. Results are 0 or a failure code
+/// (file_result.h) unless said otherwise.
 class File {
  public:
   virtual ~File() = default;
@@ -68,7 +69,7 @@ enum class AccessWanted { kRead, kWrite };
 enum class RecordFileRights { kReadAndWrite, kRead };
 
 /// The files the program opens, by name. Abstract so tests can run on a board in memory and
-/// inject failures: PosixFileSystem is the real one, testing::MemoryFileSystem
+/// inject failures: MachineFileSystem is the real one, testing::MemoryFileSystem
 /// (tests/support/memory_file_system.h) the fake.
 class FileSystem {
  public:
@@ -124,15 +125,19 @@ class FileSystem {
   RecordFileRights recordFileRights_ = RecordFileRights::kReadAndWrite;
 };
 
-/// The machine's own files, through POSIX calls. Relative names are taken from the base folder
-/// (the current directory when it is empty), so a run never needs to change directory.
-class PosixFileSystem : public FileSystem {
+/// The machine's own files, one declaration for both systems: through POSIX calls
+/// (file_system-posix.cc), or on Windows through its own (file_system-win32.cc: names are UTF-8,
+/// "/" and "\\" both separators, files opened sharing read, write and delete since the board may
+/// be running). Relative names are taken from the base folder (the current directory when it is
+/// empty), so a run never needs to change directory.
+class MachineFileSystem : public FileSystem {
  public:
   /// Files whose blocked calls no interrupt cuts short.
-  explicit PosixFileSystem(std::string baseFolder = {})
-      : PosixFileSystem(ownInterrupt_, std::move(baseFolder)) {}
-  /// Files whose calls, cut short by a signal, end the run when interrupt is requested.
-  explicit PosixFileSystem(const Interrupt& interrupt, std::string baseFolder = {})
+  explicit MachineFileSystem(std::string baseFolder = {})
+      : MachineFileSystem(ownInterrupt_, std::move(baseFolder)) {}
+  /// Files whose calls, cut short by a signal (on Windows, a read of a stream), end the run when
+  /// interrupt is requested.
+  explicit MachineFileSystem(const Interrupt& interrupt, std::string baseFolder = {})
       : base_(std::move(baseFolder)), interrupt_(interrupt) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;

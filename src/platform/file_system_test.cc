@@ -15,6 +15,7 @@
 #include "base/run_end.h"
 #include "platform/file_result.h"
 #include "platform/interrupt.h"
+#include "support/process_state.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -30,7 +31,7 @@ class BlockingGuard {
 class PosixFileSystemTest : public ::testing::Test {
  protected:
   ScratchDirectory scratch;
-  PosixFileSystem files;
+  MachineFileSystem files;
 };
 
 TEST_F(PosixFileSystemTest, RecordFileReadsAtOffsetsAndReportsSize) {
@@ -161,13 +162,15 @@ TEST_F(PosixFileSystemTest, InterruptEndsAWriteThatASignalCutShort) {
   SignalInterrupt interrupt;
   interrupt.install();
   interrupt.clear();
-  PosixFileSystem interruptible(interrupt);
+  MachineFileSystem interruptible(interrupt);
   int error = 0;
   auto file = interruptible.createTextFile("/dev/fd/" + std::to_string(ends[1]), error);
   ASSERT_NE(file, nullptr);
   const pthread_t writer = pthread_self();
-  std::thread signaller([writer] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const pid_t writerThread = gettid();
+  // SIGINT once the write waits on the full pipe.
+  std::thread signaller([writer, writerThread] {
+    testing::waitUntil([&] { return testing::threadState(writerThread) == 'S'; }, 10);
     pthread_kill(writer, SIGINT);
   });
   BlockingGuard guard;

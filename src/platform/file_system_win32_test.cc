@@ -11,7 +11,6 @@
 #include "platform/list_file_replacement.h"
 #include "platform/open_failure.h"
 #include "platform/win32_file.h"
-#include "platform/windows_file_system.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -20,7 +19,7 @@ namespace {
 class WindowsFileSystemTest : public ::testing::Test {
  protected:
   ScratchDirectory scratch;
-  WindowsFileSystem files{scratch.path()};
+  MachineFileSystem files{scratch.path()};
 };
 
 TEST_F(WindowsFileSystemTest, RecordFileReadsAtOffsetsSharesTheFileAndAsksTheSizeAfresh) {

@@ -11,7 +11,6 @@
 
 #include "platform/file_result.h"
 #include "platform/win32_file.h"
-#include "platform/windows_file_system.h"
 #include "platform/windows_list_files.h"
 #include "support/scratch_directory.h"
 
@@ -79,7 +78,7 @@ class ListFileReplacementWindowsTest : public ::testing::Test {
   }
 
   ScratchDirectory scratch;
-  WindowsFileSystem files{scratch.path()};
+  MachineFileSystem files{scratch.path()};
   std::wstring name = *systemName(scratch.path("files.txt"));
 };
 
