@@ -34,7 +34,9 @@ endfunction()
 # What the Windows build does not build yet: the tests and helpers that need the file system's
 # half, the terminal, POSIX signals, child processes or the programs themselves. Each comes in with its Windows halves.
 set(veldir_left_out
-    "/src/console/(board_names|byte_sink|failing_file_system|file_system|record_file)_test\\.cc$"
+    "/src/names/board_names_test\\.cc$"
+    "/src/platform/(byte_sink|failing_file_system|file_system)_test\\.cc$"
+    "/src/files/record_file_test\\.cc$"
     "/src/listing/scan_test\\.cc$"
     "/src/driver/(banner|command_line)_test\\.cc$"
     "/src/explain/(access_trace|explain_program)_test\\.cc$"
@@ -87,7 +89,7 @@ set_tests_properties(windows_package PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wi
 # identical pane; the console's own half in console_pane_tests.exe, run in a pane as well (it
 # needs a console, which ctest's runs lack); console_event.exe sends the events no key can.
 add_executable(console_pane_tests ${PROJECT_SOURCE_DIR}/tests/windows/console_pane_test.cc)
-target_link_libraries(console_pane_tests PRIVATE veldir_console veldir_warnings GTest::gtest
+target_link_libraries(console_pane_tests PRIVATE veldir_screen veldir_warnings GTest::gtest
                       GTest::gtest_main)
 add_executable(console_event ${PROJECT_SOURCE_DIR}/tests/windows/console_event.cc)
 target_link_options(console_event PRIVATE -municode)

@@ -11,7 +11,7 @@
 #include "common/caller_state.h"
 #include "common/text.h"
 #include "common/time_of_day.h"
-#include "console/clock.h"
+#include "platform/clock.h"
 
 namespace veldir {
 namespace {

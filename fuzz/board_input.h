@@ -8,9 +8,9 @@
 //      "/" and has two characters or more is an option as it stands; any other line names the
 //      prefile. The list file is always FILES.TXT.
 //   1  status.dat: empty for none; else a flag byte and the data path field (its length byte
-//      and characters) of a record padded with zero bytes to its 5666 bytes, flag bit 0 giving
-//      the size column switch, bit 1 the points column switch; with bit 7 set, the bytes after
-//      the flag byte are the whole file instead (a file too short, mostly).
+//      and characters) of a record that the board builder writes, flag bit 0 giving the size
+//      column switch, bit 1 the points column switch; with bit 7 set, the bytes after the flag
+//      byte are the whole file instead (a file too short, mostly).
 //   2  data/uploads.dat      3  data/verbose.dat      4  pre.txt, the prefile
 //   5..8  data/D0.dir to data/D3.dir
 //
@@ -21,18 +21,19 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board_records.h"
+#include "board_values.h"
+
 namespace veldir::fuzzing {
 
 inline constexpr std::string_view kSectionSeparator = "~~~~";
 inline constexpr std::string_view kMissingFile = "!";
-inline constexpr std::size_t kStatusRecordBytes = 5666;
-inline constexpr std::size_t kSizeColumnAt = 2707;
-inline constexpr std::size_t kPointsColumnAt = 2708;
 inline constexpr std::size_t kMostArguments = 8;
 inline constexpr std::size_t kMostArgumentLength = 300;
 
@@ -48,17 +49,20 @@ struct BoardInput {
   std::array<std::optional<std::string>, kBoardFiles.size()> files;
 };
 
-/// The status.dat a status section stands for.
+/// The status.dat a status section stands for, written by the board builder.
 inline std::optional<std::string> statusFile(std::string_view section) {
   if (section.empty()) return std::nullopt;
   const auto flags = static_cast<unsigned char>(section[0]);
   const std::string_view rest = section.substr(1);
   if ((flags & 0x80) != 0) return std::string(rest);
-  std::string record(kStatusRecordBytes, '\0');
-  record.replace(0, std::min(rest.size(), std::size_t{256}), rest.substr(0, 256));
-  record[kSizeColumnAt] = (flags & 1) != 0 ? '\1' : '\0';
-  record[kPointsColumnAt] = (flags & 2) != 0 ? '\1' : '\0';
-  return record;
+  BoardSpec board;
+  if (!rest.empty()) {
+    board.dataPathLength = static_cast<std::uint8_t>(rest[0]);
+    board.dataPath = std::string(rest.substr(1, BoardSpec::kDataPathCapacity));
+  }
+  board.sizeColumnFlag = (flags & 1) != 0 ? 1 : 0;
+  board.pointsColumnFlag = (flags & 2) != 0 ? 1 : 0;
+  return encodeStatusRecord(board);
 }
 
 /// The arguments an arguments section stands for.
@@ -93,16 +97,16 @@ inline BoardInput parseBoardInput(std::string_view input) {
   return board;
 }
 
-/// The status section that stands for a status.dat: the compact form when the file is one
-/// record whose bytes outside the data path and the two switches are 0, else the raw form.
+/// The status section that stands for a status.dat: the compact form (the flags that give the
+/// file, then its data path field, the length byte and the characters it counts) where one
+/// gives the file, else the raw form.
 inline std::string statusSection(const std::string& file) {
-  std::string compact;
-  if (file.size() == kStatusRecordBytes) {
-    const auto length = static_cast<unsigned char>(file[0]);
-    const char flags = static_cast<char>((file[kSizeColumnAt] != 0 ? 1 : 0) |
-                                         (file[kPointsColumnAt] != 0 ? 2 : 0));
-    compact = flags + file.substr(0, 1 + std::size_t{length});
-    if (statusFile(compact) == file) return compact;
+  if (!file.empty()) {
+    const std::string field = file.substr(0, 1 + std::size_t{static_cast<unsigned char>(file[0])});
+    for (char flags = 0; flags < 4; ++flags) {
+      const std::string compact = flags + field;
+      if (statusFile(compact) == file) return compact;
+    }
   }
   return '\x80' + file;
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "board_input.h"
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/steady_clock.h"
-#include "console/transcript_output.h"
 #include "driver/program.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/steady_clock.h"
+#include "screen/console.h"
+#include "screen/transcript_output.h"
 #include "support/memory_file_system.h"
 
 namespace veldir::fuzzing {
@@ -40,8 +40,7 @@ inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& 
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
   const FixedSteadyClock steadyClock;
   StringSink errors;
-  run.exitCode =
-      runProgram(arguments, Platform{console, clock, steadyClock, run.files}, errors);
+  run.exitCode = runProgram(arguments, Platform{console, clock, steadyClock, run.files}, errors);
   run.screen = screenBytes.text();
   run.errors = errors.text();
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/text_reader.h"
+#include "files/text_reader.h"
 #include "fuzz_check.h"
 #include "support/memory_file.h"
 

@@ -12,9 +12,9 @@
 
 #include "board_input.h"
 #include "board_run.h"
-#include "console/board_names.h"
 #include "fuzz_check.h"
 #include "listing/records.h"
+#include "names/board_names.h"
 #include "support/memory_file_system.h"
 
 namespace veldir {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/banner_text.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
 #include "synthetic_board.h"
@@ -51,18 +52,12 @@ TEST(BenchBoard, ListsTheMediumBoardAsBefore) {
   EXPECT_EQ(list.size(), kListFileSize);
   EXPECT_EQ(fnv1a64(list), kListFileChecksum) << "in hexadecimal: " << std::hex << fnv1a64(list);
 
-  EXPECT_EQ(result.output,
-            "Corvanel File Listing Utility for use with Corvanel v1.8a\n"
-            "Written by Nils Ardo  --  07/26/1989\n"
-            "Call The Wyvern BBS:    (555) 010-1989    2400 baud\n"
-            "\n"
-            "Outputting to \"FILES.TXT\"\n"
-            "\n"
-            "Scanning directory lists ..... 25600 files total.\n"
-            "\n"
-            "Directory \u2500\u2500\u2500\u2500\u2500> Text Files 01998 #1998\n"
-            "File number \u2500\u2500\u2500> 25600\n"
-            "Percent done \u2500\u2500> 100%\n");
+  EXPECT_EQ(result.output, testing::bannerTranscript() +
+                               "Scanning directory lists ..... 25600 files total.\n"
+                               "\n"
+                               "Directory \u2500\u2500\u2500\u2500\u2500> Text Files 01998 #1998\n"
+                               "File number \u2500\u2500\u2500> 25600\n"
+                               "Percent done \u2500\u2500> 100%\n");
 }
 
 }  // namespace

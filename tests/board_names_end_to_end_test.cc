@@ -13,10 +13,11 @@
 #include <set>
 #include <string>
 
-#include "console/board_names.h"
-#include "console/interrupt.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
+#include "driver/end_report.h"
 #include "listing/call_sites.h"
+#include "names/board_names.h"
+#include "platform/interrupt.h"
 #include "support/board_folder.h"
 #include "support/failing_file_system.h"
 #include "support/in_process_run.h"
@@ -39,24 +40,24 @@ using testing::veldirBinary;
 namespace fs = std::filesystem;
 
 /// The machine's files, counting the listings of each folder and the identify calls.
-class CountingFileSystem : public PosixFileSystem {
+class CountingFileSystem : public MachineFileSystem {
  public:
-  using PosixFileSystem::PosixFileSystem;
+  using MachineFileSystem::MachineFileSystem;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path,
                                                         int& error) override {
     ++listings[path];
-    return PosixFileSystem::listDirectory(path, error);
+    return MachineFileSystem::listDirectory(path, error);
   }
   std::optional<FileIdentity> identify(const std::string& path) override {
     ++identified;
-    return PosixFileSystem::identify(path);
+    return MachineFileSystem::identify(path);
   }
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) ++directoriesOpened;
     if (interruptAtUploads != nullptr && path.ends_with("uploads.dat")) {
       interruptAtUploads->request();
     }
-    return PosixFileSystem::openRecordFile(path, error);
+    return MachineFileSystem::openRecordFile(path, error);
   }
   std::map<std::string, int> listings;
   int identified = 0;
@@ -97,7 +98,7 @@ TEST(BoardNames, ALowerCaseBoardListsItsDataFolderOnceAndListsAsTheExactOne) {
 
   std::string exactList;
   {
-    PosixFileSystem files(exact.path());
+    MachineFileSystem files(exact.path());
     InProcessRun run;
     ASSERT_EQ(run.run({"FILES.TXT"}, files), 0);
     exactList = exact.readFile("FILES.TXT");

@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "base/run_end.h"
 #include "board_builder.h"
-#include "console/board_names.h"
-#include "console/run_end.h"
+#include "driver/end_report.h"
 #include "listing/call_sites.h"
+#include "names/board_names.h"
 #include "support/failing_file_system.h"
 #include "support/in_process_run.h"
 #include "support/memory_board.h"

@@ -140,9 +140,12 @@ else
 fi
 
 # `make install` puts stripped programs and lists what it put; `make uninstall` removes exactly
-# that, and says so when there is nothing to remove.
+# that, and says so when there is nothing to remove. The build is the one under test, already
+# built: make is told not to bring it up to date (-o all), and the build's log shows that
+# nothing was built.
 round_trip=$scratch/round-trip
-make_flags=(-s -C "$source_dir" BUILD="$build_dir" PREFIX="$round_trip" JOBS=1)
+make_flags=(-s -C "$source_dir" -o all BUILD="$build_dir" PREFIX="$round_trip" JOBS=1)
+built_before=$(cat "$build_dir/.ninja_log" 2>/dev/null | wc -l)
 if ! make "${make_flags[@]}" install >"$scratch/make.log" 2>&1; then
   fail "make install failed:"$'\n'"$(cat "$scratch/make.log")"
 else
@@ -159,6 +162,8 @@ else
   if ! make "${make_flags[@]}" uninstall >"$scratch/make.log" 2>&1; then
     fail "make uninstall failed:"$'\n'"$(cat "$scratch/make.log")"
   fi
+  built_after=$(cat "$build_dir/.ninja_log" 2>/dev/null | wc -l)
+  [[ $built_after == "$built_before" ]] || fail "make install built the tree under test"
   left=$(cd "$round_trip" && find . \( -type f -o -type l \))
   [[ -z $left ]] || fail "make uninstall left: $left"
   status=0

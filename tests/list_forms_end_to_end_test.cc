@@ -22,7 +22,7 @@
 #include "support/list_form_text.h"
 #include "support/memory_board.h"
 #include "support/program_process.h"
-#include "support/scratch_folder.h"
+#include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
@@ -475,11 +475,11 @@ TEST(ListForms, AnXmlParserReadsThePageAsWellFormed) {
   const std::string xmllint = "/usr/bin/xmllint";
   if (access(xmllint.c_str(), X_OK) != 0) GTEST_SKIP() << "xmllint is not installed";
   for (const std::string& description : {demoBoard(), hostileBoard(allBytesFrom(0, 255))}) {
-    testing::ScratchFolder folder;
+    ScratchDirectory folder;
     MemoryBoard board(description);
     for (const auto& [name, bytes] : board.files())
-      folder.write(name, bytes);
-    folder.write("pre.txt", "<b>bold</b> & \x01\xFF");
+      folder.writeFile(name, bytes);
+    folder.writeFile("pre.txt", "<b>bold</b> & \x01\xFF");
     const auto run = testing::runProcess(testing::veldirBinary(),
                                          {"FILES.HTM", "pre.txt", "--html"}, folder.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/banner_text.h"
 #include "support/board_folder.h"
 #include "support/list_file_text.h"
 #include "support/program_process.h"
@@ -19,13 +20,7 @@ using testing::BoardFolder;
 using testing::runProcess;
 using testing::veldirBinary;
 
-const std::string kBanner =
-    "Corvanel File Listing Utility for use with Corvanel v1.8a\n"
-    "Written by Nils Ardo  --  07/26/1989\n"
-    "Call The Wyvern BBS:    (555) 010-1989    2400 baud\n"
-    "\n"
-    "Outputting to \"FILES.TXT\"\n"
-    "\n";
+const std::string kBanner = testing::bannerTranscript();
 
 const std::string& kPointsHeading = testing::kPointsColumns;
 const std::string& kBytesHeading = testing::kByteColumns;

@@ -35,12 +35,12 @@ base "General" file="GENERAL"
 const std::string kOldList = "last night's list\r\n";
 
 /// The machine's files, but an open of a directory file runs out of memory.
-class MemoryStarvedFileSystem : public PosixFileSystem {
+class MemoryStarvedFileSystem : public MachineFileSystem {
  public:
-  using PosixFileSystem::PosixFileSystem;
+  using MachineFileSystem::MachineFileSystem;
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) throw std::bad_alloc();
-    return PosixFileSystem::openRecordFile(path, error);
+    return MachineFileSystem::openRecordFile(path, error);
   }
 };
 

@@ -32,12 +32,17 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The package is made of the build under test as it stands: the build's log shows that cpack
+# built nothing.
+built_before=$(cat "$build_dir/.ninja_log" 2>/dev/null | wc -l)
 if ! "$cpack_command" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch" \
   >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log"
   echo "FAIL: cpack failed"
   exit 1
 fi
+built_after=$(cat "$build_dir/.ninja_log" 2>/dev/null | wc -l)
+[[ $built_after == "$built_before" ]] || fail "cpack built the tree under test"
 package=$(find "$scratch" -maxdepth 1 -name '*.deb')
 [[ $(wc -l <<<"$package") -eq 1 && -n $package ]] || { echo "FAIL: no single .deb: $package"; exit 1; }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board_builder.h"
+#include "support/banner_text.h"
 #include "support/in_process_run.h"
 #include "support/memory_board.h"
 #include "support/program_process.h"
@@ -56,12 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"oneByteShort", "status.dat", 5665, "Runtime error 100 at 0003:0010.\n", 100},
         // A whole record with an empty data path: the scan looks for uploads.dat right here.
         StatusCase{"upperCaseName", "STATUS.DAT", 5666,
-                   "Corvanel File Listing Utility for use with Corvanel v1.8a\n"
-                   "Written by Nils Ardo  --  07/26/1989\n"
-                   "Call The Wyvern BBS:    (555) 010-1989    2400 baud\n\n"
-                   "Outputting to \"FILES.TXT\"\n\n"
-                   "** Error opening \"uploads.dat\"\n",
-                   1}),
+                   testing::bannerTranscript() + "** Error opening \"uploads.dat\"\n", 1}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 /// One base with no name, no condition and no entries, in the board's own folder.

@@ -19,12 +19,15 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
+#include "files/text_writer.h"
+#include "support/banner_text.h"
 #include "support/board_folder.h"
 #include "support/control_sequence.h"
 #include "support/demo_board.h"
@@ -231,14 +234,7 @@ bool haveTmux() {
 #define SKIP_WITHOUT_TMUX() \
   if (!haveTmux()) GTEST_SKIP() << "tmux is not installed"
 
-const std::vector<std::string> kBannerRows = {
-    "Corvanel File Listing Utility for use with Corvanel v1.8a",
-    "Written by Nils Ardo  --  07/26/1989",
-    "Call The Wyvern BBS:    (555) 010-1989    2400 baud",
-    "",
-    "Outputting to \"FILES.TXT\"",
-    "",
-};
+const std::vector<std::string> kBannerRows = testing::bannerRows();
 
 // Two visible bases with colour codes in their names, one hidden between them.
 const char kSmallBoard[] = R"(
@@ -497,14 +493,20 @@ TEST(InterruptOnTerminal, WhileAPrefileBlocksShowsCaretCOnce) {
   int writer = -1;
   const TerminalRun run =
       runInTmux(board.path(), {"FILES.TXT", "slow.txt"}, 80, 25, [&](TmuxSession& tmux) {
-        // The write end opens once veldir has the prefile open; veldir then waits for a line.
+        // The write end opens once veldir has the prefile open; veldir then waits for a line:
+        // Ctrl-C once it waits in that read.
         waitUntil(
             [&] {
               writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
               return writer >= 0;
             },
             10);
-        usleep(200 * 1000);
+        waitUntil(
+            [&] {
+              const std::optional<pid_t> reading = testing::processHolding(fifo);
+              return reading && testing::processState(*reading) == 'S';
+            },
+            10);
         tmux.sendKeys("C-c");
       });
   if (writer >= 0) close(writer);
@@ -529,22 +531,27 @@ constexpr tcflag_t kEchoes = ECHO | ECHOCTL;
 TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen) {
   SKIP_WITHOUT_TMUX();
   if (access("/bin/sh", X_OK) != 0) GTEST_SKIP() << "no /bin/sh";
-  // A list file that is a FIFO, read only at the end, holds veldir in the scan with the screen
-  // drawn; the transcript of a run through a pipe is what the pane shows at the end.
+  // A list file that is a FIFO, read only at the end, holds veldir at its close with the scan's
+  // last frame drawn: the list is more than the FIFO takes and less than veldir's buffer, so it
+  // goes out at the close alone, and the pane then shows what the transcript of a run through a
+  // pipe shows.
   ScratchDirectory board;
   SyntheticBoardOptions options;
-  options.entries = 20000;
+  options.entries = 2000;
   writeSyntheticBoard(options, board.path());
   const auto piped = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
   ASSERT_EQ(piped.exitCode, 0);
   const std::vector<std::string> transcript = rowsOf(piped.output);
   ASSERT_EQ(transcript.size(), 11u);
+  const std::size_t listBytes = board.readFile("FILES.TXT").size();
   const std::string fifo = board.path("FILES.TXT");
   ASSERT_EQ(unlink(fifo.c_str()), 0);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
   const int capacity = fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(listBytes, static_cast<std::size_t>(capacity));
+  ASSERT_LE(listBytes, TextWriter::kBufferBytes);
 
   // An interactive shell with job control, which leaves the terminal's modes as it finds them.
   TmuxSession tmux({"env", "PS1=$ ", "ENV=", "/bin/sh", "-i"}, board.path(), 80, 25);
@@ -555,23 +562,18 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   tmux.sendKeys(veldirBinary() + " FILES.TXT");
   tmux.sendKeys("Enter");
 
-  // Held: the list file full, and the pane unchanged for a while (no frame left to draw).
+  // Held: the list file full, and the pane showing the scan's last frame (no frame left to
+  // draw).
   std::vector<std::string> held;
-  auto heldSince = std::chrono::steady_clock::now();
   const bool settled = waitUntil(
       [&] {
         int waiting = 0;
         ioctl(reader, FIONREAD, &waiting);
-        const auto rows = rowsOf(tmux.capture());
-        if (waiting < capacity || rows != held) {
-          held = rows;
-          heldSince = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - heldSince > std::chrono::milliseconds(300);
+        held = rowsOf(tmux.capture());
+        return waiting == capacity && held == transcript;
       },
       60);
   ASSERT_TRUE(settled) << tmux.capture();
-  ASSERT_EQ(held.size(), 11u) << tmux.capture();
   EXPECT_EQ(std::vector<std::string>(held.begin(), held.begin() + 6), kBannerRows);
   EXPECT_EQ(localModesOf(device) & kEchoes, 0u);
 

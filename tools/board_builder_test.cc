@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "support/record_bytes.h"
-#include "support/scratch_folder.h"
+#include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
 
 using testing::int16At;
-using testing::ScratchFolder;
 using testing::textAt;
 
 BaseSpec base(std::string name, std::string fileName, int entries) {
@@ -49,46 +48,46 @@ TEST(WriteBoard, PutsTheDataFilesWhereDataPathLeads) {
   for (const Case& c : {Case{"", ""}, Case{"data/", "data/"},
                         Case{"C:\\BBS\\DATA\\", "C:/BBS/DATA/"}, Case{"BBS", "BBS"}}) {
     SCOPED_TRACE(c.dataPath);
-    ScratchFolder folder;
+    ScratchDirectory folder;
     const std::vector<std::string> written = writeBoard(smallBoard(c.dataPath), folder.path());
     const std::vector<std::string> expected = {
-        folder.file("status.dat"), folder.file(c.folderPart + "uploads.dat"),
-        folder.file(c.folderPart + "verbose.dat"), folder.file(c.folderPart + "GENERAL.dir"),
-        folder.file(c.folderPart + "GAMES.dir")};
+        folder.path("status.dat"), folder.path(c.folderPart + "uploads.dat"),
+        folder.path(c.folderPart + "verbose.dat"), folder.path(c.folderPart + "GENERAL.dir"),
+        folder.path(c.folderPart + "GAMES.dir")};
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(textAt(folder.read("status.dat"), 0), c.dataPath);
-    EXPECT_EQ(folder.read(c.folderPart + "uploads.dat").size(), 2 * 237u);
-    EXPECT_EQ(folder.read(c.folderPart + "verbose.dat").size(), 204u);
-    EXPECT_EQ(int16At(folder.read(c.folderPart + "GENERAL.dir"), 79), 3);
-    EXPECT_EQ(folder.read(c.folderPart + "GAMES.dir").size(), 2 * 146u);
+    EXPECT_EQ(textAt(folder.readFile("status.dat"), 0), c.dataPath);
+    EXPECT_EQ(folder.readFile(c.folderPart + "uploads.dat").size(), 2 * 237u);
+    EXPECT_EQ(folder.readFile(c.folderPart + "verbose.dat").size(), 204u);
+    EXPECT_EQ(int16At(folder.readFile(c.folderPart + "GENERAL.dir"), 79), 3);
+    EXPECT_EQ(folder.readFile(c.folderPart + "GAMES.dir").size(), 2 * 146u);
   }
 }
 
 TEST(WriteBoard, WritesTheEncodedBytes) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   const BoardSpec board = smallBoard("data/");
   writeBoard(board, folder.path());
-  EXPECT_EQ(folder.read("status.dat"), encodeStatusFile(board));
-  EXPECT_EQ(folder.read("data/uploads.dat"), encodeUploadsFile(board));
-  EXPECT_EQ(folder.read("data/verbose.dat"), encodeVerboseFile(board));
-  EXPECT_EQ(folder.read("data/GENERAL.dir"), encodeDirectoryFile(board.bases[0]));
+  EXPECT_EQ(folder.readFile("status.dat"), encodeStatusFile(board));
+  EXPECT_EQ(folder.readFile("data/uploads.dat"), encodeUploadsFile(board));
+  EXPECT_EQ(folder.readFile("data/verbose.dat"), encodeVerboseFile(board));
+  EXPECT_EQ(folder.readFile("data/GENERAL.dir"), encodeDirectoryFile(board.bases[0]));
 }
 
 TEST(WriteBoard, ABaseWithoutItsDirectoryFileLeavesItMissingEvenOnARerun) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   BoardSpec board = smallBoard("data/");
   writeBoard(board, folder.path());
-  ASSERT_TRUE(std::filesystem::exists(folder.file("data/GAMES.dir")));
+  ASSERT_TRUE(std::filesystem::exists(folder.path("data/GAMES.dir")));
   board.bases[1].writeDirectory = false;
   const std::vector<std::string> written = writeBoard(board, folder.path());
-  EXPECT_FALSE(std::filesystem::exists(folder.file("data/GAMES.dir")));
+  EXPECT_FALSE(std::filesystem::exists(folder.path("data/GAMES.dir")));
   EXPECT_EQ(written.size(), 4u);
-  EXPECT_EQ(folder.read("data/uploads.dat").size(), 2 * 237u);  // the base is still listed
+  EXPECT_EQ(folder.readFile("data/uploads.dat").size(), 2 * 237u);  // the base is still listed
 }
 
 TEST(WriteBoard, FailsWhenAFileCannotBeWritten) {
-  ScratchFolder folder;
-  std::filesystem::create_directories(folder.file("data/uploads.dat"));  // a folder in the way
+  ScratchDirectory folder;
+  std::filesystem::create_directories(folder.path("data/uploads.dat"));  // a folder in the way
   EXPECT_THROW(writeBoard(smallBoard("data/"), folder.path()), std::runtime_error);
 }
 
@@ -143,12 +142,12 @@ TEST(BuildBoardFiles, RemoveAndRenameMoveFilesInOrder) {
   EXPECT_EQ(findFile(files, "DATA/general.DIR")->bytes, encodeDirectoryFile(board.bases[0]) + "+");
   EXPECT_EQ(files.missing, (std::vector<std::string>{"data/GENERAL.dir", "data/verbose.dat"}));
 
-  ScratchFolder folder;
+  ScratchDirectory folder;
   writeBoard(smallBoard("data/"), folder.path());
   writeBoard(board, folder.path());
-  EXPECT_FALSE(std::filesystem::exists(folder.file("data/verbose.dat")));
-  EXPECT_FALSE(std::filesystem::exists(folder.file("data/GENERAL.dir")));
-  EXPECT_TRUE(folder.read("DATA/general.DIR").ends_with('+'));
+  EXPECT_FALSE(std::filesystem::exists(folder.path("data/verbose.dat")));
+  EXPECT_FALSE(std::filesystem::exists(folder.path("data/GENERAL.dir")));
+  EXPECT_TRUE(folder.readFile("DATA/general.DIR").ends_with('+'));
 }
 
 TEST(BuildBoardFiles, DamageToAFileTheBoardDoesNotHaveNamesTheDamage) {

@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "support/record_bytes.h"
-#include "support/scratch_folder.h"
+#include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
-
-using testing::ScratchFolder;
 
 /// A run of the command with in-memory streams.
 struct CommandRun {
@@ -48,7 +46,7 @@ CommandRun run(const std::vector<std::string>& args, const std::string& input = 
 }
 
 TEST(BoardCommand, BadCommandLinesShowTheUsageAndExit2) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   const std::vector<std::vector<std::string>> cases = {
       {},
       {"only-one"},
@@ -71,44 +69,44 @@ TEST(BoardCommand, BadCommandLinesShowTheUsageAndExit2) {
 }
 
 TEST(BoardCommand, WritesTheBoardADescriptionDescribes) {
-  ScratchFolder folder;
-  const std::string description = folder.file("board.txt");
+  ScratchDirectory folder;
+  const std::string description = folder.path("board.txt");
   std::FILE* file = std::fopen(description.c_str(), "wb");
   std::fputs("status path=\"data/\"\nbase \"General\" file=GENERAL\nentry \"A.ZIP\"\n", file);
   std::fclose(file);
-  const CommandRun result = run({description, folder.file("board")});
+  const CommandRun result = run({description, folder.path("board")});
   EXPECT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(folder.read("board/data/GENERAL.dir").size(), 2 * 146u);
+  EXPECT_EQ(folder.readFile("board/data/GENERAL.dir").size(), 2 * 146u);
 }
 
 TEST(BoardCommand, ReadsTheDescriptionFromStandardInputForADash) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   const CommandRun result = run({"-", folder.path()}, "status path=\"x/\"\n");
   EXPECT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(folder.read("x/uploads.dat"), "");
-  EXPECT_EQ(folder.read("status.dat").size(), 5666u);
+  EXPECT_EQ(folder.readFile("x/uploads.dat"), "");
+  EXPECT_EQ(folder.readFile("status.dat").size(), 5666u);
 }
 
 TEST(BoardCommand, AFaultyDescriptionOrMissingFileExits1WithTheReason) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   CommandRun result = run({"-", folder.path()}, "\nbase \"B\"\n");
   EXPECT_EQ(result.code, 1);
   EXPECT_EQ(result.err,
             "veldir-board: <stdin>: line 2: base: needs file= (the directory file's name "
             "without .dir)\n");
-  result = run({folder.file("none.txt"), folder.path()});
+  result = run({folder.path("none.txt"), folder.path()});
   EXPECT_EQ(result.code, 1);
-  EXPECT_NE(result.err.find("cannot open " + (folder.file("none.txt"))), std::string::npos);
+  EXPECT_NE(result.err.find("cannot open " + (folder.path("none.txt"))), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST(BoardCommand, SyntheticBoardReportsItsCounts) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   const CommandRun result = run({"--synthetic", "10", "100", folder.path(), "--seed", "3",
                                  "--verbose-share", "0.25", "--hidden-share", "0.5"});
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.out, "bases 10 (hidden 5), entries 100 (visible 50), verbose records 25\n");
-  EXPECT_EQ(folder.read("data/uploads.dat").size(), 10 * 237u);
+  EXPECT_EQ(folder.readFile("data/uploads.dat").size(), 10 * 237u);
 }
 
 TEST(BoardCommand, HelpGoesToStandardOutput) {

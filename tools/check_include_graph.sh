@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Checks that every include between the program's folders points down the layers:
-# console <- common <- listing <- driver, with explain and the board builder (tools/) beside
-# driver. A unit test (*_test.cc) may also include the shared test helpers (support/).
+# Checks that every include between the program's folders points down the layers, from the
+# bottom up: base <- platform <- names, files, screen <- common <- listing <- driver, with explain
+# and the board builder (tools/) beside driver. common takes nothing of the machine but its clock.
+# A unit test (*_test.cc) may also include the shared test helpers (support/).
 # Usage: check_include_graph.sh [TREE]   (TREE defaults to the project; exit 1 on a violation)
 set -euo pipefail
 tree=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 
-# The folders each layer may include from, its own first.
+# What each layer may include from, its own folder first: a folder, or one header of one.
 declare -A allowed=(
-  [console]="console"
-  [common]="common console"
-  [listing]="listing common console"
-  [driver]="driver listing common console"
-  [explain]="explain driver listing common console"
-  [tools]="driver listing common console"
+  [base]="base"
+  [platform]="platform base"
+  [names]="names platform base"
+  [files]="files platform base"
+  [screen]="screen platform base"
+  [common]="common base platform/clock.h"
+  [listing]="listing common files names screen platform base"
+  [driver]="driver listing common files names screen platform base"
+  [explain]="explain driver listing common files names screen platform base"
+  [tools]="driver listing common files names screen platform base"
 )
+layers=(base platform names files screen common listing driver explain tools)
 
 violations=0
-for layer in console common listing driver explain tools; do
+for layer in "${layers[@]}"; do
   if [ "$layer" = tools ]; then folder="$tree/tools"; else folder="$tree/src/$layer"; fi
   [ -d "$folder" ] || continue
   while IFS= read -r file; do
@@ -26,8 +32,8 @@ for layer in console common listing driver explain tools; do
     while IFS=: read -r line target; do
       [[ "$target" == */* ]] || continue  # a header beside the file
       top=${target%%/*}
-      if [[ "$may" != *" $top "* ]]; then
-        echo "${file#"$tree"/}:$line: $layer includes \"$target\", above it"
+      if [[ "$may" != *" $top "* && "$may" != *" $target "* ]]; then
+        echo "${file#"$tree"/}:$line: $layer includes \"$target\", not below it"
         violations=$((violations + 1))
       fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]+"' "$file" |

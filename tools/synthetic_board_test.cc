@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/record_bytes.h"
-#include "support/scratch_folder.h"
+#include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
@@ -18,7 +18,6 @@ namespace {
 using testing::byteAt;
 using testing::int16At;
 using testing::int32At;
-using testing::ScratchFolder;
 using testing::textAt;
 
 // Conditions checked by hand against the default caller (SL 50, DSL 50, age 20, sex M, no AR
@@ -29,7 +28,7 @@ const std::set<std::string> kHoldForDefaultCaller = {"",   "S20", "D30|S99", "A1
                                                      "GM", "!FZ", "D10S10",  "P0"};
 
 TEST(SyntheticBoard, WritesTheCountsItReports) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   SyntheticBoardOptions options;
   options.bases = 7;
   options.entries = 50;
@@ -43,13 +42,13 @@ TEST(SyntheticBoard, WritesTheCountsItReports) {
   EXPECT_EQ(summary.entries, 50);
   EXPECT_EQ(summary.verboseRecords, 10);
 
-  const std::string status = folder.read("status.dat");
+  const std::string status = folder.readFile("status.dat");
   ASSERT_EQ(status.size(), 5666u);
   EXPECT_EQ(textAt(status, 0), "d/");
   EXPECT_EQ(byteAt(status, 2707), 1u);
-  const std::string uploads = folder.read("d/uploads.dat");
+  const std::string uploads = folder.readFile("d/uploads.dat");
   ASSERT_EQ(uploads.size(), 7 * 237u);
-  const std::string verbose = folder.read("d/verbose.dat");
+  const std::string verbose = folder.readFile("d/verbose.dat");
   ASSERT_EQ(verbose.size(), 10 * 204u);
 
   int hidden = 0;
@@ -63,7 +62,7 @@ TEST(SyntheticBoard, WritesTheCountsItReports) {
     const bool isHidden = kFailForDefaultCaller.contains(access);
     EXPECT_TRUE(isHidden || kHoldForDefaultCaller.contains(access)) << access;
     hidden += isHidden;
-    const std::string dir = folder.read("d/" + textAt(record, 41) + ".dir");
+    const std::string dir = folder.readFile("d/" + textAt(record, 41) + ".dir");
     const int count = int16At(dir, 79);
     EXPECT_EQ(dir.size(), static_cast<std::size_t>(count + 1) * 146);
     EXPECT_TRUE(count == 7 || count == 8) << "spread evenly: " << count;
@@ -92,7 +91,7 @@ TEST(SyntheticBoard, WritesTheCountsItReports) {
 }
 
 TEST(SyntheticBoard, TheSeedDecidesTheBytes) {
-  ScratchFolder a, b, c;
+  ScratchDirectory a, b, c;
   SyntheticBoardOptions options;
   options.bases = 3;
   options.entries = 20;
@@ -100,13 +99,13 @@ TEST(SyntheticBoard, TheSeedDecidesTheBytes) {
   writeSyntheticBoard(options, b.path());
   options.seed = 2;
   writeSyntheticBoard(options, c.path());
-  EXPECT_EQ(a.read("data/uploads.dat"), b.read("data/uploads.dat"));
-  EXPECT_EQ(a.read("data/S0000001.dir"), b.read("data/S0000001.dir"));
-  EXPECT_NE(a.read("data/S0000001.dir"), c.read("data/S0000001.dir"));
+  EXPECT_EQ(a.readFile("data/uploads.dat"), b.readFile("data/uploads.dat"));
+  EXPECT_EQ(a.readFile("data/S0000001.dir"), b.readFile("data/S0000001.dir"));
+  EXPECT_NE(a.readFile("data/S0000001.dir"), c.readFile("data/S0000001.dir"));
 }
 
 TEST(SyntheticBoard, SharesOfZeroAndOneAndAnEmptyBoard) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   SyntheticBoardOptions options;
   options.bases = 4;
   options.entries = 6;
@@ -122,14 +121,14 @@ TEST(SyntheticBoard, SharesOfZeroAndOneAndAnEmptyBoard) {
   EXPECT_EQ(summary.verboseRecords, 0);
   EXPECT_EQ(summary.hiddenBases, 4);
   EXPECT_EQ(summary.visibleEntries, 0);
-  EXPECT_EQ(folder.read("data/verbose.dat"), "");
+  EXPECT_EQ(folder.readFile("data/verbose.dat"), "");
 
-  ScratchFolder empty;
+  ScratchDirectory empty;
   options.bases = 0;
   options.entries = 0;
   summary = writeSyntheticBoard(options, empty.path());
   EXPECT_EQ(summary.bases, 0);
-  EXPECT_EQ(empty.read("data/uploads.dat"), "");
+  EXPECT_EQ(empty.readFile("data/uploads.dat"), "");
 }
 
 TEST(SyntheticBoard, RejectsOptionsOutOfRange) {
@@ -138,7 +137,7 @@ TEST(SyntheticBoard, RejectsOptionsOutOfRange) {
     change(options);
     return options;
   };
-  ScratchFolder folder;
+  ScratchDirectory folder;
   const std::vector<SyntheticBoardOptions> bad = {
       with([](SyntheticBoardOptions& o) { o.bases = -1; }),
       with([](SyntheticBoardOptions& o) { o.entries = -1; }),

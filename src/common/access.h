@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "common/caller_state.h"
 #include "common/user_record.h"
-#include "console/clock.h"
-#include "console/short_string.h"
+#include "platform/clock.h"
 
 namespace veldir {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/short_string.h"
 #include "common/time_of_day.h"
-#include "console/short_string.h"
 
 namespace veldir {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "console/clock.h"
-#include "console/short_string.h"
+#include "base/short_string.h"
+#include "platform/clock.h"
 
 namespace veldir {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/clock.h"
+#include "platform/clock.h"
 
 namespace veldir {
 namespace {

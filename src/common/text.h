@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/short_string.h"
+#include "base/short_string.h"
 
 namespace veldir {
 

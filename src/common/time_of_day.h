@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/clock.h"
+#include "platform/clock.h"
 
 namespace veldir {
 

@@ -4,7 +4,7 @@
 
 #include "common/caller_state.h"
 #include "common/dates.h"
-#include "console/clock.h"
+#include "platform/clock.h"
 
 namespace veldir {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/short_string.h"
+#include "base/short_string.h"
 
 namespace veldir {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "console/pc_colours.h"
-#include "console/short_string.h"
+#include "base/short_string.h"
+#include "screen/pc_colours.h"
 
 namespace veldir {
 

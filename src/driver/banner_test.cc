@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "console/console.h"
+#include "screen/console.h"
+#include "support/banner_text.h"
 #include "support/in_process_run.h"
 
 namespace veldir {
@@ -18,12 +20,9 @@ TEST(Banner, DrawsRowsOneToSixInTheirColours) {
   console.write("left from before");
   showBanner(console, "FILES.TXT");
   const Screen& screen = console.screen();
-  EXPECT_EQ(rowText(screen, 1), "Corvanel File Listing Utility for use with Corvanel v1.8a");
-  EXPECT_EQ(rowText(screen, 2), "Written by Nils Ardo  --  07/26/1989");
-  EXPECT_EQ(rowText(screen, 3), "Call The Wyvern BBS:    (555) 010-1989    2400 baud");
-  EXPECT_EQ(rowText(screen, 4), "");
-  EXPECT_EQ(rowText(screen, 5), "Outputting to \"FILES.TXT\"");
-  EXPECT_EQ(rowText(screen, 6), "");
+  const std::vector<std::string> rows = testing::bannerRows("FILES.TXT");
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    EXPECT_EQ(rowText(screen, static_cast<int>(r) + 1), rows[r]) << "row " << r + 1;
   EXPECT_EQ(rowText(screen, 7), "");
   EXPECT_EQ(screen.cell(1, 1).attribute, 9);
   EXPECT_EQ(screen.cell(1, 2).attribute, 9);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/run_end.h"
+#include "base/run_end.h"
 
 namespace veldir::driver_sites {
 

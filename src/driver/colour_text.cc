@@ -1,6 +1,6 @@
 #include "driver/colour_text.h"
 
-#include "console/short_string.h"
+#include "base/short_string.h"
 
 namespace veldir {
 

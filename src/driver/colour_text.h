@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/console.h"
+#include "screen/console.h"
 
 namespace veldir {
 

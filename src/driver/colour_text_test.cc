@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include "screen/console.h"
 
 namespace veldir {
 namespace {

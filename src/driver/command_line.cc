@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "console/short_string.h"
-#include "console/text_reader.h"
+#include "base/short_string.h"
 #include "driver/call_sites.h"
 #include "driver/help_notes.h"
 #include "driver/list_file_guard.h"
 #include "driver/reference_user.h"
 #include "driver/usage.h"
+#include "files/text_reader.h"
 
 namespace veldir {
 

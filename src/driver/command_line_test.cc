@@ -7,18 +7,16 @@
 #include <vector>
 
 #include "common/access.h"
-#include "console/console.h"
 #include "driver/reference_user.h"
-#include "support/scratch_folder.h"
+#include "screen/console.h"
+#include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
 
-using testing::ScratchFolder;
-
 /// A run context on the machine's files in a scratch folder, a fixed date and no screen.
 struct StartUp {
-  explicit StartUp(const ScratchFolder& folder, CalendarDate date = {2024, 6, 15, 6})
+  explicit StartUp(const ScratchDirectory& folder, CalendarDate date = {2024, 6, 15, 6})
       : clock(date, {10, 30, 0, 0}), files(folder.path()) {}
 
   veldir::Run& parse(const std::vector<std::string>& arguments) {
@@ -30,7 +28,7 @@ struct StartUp {
   Console console{output};
   FixedClock clock;
   FixedSteadyClock steadyClock;
-  PosixFileSystem files;
+  MachineFileSystem files;
   veldir::Run run{Platform{console, clock, steadyClock, files}};
 };
 
@@ -59,7 +57,7 @@ void PrintTo(const UserCase& c, std::ostream* os) {
 class ReferenceUserTest : public ::testing::TestWithParam<UserCase> {};
 
 TEST_P(ReferenceUserTest, OptionsGiveTheReferenceUser) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   StartUp startUp(folder);
   std::vector<std::string> arguments = {"LIST.TXT"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
@@ -124,13 +122,13 @@ TEST(CommandLine, AnArgumentLedByASlashIsAnOptionUnlessItHoldsAnotherSlash) {
 }
 
 TEST(CommandLine, AFullPathAfterTheListFileIsCopiedAsAPrefile) {
-  ScratchFolder folder;
-  folder.write("srv/s30/h.txt", "header\r\n");
-  const std::string fullPath = folder.file("srv/s30/h.txt");
+  ScratchDirectory folder;
+  folder.writeFile("srv/s30/h.txt", "header\r\n");
+  const std::string fullPath = folder.path("srv/s30/h.txt");
   ASSERT_EQ(fullPath.front(), '/');
   StartUp startUp(folder);
   const veldir::Run& run = startUp.parse({"LIST.TXT", fullPath});
-  EXPECT_EQ(folder.read("LIST.TXT"), "header\r\n");
+  EXPECT_EQ(folder.readFile("LIST.TXT"), "header\r\n");
   EXPECT_EQ(run.referenceUser.sl, 50);
 }
 
@@ -141,7 +139,7 @@ TEST(ReferenceUser, BirthDateForAgeIn1989) {
 }
 
 TEST(ReferenceUser, KeepsTheAgeItWasGivenForTheAgeTest) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   StartUp startUp(folder);
   const veldir::Run& run = startUp.parse({"LIST.TXT", "-o40"});
   const AccessContext context{run.caller, startUp.clock};
@@ -151,7 +149,7 @@ TEST(ReferenceUser, KeepsTheAgeItWasGivenForTheAgeTest) {
 }
 
 TEST(CommandLine, TheFirstArgumentIsAlwaysTheListFile) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   StartUp startUp(folder);
   const veldir::Run& run = startUp.parse({"-v"});
   EXPECT_TRUE(run.showExtendedDescriptions);
@@ -159,7 +157,7 @@ TEST(CommandLine, TheFirstArgumentIsAlwaysTheListFile) {
 }
 
 TEST(CommandLine, FormsTheDataFileNamesFromTheDataPath) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   StartUp startUp(folder);
   startUp.run.status.dataPath = LineText("C:\\BBS");
   const veldir::Run& run = startUp.parse({"LIST.TXT"});
@@ -182,14 +180,14 @@ void PrintTo(const PrefileCase& c, std::ostream* os) {
 class PrefileTest : public ::testing::TestWithParam<PrefileCase> {};
 
 TEST_P(PrefileTest, CopiesPrefilesToTheTopOfTheListFile) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   for (const auto& [name, bytes] : GetParam().files)
-    folder.write(name, bytes);
+    folder.writeFile(name, bytes);
   StartUp startUp(folder);
   std::vector<std::string> arguments = {"LIST.TXT"};
   arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   startUp.parse(arguments);
-  EXPECT_EQ(folder.read("LIST.TXT"), GetParam().listFile);
+  EXPECT_EQ(folder.readFile("LIST.TXT"), GetParam().listFile);
 }
 
 const std::string kLong(300, 'L');
@@ -221,41 +219,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(CommandLine, OpensEveryNameInFull) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   std::string deep;
   for (int i = 0; i < 30; ++i)
     deep += "folder" + std::to_string(i) + "/";
-  folder.write(deep + "pre.txt", "from deep down\r\n");
+  folder.writeFile(deep + "pre.txt", "from deep down\r\n");
   const std::string listName = deep + "LIST.TXT";
   ASSERT_GT(listName.size(), 255u);
   StartUp startUp(folder);
   startUp.parse({listName, deep + "pre.txt"});
-  EXPECT_EQ(folder.read(listName), "from deep down\r\n");
+  EXPECT_EQ(folder.readFile(listName), "from deep down\r\n");
   EXPECT_FALSE(folder.exists(listName.substr(0, 255)));
 }
 
 TEST(CommandLine, ListFileThatCannotBeCreatedIsFatal) {
-  ScratchFolder folder;
-  folder.write("adir/x", "");
+  ScratchDirectory folder;
+  folder.writeFile("adir/x", "");
   for (const std::string name : {"adir", "nofolder/LIST.TXT"}) {
     StartUp startUp(folder);
     try {
       parseCommandLine(startUp.run, {name});
       ADD_FAILURE() << name << " was created";
     } catch (const FatalError& fatal) {
-      EXPECT_EQ(fatal.message, "Unable to open output file \"" + name + "\"");
+      EXPECT_EQ(fatal.message(), "Unable to open output file \"" + name + "\"");
     }
   }
 }
 
 TEST(CommandLine, NeverReplacesAFileTheRunReads) {
-  ScratchFolder folder;
+  ScratchDirectory folder;
   const std::string status(5666, '\0');
-  folder.write("status.dat", status);
-  folder.write("data/uploads.dat", "uploads");
-  folder.write("data/General.DIR", "directory");
-  folder.write("pre.txt", "prefile");
-  std::filesystem::create_symlink("status.dat", folder.file("link.txt"));
+  folder.writeFile("status.dat", status);
+  folder.writeFile("data/uploads.dat", "uploads");
+  folder.writeFile("data/General.DIR", "directory");
+  folder.writeFile("pre.txt", "prefile");
+  std::filesystem::create_symlink("status.dat", folder.path("link.txt"));
   const std::vector<std::pair<std::string, std::string>> inputs = {
       {"status.dat", status},
       {"data/uploads.dat", "uploads"},
@@ -266,7 +264,7 @@ TEST(CommandLine, NeverReplacesAFileTheRunReads) {
     StartUp startUp(folder);
     startUp.run.status.dataPath = LineText("data/");
     EXPECT_THROW(parseCommandLine(startUp.run, {name, "pre.txt"}), FatalError) << name;
-    EXPECT_EQ(folder.read(name), bytes) << name;
+    EXPECT_EQ(folder.readFile(name), bytes) << name;
   }
 }
 

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/environment.h"
-#include "console/fatal_signal.h"
-#include "console/file_system.h"
-#include "console/interrupt.h"
-#include "console/list_file_cleanup.h"
-#include "console/terminal.h"
-#include "console/terminal_alarm.h"
-#include "console/transcript_output.h"
 #include "driver/entry.h"
 #include "driver/machine_run.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/fatal_signal.h"
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "platform/list_file_cleanup.h"
+#include "screen/terminal.h"
+#include "screen/terminal_alarm.h"
+#include "screen/transcript_output.h"
 
 namespace veldir {
 
@@ -50,7 +50,7 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<FileSystem> machineFileSystem() {
-  return std::make_unique<PosixFileSystem>();
+  return std::make_unique<MachineFileSystem>();
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -69,7 +69,7 @@ int runFromCommandLine(int argc, char** argv) {
   FdSink standardOutput(1);
   FdSink standardError(2);
   SystemClock clock;
-  PosixFileSystem files(interrupt);
+  MachineFileSystem files(interrupt);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   auto run = [&](ScreenOutput& output) {
     return runOnMachine(arguments, output, interrupt, clock, files, standardError);

@@ -6,19 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/environment.h"
-#include "console/fatal_signal.h"
-#include "console/file_system.h"
-#include "console/interrupt.h"
-#include "console/list_file_cleanup.h"
-#include "console/transcript_output.h"
-#include "console/win32_file.h"
-#include "console/windows_console.h"
-#include "console/windows_file_system.h"
 #include "driver/entry.h"
 #include "driver/machine_run.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/fatal_signal.h"
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "platform/list_file_cleanup.h"
+#include "platform/win32_file.h"
+#include "screen/transcript_output.h"
+#include "screen/windows_console.h"
 
 namespace veldir {
 
@@ -51,7 +50,7 @@ std::vector<std::string> commandLineArguments(int, char**) {
 }
 
 std::unique_ptr<FileSystem> machineFileSystem() {
-  return std::make_unique<WindowsFileSystem>();
+  return std::make_unique<MachineFileSystem>();
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -66,7 +65,7 @@ int runFromCommandLine(int argc, char** argv) {
   FdSink standardOutput(1);
   FdSink standardError(2);
   SystemClock clock;
-  WindowsFileSystem files(interrupt);
+  MachineFileSystem files(interrupt);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   auto run = [&](ScreenOutput& output) {
     return runOnMachine(arguments, output, interrupt, clock, files, standardError);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/file_system.h"
+#include "platform/file_system.h"
 
 namespace veldir {
 
@@ -16,7 +16,7 @@ int runFromCommandLine(int argc, char** argv);
 /// Windows the command line as the system keeps it, in UTF-16 (argc and argv unused).
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-/// The machine's own files: PosixFileSystem, or WindowsFileSystem on Windows.
+/// The machine's own files (MachineFileSystem).
 std::unique_ptr<FileSystem> machineFileSystem();
 
 }  // namespace veldir

@@ -1,14 +1,14 @@
 #include "driver/list_file_guard.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "console/record_file.h"
-#include "console/system_names.h"
+#include "files/record_file.h"
+#include "listing/base_list.h"
 #include "listing/directory_file.h"
 #include "listing/records.h"
+#include "platform/system_names.h"
 
 namespace veldir {
 
@@ -41,41 +41,25 @@ class ListFileMatcher {
 
   bool reaches(const std::string& formed) {
     if (place_ && names_.wouldResolveTo(formed, place_->folder, place_->leaf)) return true;
-    return existing_ && identifyBoardFile(formed) == existing_;
+    return existing_ && names_.identify(formed) == existing_;
   }
 
  private:
-  /// As when opening: a name located as formed is identified at once; only a miss is looked up.
-  std::optional<FileIdentity> identifyBoardFile(const std::string& formed) {
-    const std::optional<BoardNames::Location> location = names_.locate(formed);
-    if (!location) return std::nullopt;
-    FileSystem& files = names_.files();
-    std::optional<FileIdentity> identity = files.identify(location->path);
-    if (!identity && location->asFormed) {
-      const std::string path = names_.resolveAfterMiss(formed);
-      if (path != location->path) identity = files.identify(path);
-    }
-    return identity;
-  }
-
   BoardNames& names_;
   std::optional<FileIdentity> existing_;
   std::optional<ListFilePlace> place_;
 };
 
-/// True when a directory file named in uploads.dat reaches the list file. Errors end the search.
+/// True when a directory file named in uploads.dat reaches the list file. uploads.dat is read
+/// quietly: a failure ends the search, not the run.
 bool namesDirectoryFile(const Run& run, ListFileMatcher& matcher) {
   int error = 0;
-  auto uploads = RecordFile::openBoardFile(run.names, run.uploadsName, kFileBaseRecordSize, error);
+  auto uploads =
+      RecordFile::over(run.names.openRecordFile(run.uploadsName, error), kFileBaseRecordSize);
   if (!uploads) return false;
-  std::array<std::uint8_t, kFileBaseRecordSize> bytes{};
-  for (std::int64_t n = 0;; ++n) {
-    run.platform.interrupt().check();
-    std::int64_t count = 0;
-    if (uploads->recordCount(count) != 0 || n >= count) break;
-    if (uploads->readRecord(n, bytes.data()) != 0) break;
-    const FileBaseRecord base = decodeFileBaseRecord(FileBaseBytes(bytes));
-    if (matcher.reaches(directoryFileName(run.status.dataPath.view(), base))) return true;
+  BaseWalk walk(*uploads, run.platform.interrupt(), BaseWalk::Failures::kEndTheWalk);
+  while (walk.next()) {
+    if (matcher.reaches(directoryFileName(run.status.dataPath.view(), walk.base()))) return true;
   }
   return false;
 }

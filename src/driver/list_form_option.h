@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "listing/list_forms.h"
+#include "screen/console.h"
 
 namespace veldir {
 

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "console/console.h"
-#include "console/drive_folders.h"
-#include "console/steady_clock.h"
-#include "console/terminal_alarm.h"
-#include "console/terminal_output.h"
 #include "driver/program.h"
+#include "names/drive_folders.h"
+#include "platform/steady_clock.h"
+#include "screen/console.h"
+#include "screen/terminal_alarm.h"
+#include "screen/terminal_output.h"
 
 namespace veldir {
 

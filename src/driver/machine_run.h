@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/file_system.h"
-#include "console/interrupt.h"
-#include "console/screen_output.h"
-#include "console/terminal.h"
-#include "console/terminal_render.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "screen/screen_output.h"
+#include "screen/terminal.h"
+#include "screen/terminal_render.h"
 
 namespace veldir {
 

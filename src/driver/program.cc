@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "driver/banner.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
+#include "driver/end_report.h"
 #include "driver/list_form_option.h"
 #include "driver/passed_over_report.h"
 #include "driver/status_file.h"
@@ -53,7 +54,8 @@ Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
     placeFinalCursor(settled.platform.console);
     return listed;
   } catch (const RunEnd& end) {
-    return {end.exitCode(), end.report(), end.interrupted(), std::nullopt};
+    return {exitCodeOf(end), reportLineOf(end), end.kind() == RunEnd::Kind::kInterrupted,
+            std::nullopt};
   } catch (const std::bad_alloc&) {
     // Out of memory, wherever it happened: a failed operation like any other, with the system's
     // code for it. The run context is gone by the time the report is written, so the memory
@@ -109,7 +111,7 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   int exitCode = ending.exitCode;
   if (ending.errorsLine) errors.write(errorLine(*ending.errorsLine));
   if (auto failure = report(console, errors, ending)) {
-    errors.write(runtimeFailureText(failure->code, failure->site) + "\n");
+    errors.write(runtimeFailureText(failure->code(), failure->site()) + "\n");
   }
   // The transcript goes out at the end: a standard output that fails only then has not shown
   // the report either, so it goes to errors ahead of the failure that hid it.

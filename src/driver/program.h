@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
 #include "listing/run.h"
+#include "platform/byte_sink.h"
 
 namespace veldir {
 

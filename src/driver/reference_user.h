@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/clock.h"
-#include "console/short_string.h"
+#include "base/short_string.h"
 #include "listing/run.h"
+#include "platform/clock.h"
 
 namespace veldir {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "console/record_file.h"
 #include "driver/call_sites.h"
+#include "files/record_file.h"
 #include "listing/records.h"
 
 namespace veldir {
@@ -11,7 +11,7 @@ namespace veldir {
 std::optional<StatusFileFailure> loadStatusRecord(BoardNames& names, StatusRecord& status) {
   using Step = StatusFileFailure::Step;
   int error = 0;
-  auto file = RecordFile::openBoardFile(names, "status.dat", kStatusRecordSize, error);
+  auto file = RecordFile::over(names.openRecordFile("status.dat", error), kStatusRecordSize);
   if (!file) return StatusFileFailure{Step::kOpen, error};
   std::array<std::uint8_t, kStatusRecordSize> record{};
   if (const int code = file->readRecord(0, record.data()); code != 0) {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/file_system.h"
 #include "listing/run.h"
+#include "platform/file_system.h"
 
 namespace veldir {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/pc_colours.h"
 #include "driver/banner.h"
 #include "driver/colour_text.h"
 #include "driver/version.h"
+#include "screen/pc_colours.h"
 
 namespace veldir {
 

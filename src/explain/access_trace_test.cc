@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/file_system.h"
-#include "console/steady_clock.h"
 #include "driver/reference_user.h"
 #include "listing/run.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
+#include "screen/console.h"
 
 namespace veldir {
 namespace {
@@ -49,7 +49,7 @@ class TraceTest : public ::testing::Test {
 
   FixedClock clock_{{2024, 6, 15, 6}, {12, 0, 0, 0}};
   FixedSteadyClock steadyClock_;
-  PosixFileSystem files_;
+  MachineFileSystem files_;
   NoOutput noScreen_;
   Console console_{noScreen_};
   veldir::Run run_{Platform{console_, clock_, steadyClock_, files_}};

@@ -14,13 +14,13 @@ void countDirectory(const Run& run, BaseExplanation& explained) {
   try {
     file = openDirectoryFile(run.names, run.status.dataPath.view(), explained.base, error);
   } catch (const RuntimeFailure& failure) {
-    if (failure.site != kFolderListingSite) throw;
+    if (failure.site() != kFolderListingSite) throw;
     // A folder on the way could not be listed, for a reason of the system: veldir ends its run
     // with that failure.
     explained.directory = DirectoryState::kFailed;
-    explained.openError = failure.code;
-    explained.failure = failure.code;
-    explained.failureSite = failure.site;
+    explained.openError = failure.code();
+    explained.failure = failure.code();
+    explained.failureSite = failure.site();
     return;
   }
   if (!file) explained.openError = error;

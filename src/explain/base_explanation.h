@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "explain/access_trace.h"
 #include "listing/base_list.h"
 #include "listing/records.h"

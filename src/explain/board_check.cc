@@ -4,21 +4,22 @@
 #include <memory>
 #include <utility>
 
-#include "console/board_name_rules.h"
-#include "console/board_name_text.h"
-#include "console/drive_folders.h"
-#include "console/file_result.h"
-#include "console/open_failure.h"
-#include "console/record_file.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
+#include "driver/end_report.h"
 #include "driver/reference_user.h"
 #include "driver/status_file.h"
+#include "files/record_file.h"
 #include "listing/base_list.h"
 #include "listing/call_sites.h"
 #include "listing/records.h"
 #include "listing/scan.h"
+#include "names/board_name_rules.h"
+#include "names/board_name_text.h"
+#include "names/drive_folders.h"
+#include "platform/file_result.h"
+#include "platform/open_failure.h"
 
 namespace veldir {
 
@@ -146,7 +147,7 @@ std::string driveRootHint(FileSystem& files, const std::string& formed,
 }
 
 /// veldir's exit code for a runtime failure: the code, as the process's exit status holds it.
-int exitCodeOf(int failureCode) {
+int exitStatusOf(int failureCode) {
   return failureCode & 0xFF;
 }
 
@@ -158,7 +159,7 @@ std::optional<RuntimeFailure> listingFailureIn(Look&& look) {
   try {
     look();
   } catch (const RuntimeFailure& failure) {
-    if (failure.site != kFolderListingSite) throw;
+    if (failure.site() != kFolderListingSite) throw;
     return failure;
   }
   return std::nullopt;
@@ -168,10 +169,10 @@ std::optional<RuntimeFailure> listingFailureIn(Look&& look) {
 /// reason of the system; notes the stop it makes veldir's run end with.
 BoardFileCheck stopOnListing(BoardNames& names, std::string file, const std::string& formed,
                              const RuntimeFailure& listing, BoardCheck& check) {
-  BoardFileCheck described = describeBoardFile(names, std::move(file), formed, listing.code);
+  BoardFileCheck described = describeBoardFile(names, std::move(file), formed, listing.code());
   described.verdict = FileVerdict::kListingFails;
-  described.error = listing.code;
-  check.stop(runtimeFailureText(listing.code, listing.site), exitCodeOf(listing.code));
+  described.error = listing.code();
+  check.stop(runtimeFailureText(listing.code(), listing.site()), exitStatusOf(listing.code()));
   return described;
 }
 
@@ -193,13 +194,13 @@ BoardFileCheck checkStatusFile(BoardNames& names, StatusRecord& status, BoardChe
       file.error = failure->code;
       file.recordSize = kStatusRecordSize;
       check.stop(runtimeFailureText(failure->code, driver_sites::kStatusRead),
-                 exitCodeOf(failure->code));
+                 exitStatusOf(failure->code));
       break;
     case Step::kClose:
       file.verdict = FileVerdict::kReadFails;
       file.error = failure->code;
       check.stop(runtimeFailureText(failure->code, driver_sites::kStatusClose),
-                 exitCodeOf(failure->code));
+                 exitStatusOf(failure->code));
       break;
   }
   return file;
@@ -212,16 +213,17 @@ std::unique_ptr<RecordFile> openScanFile(Run& run, const std::string& formed,
                                          CallSite site, BoardCheck& check) {
   int error = 0;
   std::unique_ptr<RecordFile> opened;
-  if (const auto listing = listingFailureIn(
-          [&] { opened = RecordFile::openBoardFile(run.names, formed, recordSize, error); })) {
+  if (const auto listing = listingFailureIn([&] {
+        opened = RecordFile::over(run.names.openRecordFile(formed, error), recordSize);
+      })) {
     check.files.push_back(stopOnListing(run.names, ownName, formed, *listing, check));
     return nullptr;
   }
   check.files.push_back(describeBoardFile(run.names, ownName, formed, opened ? kFileOk : error));
   if (!opened && failsForTheSystem(error)) {
-    check.stop(runtimeFailureText(error, site), exitCodeOf(error));
+    check.stop(runtimeFailureText(error, site), exitStatusOf(error));
   } else if (!opened) {
-    check.stop(fatalErrorText(openingFailureMessage(run, ownName)), 1);
+    check.stop(fatalErrorText(openingFailureMessage(run, ownName)), kFatalExitCode);
   }
   return opened;
 }
@@ -250,7 +252,7 @@ BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCh
         file.error = base.failure;
         file.recordSize = kFileEntryRecordSize;
       }
-      check.stop(runtimeFailureText(base.failure, base.failureSite), exitCodeOf(base.failure));
+      check.stop(runtimeFailureText(base.failure, base.failureSite), exitStatusOf(base.failure));
       break;
   }
   return file;
@@ -329,7 +331,7 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
   check.error = openError;
   if (const auto listing = listingFailureIn([&] { check.resolution = names.explain(formed); })) {
     check.verdict = FileVerdict::kListingFails;
-    check.error = listing->code;
+    check.error = listing->code();
     return check;
   }
   if (openError == kFileOk) return check;
@@ -395,7 +397,7 @@ CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
     run.listFileName = commandLine->listFile;
     check.commandLine = checkCommandLine(run, *commandLine);
     if (check.commandLine->listFile.stops()) {
-      check.stop(fatalErrorText(listFileFailureMessage(run.listFileName)), 1);
+      check.stop(fatalErrorText(listFileFailureMessage(run.listFileName)), kFatalExitCode);
     }
   }
   buildReferenceUser(run);
@@ -441,7 +443,7 @@ CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
       board.bases.push_back(std::move(base));
     }
   } catch (const RuntimeFailure& failure) {
-    check.stop(runtimeFailureText(failure.code, failure.site), exitCodeOf(failure.code));
+    check.stop(runtimeFailureText(failure.code(), failure.site()), exitStatusOf(failure.code()));
   }
   if (!check.veldir.stops) check.veldir.entries = board.totals.entries;
   return board;

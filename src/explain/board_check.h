@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/board_names.h"
 #include "explain/base_explanation.h"
 #include "explain/command_line_check.h"
 #include "explain/explain_arguments.h"
 #include "listing/run.h"
+#include "names/board_names.h"
 
 namespace veldir {
 

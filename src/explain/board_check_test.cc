@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <string>
 
-#include "console/board_names.h"
-#include "console/drive_folders.h"
-#include "console/file_result.h"
-#include "console/steady_clock.h"
+#include "names/board_names.h"
+#include "names/drive_folders.h"
+#include "platform/file_result.h"
+#include "platform/steady_clock.h"
 #include "support/memory_file_system.h"
 
 namespace veldir {

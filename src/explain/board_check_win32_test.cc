@@ -6,15 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "console/board_names.h"
-#include "console/drive_folders.h"
-#include "console/open_failure.h"
-#include "console/win32_file.h"
-#include "console/windows_file_system.h"
 #include "explain/board_check.h"
 #include "explain/json_report.h"
 #include "explain/text_report.h"
 #include "listing/directory_file.h"
+#include "names/board_names.h"
+#include "names/drive_folders.h"
+#include "platform/open_failure.h"
+#include "platform/win32_file.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -25,7 +24,7 @@ namespace {
 /// base is passed over as veldir passes it over.
 TEST(BoardCheckWindows, AFileHeldOpenByAnotherProgramIsInUse) {
   ScratchDirectory scratch;
-  WindowsFileSystem files(scratch.path());
+  MachineFileSystem files(scratch.path());
   scratch.writeFile("MAIN.dir", std::string(145, ' '));
   const HANDLE holder = CreateFileW(systemName(scratch.path("MAIN.dir"))->c_str(), GENERIC_READ, 0,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -65,7 +64,7 @@ TEST(BoardCheckWindows, ADriveLetterWithNoVariableIsTheMachinesDrive) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"VELDIR_DRIVE_C", nullptr));
   ASSERT_TRUE(SetEnvironmentVariableW(L"VELDIR_DRIVE_Q", nullptr));
   ASSERT_EQ(GetDriveTypeW(L"Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
-  WindowsFileSystem files;
+  MachineFileSystem files;
   const FixedSteadyClock steadyClock;
   BoardNames names(files, processDriveFolders(), steadyClock);
   BoardCheck check;

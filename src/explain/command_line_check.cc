@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "console/file_result.h"
 #include "driver/command_line.h"
 #include "driver/list_file_guard.h"
+#include "platform/file_result.h"
 
 namespace veldir {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "console/board_name_rules.h"
+#include "names/board_name_rules.h"
 
 namespace veldir {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "console/drive_folders.h"
 #include "listing/run.h"
+#include "names/drive_folders.h"
 
 namespace veldir {
 

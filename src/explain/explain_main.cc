@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/environment.h"
-#include "console/file_system.h"
-#include "console/steady_clock.h"
 #include "driver/entry.h"
 #include "explain/explain_program.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = veldir::commandLineArguments(argc, argv);

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console/console.h"
-#include "console/drive_folders.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
+#include "driver/end_report.h"
 #include "driver/version.h"
 #include "explain/board_check.h"
 #include "explain/explain_arguments.h"
@@ -15,6 +14,8 @@
 #include "explain/reference_summary.h"
 #include "explain/text_report.h"
 #include "listing/run.h"
+#include "names/drive_folders.h"
+#include "screen/console.h"
 
 namespace veldir {
 
@@ -39,11 +40,14 @@ constexpr std::string_view kUsage =
 /// The exit code of a command line that veldir-explain refuses.
 constexpr int kRefusedExitCode = 2;
 
-/// Something that stops the report, said on standard error after "veldir-explain: ".
-struct Stop : RunEnd {
-  explicit Stop(std::string text) : RunEnd(1, false), message(std::move(text)) {}
+/// Something that stops the report, said on standard error after "veldir-explain: ", exit
+/// code 1.
+struct Stop {
   std::string message;
 };
+
+/// The exit code of a report that stopped.
+constexpr int kStoppedExitCode = 1;
 
 /// An argument as typed, its control bytes shown as "?" so that none reaches the terminal.
 std::string typed(std::string_view argument) {
@@ -133,10 +137,10 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
     return explain(run, read, report);
   } catch (const Stop& stop) {
     errors.write("veldir-explain: " + stop.message + "\n");
-    return stop.exitCode();
+    return kStoppedExitCode;
   } catch (const RunEnd& end) {
-    errors.write("veldir-explain: " + end.report().value_or("") + "\n");
-    return end.exitCode();
+    errors.write("veldir-explain: " + reportLineOf(end).value_or("") + "\n");
+    return exitCodeOf(end);
   }
 }
 

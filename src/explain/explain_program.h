@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/file_system.h"
-#include "console/steady_clock.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
 
 namespace veldir {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/file_system.h"
-#include "console/steady_clock.h"
 #include "driver/version.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
 #include "support/board_folder.h"
 #include "support/in_process_run.h"
 #include "support/json_syntax.h"
@@ -43,7 +43,7 @@ Outcome explainIn(const ScratchDirectory& folder, const std::vector<std::string>
                   int outputFailure = 0) {
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
   const FixedSteadyClock steadyClock;
-  PosixFileSystem files(folder.path());
+  MachineFileSystem files(folder.path());
   StringSink output;
   StringSink errors;
   output.failWith(outputFailure);
@@ -573,16 +573,16 @@ TEST(ExplainRun, SaysWhereVeldirWouldStopBeforeTheBases) {
 
 /// The board's files, with every open of one file, or every listing of one folder, failing with
 /// a code, as they do once the system has no file descriptor (or no memory) left for them.
-class RefusingFileSystem : public PosixFileSystem {
+class RefusingFileSystem : public MachineFileSystem {
  public:
   RefusingFileSystem(const std::string& folder, std::string refused, int code)
-      : PosixFileSystem(folder), refused_(std::move(refused)), code_(code) {}
+      : MachineFileSystem(folder), refused_(std::move(refused)), code_(code) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path == refused_) {
       error = code_;
       return nullptr;
     }
-    return PosixFileSystem::openRecordFile(path, error);
+    return MachineFileSystem::openRecordFile(path, error);
   }
   std::optional<std::vector<std::string>> listDirectory(const std::string& path,
                                                         int& error) override {
@@ -590,7 +590,7 @@ class RefusingFileSystem : public PosixFileSystem {
       error = code_;
       return std::nullopt;
     }
-    return PosixFileSystem::listDirectory(path, error);
+    return MachineFileSystem::listDirectory(path, error);
   }
 
  private:

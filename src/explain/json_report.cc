@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "console/board_name_text.h"
-#include "console/cp437.h"
-#include "console/drive_folders.h"
+#include "base/cp437.h"
 #include "listing/listing_format.h"
+#include "names/board_name_text.h"
+#include "names/drive_folders.h"
 
 namespace veldir {
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "console/board_name_text.h"
-#include "console/cp437.h"
-#include "console/drive_folders.h"
-#include "console/open_failure.h"
+#include "base/cp437.h"
 #include "listing/listing_format.h"
+#include "names/board_name_text.h"
+#include "names/drive_folders.h"
+#include "platform/open_failure.h"
 
 namespace veldir {
 

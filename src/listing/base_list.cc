@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "base/run_end.h"
 #include "common/access.h"
-#include "console/run_end.h"
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
 #include "listing/listing_format.h"
@@ -14,13 +14,20 @@ bool BaseWalk::next() {
   interrupt_.check();
   if (number_ >= 0) {
     std::int64_t records = 0;
-    checkFileOperation(uploads_.recordCount(records), sites::kBaseCount);
+    if (!succeeded(uploads_.recordCount(records), sites::kBaseCount)) return false;
     if (number_ + 1 == records) return false;
   }
   ++number_;
-  checkFileOperation(uploads_.readRecord(number_, bytes_.data()), sites::kBaseRead);
+  if (!succeeded(uploads_.readRecord(number_, bytes_.data()), sites::kBaseRead)) return false;
   base_ = decodeFileBaseRecord(bytes_);
   return true;
+}
+
+bool BaseWalk::succeeded(int result, CallSite site) {
+  if (result == 0) return true;
+  if (failures_ == Failures::kEndTheRun) failOperation(result, site);
+  failure_ = result;
+  return false;
 }
 
 bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* observer) {

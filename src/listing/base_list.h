@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "common/access.h"
-#include "console/record_file.h"
+#include "files/record_file.h"
 #include "listing/list_contents.h"
 #include "listing/passed_over.h"
 #include "listing/records.h"
@@ -12,24 +12,39 @@
 
 namespace veldir {
 
-/// The walk over the bases of uploads.dat, shared by the counting and the listing pass. Record 0
-/// is read before the first end test, so an empty uploads.dat ends the run (a short read); the
-/// record count is asked from the file's size at every end test. Every read and size query is
-/// checked, and the interrupt is looked at before every base.
+/// The one walk over the bases of uploads.dat: the counting and the listing pass, and the
+/// guard's quiet look at the directory files it names. Record 0 is read before the first end
+/// test, so an empty uploads.dat is a short read; the record count is asked from the file's
+/// size at every end test. Every read and size query is checked, and the interrupt is looked at
+/// before every base.
 class BaseWalk {
  public:
-  BaseWalk(RecordFile& uploads, const Interrupt& interrupt)
-      : uploads_(uploads), interrupt_(interrupt) {}
+  /// What a failed read or size query does: end the run with its runtime failure report (the
+  /// scan's passes), or end only the walk, failure() then telling it (the guard, which reads
+  /// uploads.dat quietly: a damaged one names no directory file).
+  enum class Failures { kEndTheRun, kEndTheWalk };
+
+  BaseWalk(RecordFile& uploads, const Interrupt& interrupt,
+           Failures failures = Failures::kEndTheRun)
+      : uploads_(uploads), interrupt_(interrupt), failures_(failures) {}
 
   /// Moves to the next base; false when the walk has ended.
   bool next();
+  /// The failure code that ended a quiet walk; 0 while it goes on and once it has reached the
+  /// last base.
+  int failure() const { return failure_; }
   const FileBaseRecord& base() const { return base_; }
   /// The base's record number in uploads.dat, its base number.
   std::int64_t number() const { return number_; }
 
  private:
+  /// True for result 0; else ends the run, or for a quiet walk notes the failure.
+  bool succeeded(int result, CallSite site);
+
   RecordFile& uploads_;
   const Interrupt& interrupt_;
+  Failures failures_;
+  int failure_ = 0;
   std::array<std::uint8_t, kFileBaseRecordSize> bytes_{};
   FileBaseRecord base_;
   std::int64_t number_ = -1;

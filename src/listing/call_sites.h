@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/run_end.h"
+#include "base/run_end.h"
 
 namespace veldir::sites {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "console/open_failure.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "listing/call_sites.h"
+#include "platform/open_failure.h"
 
 namespace veldir {
 
@@ -19,8 +19,8 @@ std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& b
 
 std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_view dataPath,
                                               const FileBaseRecord& base, int& error) {
-  return RecordFile::openBoardFile(names, directoryFileName(dataPath, base), kFileEntryRecordSize,
-                                   error);
+  return RecordFile::over(names.openRecordFile(directoryFileName(dataPath, base), error),
+                          kFileEntryRecordSize);
 }
 
 bool passesBaseOver(int openError) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/file_system.h"
-#include "console/record_file.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
+#include "files/record_file.h"
 #include "listing/passed_over.h"
 #include "listing/records.h"
+#include "platform/file_system.h"
 
 namespace veldir {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "listing/call_sites.h"
 
 namespace veldir {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "console/record_file.h"
-#include "console/text_writer.h"
+#include "files/record_file.h"
+#include "files/text_writer.h"
 #include "listing/records.h"
 
 namespace veldir {

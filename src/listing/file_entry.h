@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/record_file.h"
+#include "files/record_file.h"
 #include "listing/list_writer.h"
 #include "listing/records.h"
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "console/run_end.h"
-#include "console/short_string.h"
+#include "base/run_end.h"
+#include "base/short_string.h"
 #include "listing/base_name_colours.h"
 #include "listing/call_sites.h"
 #include "listing/html_page_style.h"

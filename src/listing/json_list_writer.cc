@@ -1,7 +1,7 @@
 #include "listing/json_list_writer.h"
 
-#include "console/run_end.h"
-#include "console/short_string.h"
+#include "base/run_end.h"
+#include "base/short_string.h"
 #include "listing/base_name_colours.h"
 #include "listing/call_sites.h"
 #include "listing/listing_format.h"

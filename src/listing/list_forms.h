@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "console/file_system.h"
 #include "listing/list_writer.h"
+#include "platform/file_system.h"
 
 namespace veldir {
 

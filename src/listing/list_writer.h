@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "console/text_writer.h"
+#include "files/text_writer.h"
 #include "listing/extended_descriptions.h"
 #include "listing/list_contents.h"
 #include "listing/records.h"

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "console/run_end.h"
+#include "base/run_end.h"
 #include "listing/call_sites.h"
 
 namespace veldir {

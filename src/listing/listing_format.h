@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "console/short_string.h"
-#include "console/text_writer.h"
+#include "base/short_string.h"
+#include "files/text_writer.h"
 #include "listing/records.h"
 #include "listing/run.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "support/html_document.h"
 #include "support/json_value.h"
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <utility>
 
-#include "console/file_result.h"
-#include "console/open_failure.h"
 #include "listing/listing_format.h"
+#include "platform/file_result.h"
+#include "platform/open_failure.h"
 
 namespace veldir {
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "console/board_names.h"
 #include "listing/records.h"
+#include "names/board_names.h"
 
 namespace veldir {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/board_names.h"
-#include "console/steady_clock.h"
 #include "listing/directory_file.h"
+#include "names/board_names.h"
+#include "platform/steady_clock.h"
 #include "support/memory_file_system.h"
 
 namespace veldir {

@@ -3,10 +3,10 @@
 #include <charconv>
 #include <string_view>
 
+#include "base/short_string.h"
 #include "common/text.h"
-#include "console/pc_colours.h"
-#include "console/short_string.h"
 #include "listing/listing_format.h"
+#include "screen/pc_colours.h"
 
 namespace veldir {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/console.h"
 #include "listing/records.h"
+#include "screen/console.h"
 
 namespace veldir {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/short_string.h"
+#include "base/short_string.h"
 
 namespace veldir {
 

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "base/short_string.h"
 #include "common/caller_state.h"
 #include "common/user_record.h"
-#include "console/board_names.h"
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/drive_folders.h"
-#include "console/file_system.h"
-#include "console/short_string.h"
-#include "console/steady_clock.h"
-#include "console/text_writer.h"
+#include "files/text_writer.h"
 #include "listing/records.h"
+#include "names/board_names.h"
+#include "names/drive_folders.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
+#include "screen/console.h"
 
 namespace veldir {
 

@@ -5,10 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/open_failure.h"
-#include "console/pc_colours.h"
-#include "console/record_file.h"
-#include "console/run_end.h"
+#include "base/run_end.h"
+#include "files/record_file.h"
 #include "listing/base_list.h"
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
@@ -16,6 +14,8 @@
 #include "listing/progress_display.h"
 #include "listing/records.h"
 #include "listing/text_list_writer.h"
+#include "platform/open_failure.h"
+#include "screen/pc_colours.h"
 
 namespace veldir {
 
@@ -28,7 +28,7 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
                                        std::string_view ownName, std::size_t recordSize,
                                        CallSite site) {
   int error = 0;
-  auto file = RecordFile::openBoardFile(run.names, formed, recordSize, error);
+  auto file = RecordFile::over(run.names.openRecordFile(formed, error), recordSize);
   if (!file && failsForTheSystem(error)) failOperation(error, site);
   if (!file) fatalError(openingFailureMessage(run, ownName));
   return file;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_writer.h"
+#include "files/text_writer.h"
 #include "listing/list_writer.h"
 #include "listing/passed_over.h"
 #include "listing/run.h"

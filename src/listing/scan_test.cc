@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "base/run_end.h"
 #include "board_builder.h"
-#include "console/interrupt.h"
-#include "console/run_end.h"
-#include "console/screen_output.h"
+#include "platform/interrupt.h"
+#include "screen/screen_output.h"
 #include "support/failing_file_system.h"
 #include "support/list_file_text.h"
-#include "support/scratch_folder.h"
+#include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
@@ -46,16 +46,16 @@ class PercentRecorder : public NoOutput {
 
 /// Passes everything to the machine's files, and raises the interrupt when a directory file
 /// is opened.
-class InterruptOnDirectory : public PosixFileSystem {
+class InterruptOnDirectory : public MachineFileSystem {
  public:
   InterruptOnDirectory(const std::string& folder, ManualInterrupt& interrupt)
-      : PosixFileSystem(folder), interrupt_(interrupt) {}
+      : MachineFileSystem(folder), interrupt_(interrupt) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
     if (path.ends_with(".dir")) {
       ++directoriesOpened;
       interrupt_.request();
     }
-    return PosixFileSystem::openRecordFile(path, error);
+    return MachineFileSystem::openRecordFile(path, error);
   }
   int directoriesOpened = 0;
 
@@ -95,19 +95,19 @@ class ScanTest : public ::testing::Test {
     scanFileBases(run, *list, passedOver_);
   }
 
-  std::string listFile() const { return folder_.read("FILES.TXT"); }
+  std::string listFile() const { return folder_.readFile("FILES.TXT"); }
   std::string screenRow(int r) const { return console_.screen().rowBytes(r); }
   TextAttribute colourAt(int column, int r) const {
     return console_.screen().cell(column, r).attribute;
   }
 
-  testing::ScratchFolder folder_;
+  ScratchDirectory folder_;
   NoOutput noOutput_;
   ManualInterrupt interrupt_;
   Console console_{noOutput_, interrupt_};
   FixedClock clock_;
   FixedSteadyClock steadyClock_;
-  PosixFileSystem posix_{folder_.path()};
+  MachineFileSystem posix_{folder_.path()};
   FileSystem* files_ = &posix_;
   std::unique_ptr<TextWriter> list_;
   PassedOverBases passedOver_;
@@ -272,10 +272,10 @@ TEST_F(ScanTest, MissingFilesEndTheRunWithTheirFormedNames) {
       scan(board);
       ADD_FAILURE() << "no fatal error for " << c.message;
     } catch (const FatalError& fatal) {
-      EXPECT_EQ(fatal.message, c.message);
+      EXPECT_EQ(fatal.message(), c.message);
     }
     // The list that was being written is discarded: no list file where there was none.
-    EXPECT_FALSE(std::filesystem::exists(folder_.file("FILES.TXT"))) << c.message;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path("FILES.TXT"))) << c.message;
     EXPECT_EQ(screenRow(7), row("")) << c.message;
   }
 }
@@ -296,8 +296,8 @@ TEST_F(ScanTest, UnreadableRecordsEndTheRunWithCode100) {
       scan(board);
       ADD_FAILURE() << c.what;
     } catch (const RuntimeFailure& failure) {
-      EXPECT_EQ(failure.code, 100) << c.what;
-      EXPECT_EQ(failure.site.segment, 0x0002) << c.what;
+      EXPECT_EQ(failure.code(), 100) << c.what;
+      EXPECT_EQ(failure.site().segment, 0x0002) << c.what;
     }
   }
 }
@@ -317,8 +317,8 @@ TEST_F(ScanTest, EverySizeQueryCloseAndListWriteIsChecked) {
         scan(mixedBoard());
         ADD_FAILURE() << "operation " << nth << " of kind " << static_cast<int>(kind);
       } catch (const RuntimeFailure& failure) {
-        EXPECT_EQ(failure.code, EIO);
-        EXPECT_EQ(failure.site.segment, 0x0002);
+        EXPECT_EQ(failure.code(), EIO);
+        EXPECT_EQ(failure.site().segment, 0x0002);
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "board_builder.h"
+#include "support/changed_files.h"
 
 namespace veldir::testing {
 
@@ -22,16 +23,7 @@ std::map<std::string, std::string> BoardFolder::files(const std::string& except)
 }
 
 std::vector<std::string> BoardFolder::changedFiles(const std::string& except) const {
-  const std::map<std::string, std::string> now = files(except);
-  std::vector<std::string> changed;
-  for (const auto& [name, bytes] : written_) {
-    const auto found = now.find(name);
-    if (name != except && (found == now.end() || found->second != bytes)) changed.push_back(name);
-  }
-  for (const auto& [name, bytes] : now) {
-    if (written_.count(name) == 0) changed.push_back(name);
-  }
-  return changed;
+  return testing::changedFiles(written_, files(except), except);
 }
 
 }  // namespace veldir::testing

@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "console/byte_sink.h"
-#include "console/clock.h"
-#include "console/console.h"
-#include "console/drive_folders.h"
-#include "console/file_system.h"
-#include "console/steady_clock.h"
-#include "console/transcript_output.h"
 #include "driver/program.h"
+#include "names/drive_folders.h"
+#include "platform/byte_sink.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
+#include "screen/console.h"
+#include "screen/transcript_output.h"
 
 namespace veldir::testing {
 

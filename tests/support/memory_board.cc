@@ -1,6 +1,7 @@
 #include "support/memory_board.h"
 
 #include "board_builder.h"
+#include "support/changed_files.h"
 
 namespace veldir::testing {
 
@@ -18,16 +19,7 @@ MemoryBoard::MemoryBoard(std::string_view description) {
 }
 
 std::vector<std::string> MemoryBoard::changedFiles(const std::string& except) const {
-  const std::map<std::string, std::string> now = files();
-  std::vector<std::string> changed;
-  for (const auto& [name, bytes] : written_) {
-    const auto found = now.find(name);
-    if (name != except && (found == now.end() || found->second != bytes)) changed.push_back(name);
-  }
-  for (const auto& [name, bytes] : now) {
-    if (name != except && written_.count(name) == 0) changed.push_back(name);
-  }
-  return changed;
+  return testing::changedFiles(written_, files(), except);
 }
 
 }  // namespace veldir::testing

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "console/file_system.h"
+#include "platform/file_system.h"
 
 namespace veldir {
 
@@ -17,6 +17,7 @@ struct MemoryFileState {
   std::size_t chunk = SIZE_MAX;  // at most this many bytes per read, as a pipe delivers them
   int readError = 0;             // when set, every read fails with it
   int writeError = 0;            // when set, every write fails with it
+  int sizeError = 0;             // when set, every size query fails with it
   int reads = 0;
   int writes = 0;
   bool closed = false;
@@ -47,7 +48,10 @@ class MemoryFile : public File {
     state_->bytes.append(static_cast<const char*>(data), size);
     return 0;
   }
-  std::int64_t size() override { return static_cast<std::int64_t>(state_->bytes.size()); }
+  std::int64_t size() override {
+    if (state_->sizeError != 0) return -state_->sizeError;
+    return static_cast<std::int64_t>(state_->bytes.size());
+  }
   int close() override {
     state_->closed = true;
     return 0;

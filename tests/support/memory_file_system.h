@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/file_system.h"
+#include "platform/file_system.h"
 #include "support/memory_file.h"
 
 namespace veldir::testing {
 
-/// A board in memory: the fake beside PosixFileSystem, so that a whole run in-process touches no
+/// A board in memory: the fake beside MachineFileSystem, so that a whole run in-process touches no
 /// disk and needs no folder of its own. Files and folders under one root ("a/b", "./a/b" and
 /// "/a/b" name the same entry; there are no links), listings in byte order, sizes, and
 /// modification and change times that move at every change as a folder's do (an entry made or

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "support/process_setup.h"
+#include "support/process_state.h"
 
 namespace veldir::testing {
 
@@ -24,14 +25,19 @@ bool signalWhileWaitingOnPrefile(const std::string& fifo, pid_t child, int signa
   if (writer < 0) return false;
   constexpr char kLines[] = "first line\r\nsecond";
   const bool written = write(writer, kLines, sizeof kLines - 1) == sizeof kLines - 1;
-  int unread = written ? 1 : 0;
-  for (int i = 0; i < 1000 && unread > 0; ++i) {
-    ioctl(writer, FIONREAD, &unread);
-    usleep(10 * 1000);
-  }
-  usleep(100 * 1000);
+  // veldir has taken the lines once the FIFO holds none, and waits for more once it waits in a
+  // call: the read of the rest of the second line, the one call it can wait in then.
+  waitUntil(
+      [&] {
+        int unread = 0;
+        ioctl(writer, FIONREAD, &unread);
+        return unread == 0 && processState(child) == 'S';
+      },
+      10);
   kill(child, signalNumber);
-  usleep(200 * 1000);
+  // The FIFO stays open until the run has ended, so that the signal, not the end of the
+  // prefile, ends it.
+  waitUntilEnded(child, 10);
   close(writer);
   return written;
 }

@@ -26,8 +26,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 
 /// For a run whose prefile is the FIFO fifo (process child): opens its writing end (which waits
 /// until veldir opens the prefile), writes a line and the start of another, waits until veldir
-/// has taken them and so waits for more, sends it signalNumber, and closes the FIFO a moment
-/// later. False when the FIFO could not be opened or written.
+/// has taken them and waits in a read for more, sends it signalNumber, and closes the FIFO once
+/// the run has ended. False when the FIFO could not be opened or written.
 bool signalWhileWaitingOnPrefile(const std::string& fifo, pid_t child, int signalNumber);
 
 /// The veldir binary of this build (the test binaries that run it are told where it is).

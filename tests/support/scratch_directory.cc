@@ -31,10 +31,20 @@ ScratchDirectory::ScratchDirectory() {
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
+  // Folders a test made unreadable or unwritable are opened up again so they can go; a link is
+  // passed over, so that nothing it leads to outside the folder is touched.
+  for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_symlink(ignored)) continue;
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
   std::filesystem::remove_all(path_, ignored);
 }
 
 void ScratchDirectory::writeFile(std::string_view name, std::string_view bytes) const {
+  const std::filesystem::path target = path(name);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
   std::FILE* out = std::fopen(path(name).c_str(), "wb");
   const bool written =
       out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
@@ -56,6 +66,11 @@ std::string ScratchDirectory::readFile(std::string_view name) const {
 
 void ScratchDirectory::makeDirectory(std::string_view name) const {
   std::filesystem::create_directory(path(name));
+}
+
+bool ScratchDirectory::exists(std::string_view name) const {
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(path(name), ignored));
 }
 
 }  // namespace veldir

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/terminal_render.h"
+#include "base/cp437.h"
+#include "screen/terminal_render.h"
 #include "support/test_terminal.h"
 
 namespace veldir::testing {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/screen.h"
-#include "console/terminal_render.h"
+#include "base/cp437.h"
+#include "screen/screen.h"
+#include "screen/terminal_render.h"
 #include "support/control_sequence.h"
 
 namespace veldir {

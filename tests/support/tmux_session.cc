@@ -81,13 +81,4 @@ void TmuxSession::sendKeys(const std::string& keys) const {
   tmux({"send-keys", keys});
 }
 
-bool waitUntil(const std::function<bool()>& ready, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return ready();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 }  // namespace veldir::testing

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/process_state.h"
 #include "support/program_process.h"
 
 namespace veldir::testing {
@@ -44,8 +45,5 @@ class TmuxSession {
   std::string socket_;
   bool started_ = false;
 };
-
-/// Asks ready every 20 ms until it holds or seconds have passed; its last answer.
-bool waitUntil(const std::function<bool()>& ready, double seconds);
 
 }  // namespace veldir::testing

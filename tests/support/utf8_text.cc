@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace veldir::testing {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "console/fatal_cleanup.h"
-#include "console/windows_console.h"
+#include "platform/fatal_cleanup.h"
+#include "screen/windows_console.h"
 
 namespace veldir {
 namespace {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/file_system.h"
+
+namespace veldir {
+
+/// A file of fixed-size records read by record number, numbered from 0. Reads go through a
+/// buffer that lives from the open to the close (large preads, not one call per record); the
+/// record count is taken from the file's size afresh at every call.
+/// The first read after the open fetches only the record asked for, so that a file read for its
+/// header alone (a directory file in the counting pass) costs one small read; later ones fill the
+/// buffer, but no further than the end of the file as last measured, so that no read is spent
+/// only to find the end.
+class RecordFile {
+ public:
+  RecordFile(std::unique_ptr<File> file, std::size_t recordSize);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  /// A record file over file, the result of an open: null where the open failed (file null).
+  static std::unique_ptr<RecordFile> over(std::unique_ptr<File> file, std::size_t recordSize);
+
+  std::size_t recordSize() const { return recordSize_; }
+  /// Sets count to the number of whole records (a trailing partial record is not one).
+  /// Returns 0 or the failure code of the size query.
+  int recordCount(std::int64_t& count);
+  /// Reads record n into out (recordSize bytes). Returns 0, 100 when the file holds less than
+  /// the whole record (n negative included), or the failure code of the read.
+  int readRecord(std::int64_t n, std::uint8_t* out);
+  /// As readRecord, but points record at record n where it lies in the buffer (recordSize
+  /// bytes, good until the next read or the close) instead of copying it: for the records read
+  /// once per entry.
+  int viewRecord(std::int64_t n, const std::uint8_t*& record);
+  /// Closes the file; 0 or the failure code. Later calls return 0.
+  int close();
+
+ private:
+  /// How many bytes to read to fill the buffer from record n on.
+  std::size_t fillBytes(std::int64_t n) const;
+
+  std::unique_ptr<File> file_;
+  std::size_t recordSize_;
+  std::size_t bufferBytes_;
+  // Not zeroed: only what a read put there is ever looked at.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::int64_t bufferFirst_ = 0;    // record number of the buffer's first record
+  std::int64_t bufferRecords_ = 0;  // whole records held
+  bool filledBefore_ = false;       // whether a read has been made since the open
+  std::int64_t lastSize_ = -1;      // the size the last size query gave, -1 before the first
+};
+
+}  // namespace veldir

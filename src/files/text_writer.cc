@@ -1,0 +1,100 @@
+#include "files/text_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/cp437.h"
+#include "platform/file_result.h"
+
+namespace veldir {
+
+namespace {
+
+/// Room past kBufferBytes, so that a line of up to this many bytes always fits: the list file's
+/// lines hold at most 255 characters, 765 bytes as glyphs in UTF-8, and a row of a web page or
+/// a JSON document, put together in place, takes at most a few kilobytes.
+constexpr std::size_t kSlackBytes = 4096;
+
+}  // namespace
+
+TextWriter::TextWriter(std::unique_ptr<File> file, LineBytes lineBytes)
+    : file_(std::move(file)),
+      glyphs_(lineBytes == LineBytes::kUtf8Glyphs),
+      buffer_(kBufferBytes + kSlackBytes) {}
+
+TextWriter::~TextWriter() {
+  if (!file_) return;
+  // Ends of runs come through here too (an exception unwinding), so nothing may escape. A file
+  // written in place keeps what was written; a replacement is of no use unclosed.
+  try {
+    if (!failed() && !file_->replacesAtClose()) flush();
+    file_->discard();
+  } catch (...) {
+  }
+}
+
+int TextWriter::writeLine(std::string_view bytes) {
+  if (failed()) return failure_;
+  if (!file_) return EBADF;
+  char* out = reserve((glyphs_ ? bytes.size() * kMostGlyphBytes : bytes.size()) + 2);
+  if (glyphs_) {
+    out = putCp437(out, bytes);
+  } else if (!bytes.empty()) {  // "" may have no data
+    std::memcpy(out, bytes.data(), bytes.size());
+    out += bytes.size();
+  }
+  *out++ = '\r';
+  *out++ = '\n';
+  return commit(out);
+}
+
+int TextWriter::write(std::string_view bytes) {
+  if (failed()) return failure_;
+  if (!file_) return EBADF;
+  if (bytes.empty()) return kFileOk;
+  char* out = reserve(bytes.size());
+  std::memcpy(out, bytes.data(), bytes.size());
+  return commit(out + bytes.size());
+}
+
+char* TextWriter::reserve(std::size_t size) {
+  if (used_ + size > buffer_.size()) buffer_.resize(used_ + size);
+  return buffer_.data() + used_;
+}
+
+int TextWriter::commit(const char* end) {
+  if (failed()) return failure_;
+  if (!file_) return EBADF;
+  used_ = static_cast<std::size_t>(end - buffer_.data());
+  return used_ >= kBufferBytes ? flush() : kFileOk;
+}
+
+int TextWriter::flush() {
+  if (failed()) return failure_;
+  if (used_ == 0) return kFileOk;
+  if (!file_) return EBADF;
+  // Until the write returns, the buffer counts as cut short: a run that ends inside it (the
+  // user's interrupt) may have written part of it, so writing it again would repeat those
+  // bytes, and nothing more goes to the file.
+  const std::size_t pending = used_;
+  used_ = 0;
+  failure_ = EINTR;
+  failure_ = file_->write(buffer_.data(), pending);
+  return failure_;
+}
+
+int TextWriter::close() {
+  if (!file_) return kFileOk;
+  const int flushed = flush();
+  if (flushed != kFileOk) {
+    // A list that did not all go out must not take the previous one's place.
+    file_->discard();
+    file_.reset();
+    return flushed;
+  }
+  const int closed = file_->close();
+  file_.reset();
+  return closed;
+}
+
+}  // namespace veldir

@@ -1,0 +1,90 @@
+#include "names/board_name_rules.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "names/board_name_text.h"
+
+namespace veldir {
+
+namespace {
+
+/// True for a byte a DOS name can hold.
+bool dosNameCanHold(char c) {
+  constexpr std::string_view kForbidden = "\"*+,/:;<=>?[\\]| ";
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte != 0x7F && kForbidden.find(c) == std::string_view::npos;
+}
+
+}  // namespace
+
+bool isBoardSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::vector<std::string> splitBoardComponents(std::string_view name) {
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || isBoardSeparator(name[i])) {
+      if (i > start) components.emplace_back(name.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return components;
+}
+
+char foldAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string foldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    c = foldAscii(c);
+  return folded;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> shortFormOf(std::string_view component) {
+  if (std::count(component.begin(), component.end(), '.') > 1) return std::nullopt;
+  if (!std::all_of(component.begin(), component.end(), dosNameCanHold)) return std::nullopt;
+  const std::size_t dot = component.find('.');
+  const std::string_view name = component.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : component.substr(dot + 1);
+  // Counted and cut in characters, one for each byte of the board's data, whatever the bytes
+  // the file system's form takes for them.
+  if (boardCharacterCount(name) <= 8 && boardCharacterCount(extension) <= 3) return std::nullopt;
+  std::string cut(name.substr(0, boardCharactersSize(name, 8)));
+  if (!extension.empty()) {
+    cut += '.';
+    cut += extension.substr(0, boardCharactersSize(extension, 3));
+  }
+  return cut;
+}
+
+std::optional<std::string> withoutTrailingDots(std::string_view component) {
+  if (component == "." || component == "..") return std::nullopt;
+  std::size_t end = component.size();
+  while (end > 0 && (component[end - 1] == '.' || component[end - 1] == ' '))
+    --end;
+  if (end == component.size() || end == 0) return std::nullopt;
+  return std::string(component.substr(0, end));
+}
+
+std::optional<char> driveLetterOf(std::string_view formed) {
+  if (formed.size() < 2 || formed[1] != ':') return std::nullopt;
+  const char letter = foldAscii(formed[0]);
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  return letter;
+}
+
+}  // namespace veldir

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/run_end.h"
+#include "names/drive_folders.h"
+#include "names/folder_index.h"
+#include "platform/file_system.h"
+#include "platform/steady_clock.h"
+
+namespace veldir {
+
+/// Where the runtime failure report places a folder listing that failed for a reason of the
+/// system, in the file services.
+inline constexpr CallSite kFolderListingSite{0x0001, 0x0B20};
+
+/// How one component of a board name was matched.
+enum class NameRule {
+  kExact,          ///< the entry of that very name
+  kLetterCase,     ///< the first entry in byte order equal to it but for ASCII letter case
+  kShortForm,      ///< its 8.3 form, found as it stands or by letter case
+  kDriveVariable,  ///< a drive letter whose VELDIR_DRIVE_<letter> names the folder for it
+  kDriveFolder,  ///< a drive letter with no variable: a plain folder, found as it stands or by case
+  kMachineDrive,  ///< a drive letter with no variable on Windows: the machine's own drive
+  kTrailingDots,  ///< without the dots and blanks at its end, found as it stands, by case or by 8.3
+};
+
+/// Where a board name stops resolving.
+enum class NameMiss { kNone, kMissing, kNotFolder };
+
+/// One component of a board name and what it resolved to.
+struct ComponentResolution {
+  std::string formed;
+  NameRule rule = NameRule::kExact;
+  /// The entry it reached; for a drive variable, the folder the variable names (for the
+  /// machine's drive, its root).
+  std::string entry;
+  /// Where several entries were equal to it (or to its 8.3 form) but for case, all of them in
+  /// byte order; entry is the one chosen. Empty otherwise.
+  std::vector<std::string> caseMatches;
+};
+
+/// A board name resolved component by component, for reports.
+struct NameResolution {
+  /// The components that resolved, in order (a drive letter first where it is one).
+  std::vector<ComponentResolution> components;
+  NameMiss miss = NameMiss::kNone;
+  /// The first component that is missing or not a folder, as formed, when miss says so.
+  std::string missing;
+  /// The name to open: what resolved, then the rest as formed.
+  std::string path;
+};
+
+/// Resolves the names formed from the board's data the way the board's DOS-style platform does
+/// (board_name_rules.h): "\" separates as "/" does, empty components are skipped, a leading drive
+/// letter stands for the folder its VELDIR_DRIVE_ variable names, and each component matches the
+/// entry of that name, else (for one that ends in dots or blanks) the same rule on it without
+/// them, else the first in byte order equal to it ignoring ASCII case, else its 8.3 form. A name
+/// that matches nothing resolves to the rest as formed, so that opening it fails as for a missing
+/// file. A folder that is missing or may not be read finds its entries by their exact names
+/// only; one whose listing fails for a reason of the system (failsForTheSystem) ends the run
+/// with that failure at kFolderListingSite, since every name that only its listing could find
+/// would otherwise be taken for a missing file.
+///
+/// One per run, shared by everything that opens the board's files, so that each folder a name
+/// passes through is listed at most once while it is unchanged: its listing is kept, indexed by
+/// folded name. A lookup that misses in a kept listing looks at the folder (one status call) and
+/// lists it again only when something about it moved since the listing (the folder it is, its
+/// modification or change time). Where its times were too recent, or ahead of the clock, to show
+/// a change made since (FileStatus::changedLately: a board just written, or a folder dated in
+/// the future), it is listed again for the same times at most once a second of the steady
+/// clock, so that a file made in it is found within a second and a run never lists it at every
+/// miss. A name whose folders exist as formed costs no listing at all; one with a component that
+/// ends in dots or blanks is always looked up, so that the system's own way with such names
+/// (Windows drops them from some) does not decide what it reaches.
+class BoardNames {
+ public:
+  /// How long a kept listing of a folder whose times cannot tell a change is trusted.
+  static constexpr std::int64_t kUntrustedListingNanoseconds = 1'000'000'000;
+
+  BoardNames(FileSystem& files, DriveFolders drives, const SteadyClock& steadyClock);
+
+  FileSystem& files() { return files_; }
+  const DriveFolders& drives() const { return drives_; }
+
+  /// Opens a record file whose name was formed from the board's data
+  /// (FileSystem::openRecordFile): the one way the board's files are opened. Null when it cannot
+  /// be opened, error then holding the failure code (ENOENT for a name holding byte 0).
+  std::unique_ptr<File> openRecordFile(const std::string& formed, int& error);
+  /// The file a formed name reaches now (links followed), found the way openRecordFile finds
+  /// it; none when it reaches nothing.
+  std::optional<FileIdentity> identify(const std::string& formed);
+  /// The name to open, in full: where the name is located as formed, a look at whether it
+  /// exists, and where it does not, the name looked up in its folder. None for a name holding
+  /// byte 0.
+  std::optional<std::string> resolve(const std::string& formed);
+  /// resolve, with how each component resolved and where the name stops. Lists every folder
+  /// on the way.
+  std::optional<NameResolution> explain(const std::string& formed);
+
+  /// True when formed would resolve to the entry `leaf` of the folder `folder`, were that entry
+  /// there, whether it is or not: a file created under that name would be read as this name.
+  /// An entry is named as the system takes names (sameSystemEntry): on Windows, a leaf equal to
+  /// what the name finds but for letter case is that very entry.
+  bool wouldResolveTo(const std::string& formed, const FileIdentity& folder, std::string_view leaf);
+
+  /// The listings made so far.
+  std::size_t listings() const { return listings_; }
+
+ private:
+  /// A name cut into its start (none, "/" or a drive's folder) and its components.
+  struct Split {
+    std::string root;
+    std::optional<char> driveVariable;  // the letter, where a variable or the drive is the root
+    std::vector<std::string> components;
+    bool trailingSeparator = false;
+  };
+  /// A folder's listing, kept.
+  struct Kept {
+    FolderIndex index;
+    bool listable = false;
+    std::optional<FileStatus> stamp;  // taken just before the listing
+    std::int64_t listedAt = 0;        // the steady clock then
+  };
+  /// What the folders of a name (all its components but the last) resolved to.
+  struct Chain {
+    std::string folder;
+    std::size_t resolved = 0;  // components resolved: all of them unless one failed
+    bool asFormed = false;     // the folders exist as formed: none was looked up
+    std::optional<std::optional<FileIdentity>> identity;  // looked at once, when asked
+  };
+  struct Match {
+    std::string entry;
+    NameRule rule = NameRule::kExact;
+    std::vector<std::string> caseMatches;
+  };
+  /// Where a formed name is to be looked for. asFormed: the name as formed, in a folder that
+  /// exists as formed and has not been listed; where it does not reach the file wanted, the
+  /// folder is to be listed and the name looked up there (locate with listLast).
+  struct Location {
+    std::string path;
+    bool asFormed = false;
+  };
+
+  /// The entry of a listing that name matches as it stands, by case or by its 8.3 form.
+  static std::optional<Match> matchIn(const FolderIndex& index, std::string_view name);
+
+  Split split(const std::string& formed) const;
+  /// The key of a name's folders (as walkFolders keys them) and its last component, without
+  /// splitting it; false for a name of no component.
+  bool splitLast(const std::string& formed, std::string& folders, std::string_view& last,
+                 bool& trailingSeparator) const;
+  /// locate for a name whose folders have resolved before and whose entry the kept listing
+  /// holds: in memory, no call made. None where the full walk is needed.
+  std::optional<Location> locateKnown(const std::string& formed);
+  Kept& keep(const std::string& folder);
+  Kept& list(const std::string& folder);
+  /// Whether a folder whose kept listing missed a name is to be listed again, now that its
+  /// status is now.
+  bool mayHaveChanged(const Kept& kept, const FileStatus& now) const;
+  std::optional<Match> lookup(const std::string& folder, const std::string& component);
+  Chain walkFolders(const Split& name, std::size_t count);
+  std::optional<Location> locate(const std::string& formed, bool listLast);
+  /// The rule of every look at a board name (formed, in the file system's form): the name is
+  /// located, and probe(name, asFormed), what the caller does with a name (opens it, identifies
+  /// it, looks whether it exists), is asked of it; true when that reached the file. Only where
+  /// it was the name as formed and probe found nothing there is the folder listed and the name
+  /// looked up, and probe asked again (asFormed false) of what that finds, where it is another
+  /// name. The common case, a name that exists as formed, costs no lookup. Returns the last name
+  /// probed; none for a name holding byte 0.
+  template <typename Probe>
+  std::optional<std::string> reach(const std::string& formed, Probe&& probe);
+
+  FileSystem& files_;
+  DriveFolders drives_;
+  const SteadyClock& steadyClock_;
+  std::unordered_map<std::string, Kept> kept_;     // by the folder's resolved name ("" for ".")
+  std::unordered_map<std::string, Chain> chains_;  // by the folders' names as formed
+  std::size_t listings_ = 0;
+};
+
+}  // namespace veldir

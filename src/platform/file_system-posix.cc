@@ -1,0 +1,271 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/file_result.h"
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+#include "platform/list_file_posix.h"
+#include "platform/list_file_replacement.h"
+#include "platform/posix_file.h"
+
+namespace veldir {
+
+namespace {
+
+// A call that a signal interrupts (EINTR) is made again, unless the signal was the user's
+// interrupt: the handler is installed without SA_RESTART precisely so that a read or open
+// blocked on a pipe returns, and the interrupt's check then ends the run.
+
+/// A file descriptor owned from open to close.
+class PosixFile : public File {
+ public:
+  PosixFile(int fd, const Interrupt& interrupt) : fd_(fd), interrupt_(interrupt) {}
+  ~PosixFile() override { close(); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    // A regular file comes back short only at its end or on a signal: keep reading so that a
+    // caller never mistakes an interrupted read for the end of the file.
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) {
+        interrupt_.check();
+        continue;
+      }
+      if (n < 0) return -errno;
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+  }
+
+  std::int64_t read(void* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return n;
+      if (errno != EINTR) return -errno;
+      interrupt_.check();
+    }
+  }
+
+  int write(const void* data, std::size_t size) override {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, bytes, size);
+      if (n < 0 && errno == EINTR) {
+        interrupt_.check();
+        continue;
+      }
+      if (n < 0) return writeFailureCode(errno);
+      if (n == 0) return kShortWrite;
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+      // A write to a pipe that a signal cut short returns what it wrote; the user's
+      // interrupt must end the run here as it does when nothing was written.
+      if (size > 0) interrupt_.check();
+    }
+    return kFileOk;
+  }
+
+  std::int64_t size() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return -errno;
+    return st.st_size;
+  }
+
+  int close() override {
+    if (fd_ < 0) return kFileOk;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    // The descriptor is gone even when close reports EINTR, so that is no failure.
+    return result != 0 && errno != EINTR ? errno : kFileOk;
+  }
+
+ private:
+  int fd_;
+  const Interrupt& interrupt_;
+};
+
+/// Sets mode to the type and permission bits of an open descriptor; false (error set) when fstat
+/// fails.
+bool descriptorMode(int fd, mode_t& mode, int& error) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    return false;
+  }
+  mode = st.st_mode;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<File> adoptDescriptor(int fd, const Interrupt& interrupt) {
+  return std::make_unique<PosixFile>(fd, interrupt);
+}
+
+int openDescriptor(const std::string& path, int flags, int& error, const Interrupt& interrupt) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+    interrupt.check();
+  }
+}
+
+std::string MachineFileSystem::located(const std::string& path) const {
+  if (base_.empty() || path.empty() || path.front() == '/') return path;
+  return base_ + "/" + path;
+}
+
+std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& name, int& error) {
+  const std::string path = located(name);
+  // The name is looked at before anything is opened: a record file can only be a regular file,
+  // and anything else (a folder, a FIFO, a device) fails as a missing file does, never opened.
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  if (!S_ISREG(named.st_mode)) {
+    error = ENOENT;
+    return nullptr;
+  }
+  // A record file that may not be written fails to open, though it is only ever read: the
+  // effective user's access check says so without a write handle (and on a read-only mount).
+  // Where read permission is enough, only that is asked.
+  const int wanted = recordFileRights() == RecordFileRights::kRead ? R_OK : R_OK | W_OK;
+  if (::faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) != 0) {
+    error = errno;
+    return nullptr;
+  }
+  // O_NONBLOCK so that a FIFO put in its place meanwhile never waits for a writer; the open file
+  // must be the regular file looked at, or it is closed again unread.
+  const int fd =
+      openDescriptor(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error, interrupt_);
+  if (fd < 0) {
+    if (error == EISDIR || error == ENXIO) error = ENOENT;
+    return nullptr;
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) {
+    error = errno;
+    ::close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+    ::close(fd);
+    error = ENOENT;
+    return nullptr;
+  }
+  error = kFileOk;
+  return std::make_unique<PosixFile>(fd, interrupt_);
+}
+
+std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& name, int& error) {
+  const std::string path = located(name);
+  // Blocking, so that a pipe the user names is read as it is written.
+  const int fd = openDescriptor(path, O_RDONLY | O_NOCTTY | O_CLOEXEC, error, interrupt_);
+  if (fd < 0) return nullptr;
+  mode_t mode = 0;
+  if (!descriptorMode(fd, mode, error)) {
+    ::close(fd);
+    return nullptr;
+  }
+  if (S_ISDIR(mode)) {
+    ::close(fd);
+    error = EISDIR;
+    return nullptr;
+  }
+  error = kFileOk;
+  return std::make_unique<PosixFile>(fd, interrupt_);
+}
+
+std::unique_ptr<File> MachineFileSystem::createTextFile(const std::string& name, int& error) {
+  return openListFileForWriting(located(name), error, interrupt_);
+}
+
+std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& path, int& error) {
+  return followListFileLinks(base_, path, error);
+}
+
+std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {
+  struct stat st {};
+  if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
+  struct stat st {};
+  if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
+  constexpr std::int64_t kBillion = 1000000000;
+  const auto nanoseconds = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
+  };
+  FileStatus status;
+  status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  status.isFolder = S_ISDIR(st.st_mode);
+  status.modified = nanoseconds(st.st_mtim);
+  status.changed = nanoseconds(st.st_ctim);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  constexpr std::int64_t kLately = 2 * kBillion;
+  status.changedLately = std::max(status.modified, status.changed) > nanoseconds(now) - kLately;
+  return status;
+}
+
+std::optional<FileIdentity> identifyKeepingStream(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISCHR(st.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool MachineFileSystem::exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(located(path).c_str(), &st) == 0;
+}
+
+std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const std::string& path,
+                                                                         int& error) {
+  DIR* dir = ::opendir(located(path).c_str());
+  if (dir == nullptr) {
+    error = errno;
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int readError = errno;
+  ::closedir(dir);
+  if (readError != 0) {
+    error = readError;
+    return std::nullopt;
+  }
+  std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
+  error = kFileOk;
+  return names;
+}
+
+int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
+  const int mode = wanted == AccessWanted::kRead ? R_OK : W_OK;
+  return ::faccessat(AT_FDCWD, located(path).c_str(), mode, AT_EACCESS) == 0 ? kFileOk : errno;
+}
+
+}  // namespace veldir

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/interrupt.h"
+
+namespace veldir {
+
+/// Which file a name reaches (device and inode), to tell whether two names reach the same file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// What the file system tells of a name (links followed): the file it reaches, whether that is a
+/// folder, and when it last changed, so that a listing kept of a folder can be seen to be stale.
+struct FileStatus {
+  FileIdentity identity;
+  bool isFolder = false;
+  /// The modification and change times, in nanoseconds.
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  /// True when one of those times is so recent (within 2 s) that a change made now might leave
+  /// it as it is (file systems stamp changes at a coarse tick; FAT keeps 2 s).
+  bool changedLately = false;
+};
+
+/// An open file. Abstract so tests can make any single operation fail: the machine's files
+/// (adoptDescriptor, adoptHandle) are the real ones. Results are 0 or a failure code
+/// (file_result.h) unless said otherwise.
+class File {
+ public:
+  virtual ~File() = default;
+  /// Reads up to size bytes at offset without moving a file position (pread). Returns the
+  /// count read (0 at or past the end), or minus the failure code.
+  virtual std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) = 0;
+  /// Reads up to size bytes from the file position (prefiles may be pipes). Returns the count
+  /// read (0 at the end), or minus the failure code.
+  virtual std::int64_t read(void* buffer, std::size_t size) = 0;
+  /// Writes all of size bytes; 0, or 101 when it stops short or the disk is full, or the error.
+  virtual int write(const void* data, std::size_t size) = 0;
+  /// The size in bytes, asked afresh each time, or minus the failure code.
+  virtual std::int64_t size() = 0;
+  /// Closes the file; 0 or the failure code. A file not closed is closed by the destructor.
+  /// A list file being replaced (FileSystem::createTextFile) takes its place here.
+  virtual int close() = 0;
+  /// True for a list file that takes the place of the previous one only at the close, so that
+  /// what is written before is of no use unless the close comes.
+  virtual bool replacesAtClose() const { return false; }
+  /// Ends a file the run will not finish: a list file being replaced is removed, leaving the
+  /// previous one as it was; any other file is closed, keeping what was written.
+  virtual void discard() { close(); }
+};
+
+/// What an access check asks of a file: reading it, or writing it.
+enum class AccessWanted { kRead, kWrite };
+
+/// What opening a record file asks of the effective user's rights: to read it and to write it
+/// (the board's rule: a record file that may not be written fails to open, though it is never
+/// written), or to read it alone (VELDIR_READ_ONLY=1: a board on a read-only mount, a backup,
+/// a user who may only read it).
+enum class RecordFileRights { kReadAndWrite, kRead };
+
+/// The files the program opens, by name. Abstract so tests can run on a board in memory and
+/// inject failures: MachineFileSystem is the real one, testing::MemoryFileSystem
+/// (tests/support/memory_file_system.h) the fake.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  /// Opens a board record file for reading (it is never written), once the access check says
+  /// the rights that recordFileRights asks for are there. Fails, as for a missing file, when the
+  /// name reaches anything but a regular file; never blocks. On failure returns null and sets
+  /// error to the failure code.
+  virtual std::unique_ptr<File> openRecordFile(const std::string& path, int& error) = 0;
+  /// Opens a prefile for reading: any file that opens, a device or a pipe included, but not a
+  /// directory.
+  virtual std::unique_ptr<File> openTextFile(const std::string& path, int& error) = 0;
+  /// Creates the list file for writing. Where it can, the new list takes the place of the file
+  /// of that name only at the close (File::replacesAtClose); discarded, it leaves that file as
+  /// it was. A name that cannot be replaced so is created or truncated at once.
+  virtual std::unique_ptr<File> createTextFile(const std::string& path, int& error) = 0;
+  /// The name createTextFile writes the list file of that name under: the name itself, or on
+  /// POSIX systems the name that the symbolic links at its end lead to, followed by the
+  /// replacement's own rule (a link in a sticky folder that others may write only when the
+  /// effective user or the folder's owner owns it). None, error set, where createTextFile
+  /// refuses the name for its links (EACCES, ELOOP). A file system without links (the one in
+  /// memory; Windows for now) gives the name back.
+  virtual std::optional<std::string> listFileTarget(const std::string& path, int& error) {
+    error = 0;
+    return path;
+  }
+  /// The file a name reaches, links followed; none when it reaches nothing.
+  virtual std::optional<FileIdentity> identify(const std::string& path) = 0;
+  /// What identify tells, and the file's kind and change times; none when it reaches nothing.
+  virtual std::optional<FileStatus> status(const std::string& path) = 0;
+  /// True when the name reaches a directory entry of any kind (links not followed).
+  virtual bool exists(const std::string& path) = 0;
+  /// The entry names of a directory ("." and ".." left out), in byte order. None when it cannot
+  /// be listed, error then holding the failure code (openFailureOf tells a folder that is
+  /// missing or may not be read from a failure of the system).
+  virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                                int& error) = 0;
+  /// listDirectory, for a caller that needs no reason.
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path) {
+    int error = 0;
+    return listDirectory(path, error);
+  }
+  /// Whether the effective user may read, or write, the file a name reaches (links followed),
+  /// asked as openRecordFile asks it before opening, but one right at a time and without
+  /// opening anything: 0, or the failure code (EACCES; EROFS on a read-only mount; ENOENT).
+  virtual int checkAccess(const std::string& path, AccessWanted wanted) = 0;
+
+  /// The rights openRecordFile asks for; read and write until the entry says otherwise.
+  RecordFileRights recordFileRights() const { return recordFileRights_; }
+  void setRecordFileRights(RecordFileRights rights) { recordFileRights_ = rights; }
+
+ private:
+  RecordFileRights recordFileRights_ = RecordFileRights::kReadAndWrite;
+};
+
+/// The machine's own files, one declaration for both systems: through POSIX calls
+/// (file_system-posix.cc), or on Windows through its own (file_system-win32.cc: names are UTF-8,
+/// "/" and "\\" both separators, files opened sharing read, write and delete since the board may
+/// be running). Relative names are taken from the base folder (the current directory when it is
+/// empty), so a run never needs to change directory.
+class MachineFileSystem : public FileSystem {
+ public:
+  /// Files whose blocked calls no interrupt cuts short.
+  explicit MachineFileSystem(std::string baseFolder = {})
+      : MachineFileSystem(ownInterrupt_, std::move(baseFolder)) {}
+  /// Files whose calls, cut short by a signal (on Windows, a read of a stream), end the run when
+  /// interrupt is requested.
+  explicit MachineFileSystem(const Interrupt& interrupt, std::string baseFolder = {})
+      : base_(std::move(baseFolder)), interrupt_(interrupt) {}
+  std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
+  std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
+  std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
+  std::optional<std::string> listFileTarget(const std::string& path, int& error) override;
+  std::optional<FileIdentity> identify(const std::string& path) override;
+  std::optional<FileStatus> status(const std::string& path) override;
+  bool exists(const std::string& path) override;
+  using FileSystem::listDirectory;
+  std::optional<std::vector<std::string>> listDirectory(const std::string& path,
+                                                        int& error) override;
+  int checkAccess(const std::string& path, AccessWanted wanted) override;
+
+ private:
+  /// The name the system is given for path: path itself when it is absolute or there is no base.
+  std::string located(const std::string& path) const;
+
+  ManualInterrupt ownInterrupt_;
+  std::string base_;
+  const Interrupt& interrupt_;
+};
+
+/// The file behind an open descriptor of this process, where writing the list file to it would
+/// lose or mix what it holds: none for a character device (a terminal, /dev/null), which keeps
+/// nothing, and none for a descriptor that is not open.
+std::optional<FileIdentity> identifyKeepingStream(int fd);
+
+}  // namespace veldir

@@ -1,0 +1,226 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "base/run_end.h"
+#include "platform/file_result.h"
+#include "platform/interrupt.h"
+#include "support/process_state.h"
+#include "support/scratch_directory.h"
+
+namespace veldir {
+namespace {
+
+/// Kills the test (SIGALRM) if a call that must not block does.
+class BlockingGuard {
+ public:
+  BlockingGuard() { alarm(10); }
+  ~BlockingGuard() { alarm(0); }
+};
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  ScratchDirectory scratch;
+  MachineFileSystem files;
+};
+
+TEST_F(PosixFileSystemTest, RecordFileReadsAtOffsetsAndReportsSize) {
+  scratch.writeFile("data.dat", "0123456789");
+  int error = -1;
+  std::unique_ptr<File> file = files.openRecordFile(scratch.path("data.dat"), error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(error, 0);
+  char buffer[8] = {};
+  EXPECT_EQ(file->readAt(6, buffer, sizeof buffer), 4);
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_EQ(file->readAt(10, buffer, sizeof buffer), 0);
+  EXPECT_EQ(file->size(), 10);
+  scratch.writeFile("data.dat", "0123");  // the size is asked afresh
+  EXPECT_EQ(file->size(), 4);
+  EXPECT_EQ(file->close(), 0);
+  EXPECT_EQ(file->close(), 0);
+}
+
+TEST_F(PosixFileSystemTest, RecordFileThatIsNoRegularFileFailsAsMissingWithoutBlocking) {
+  scratch.makeDirectory("folder");
+  ASSERT_EQ(mkfifo(scratch.path("fifo").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("fifo", scratch.path("link-to-fifo").c_str()), 0);
+  const BlockingGuard guard;
+  for (const std::string& path :
+       {scratch.path("missing"), scratch.path("folder"), scratch.path("fifo"),
+        scratch.path("link-to-fifo"), std::string("/dev/null")}) {
+    int error = 0;
+    EXPECT_EQ(files.openRecordFile(path, error), nullptr) << path;
+    EXPECT_EQ(error, ENOENT) << path;
+  }
+}
+
+TEST_F(PosixFileSystemTest, RecordFileThatMayNotBeWrittenFailsToOpen) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  scratch.writeFile("status.dat", "x");
+  ASSERT_EQ(chmod(scratch.path("status.dat").c_str(), 0444), 0);
+  int error = 0;
+  EXPECT_EQ(files.openRecordFile(scratch.path("status.dat"), error), nullptr);
+  EXPECT_EQ(error, EACCES);
+}
+
+TEST_F(PosixFileSystemTest, AccessCheckTellsReadingFromWritingWithoutOpening) {
+  scratch.writeFile("board.dat", "x");
+  EXPECT_EQ(files.checkAccess(scratch.path("board.dat"), AccessWanted::kRead), 0);
+  EXPECT_EQ(files.checkAccess(scratch.path("board.dat"), AccessWanted::kWrite), 0);
+  EXPECT_EQ(files.checkAccess(scratch.path("missing"), AccessWanted::kRead), ENOENT);
+  // A file that may be read and not written: by its mode, or, for root, on a read-only mount.
+  ScratchDirectory mountPoint;
+  std::string readOnly = scratch.path("board.dat");
+  int refused = EACCES;
+  if (geteuid() == 0) {
+    if (mount(scratch.path().c_str(), mountPoint.path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      GTEST_SKIP() << "root may write any file, and no read-only mount can be made here";
+    }
+    const bool remounted = mount(nullptr, mountPoint.path().c_str(), nullptr,
+                                 MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    readOnly = mountPoint.path("board.dat");
+    refused = EROFS;
+    const int read = files.checkAccess(readOnly, AccessWanted::kRead);
+    const int write = files.checkAccess(readOnly, AccessWanted::kWrite);
+    umount2(mountPoint.path().c_str(), MNT_DETACH);
+    ASSERT_TRUE(remounted) << "the bind mount could not be made read-only";
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(write, refused);
+    return;
+  }
+  ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+  EXPECT_EQ(files.checkAccess(readOnly, AccessWanted::kRead), 0);
+  EXPECT_EQ(files.checkAccess(readOnly, AccessWanted::kWrite), refused);
+}
+
+TEST_F(PosixFileSystemTest, TextFileOpensPipesAndDevicesButNotDirectories) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "piped", 5), 5);
+  ::close(fds[1]);
+  int error = -1;
+  std::unique_ptr<File> piped = files.openTextFile("/dev/fd/" + std::to_string(fds[0]), error);
+  ::close(fds[0]);
+  ASSERT_NE(piped, nullptr);
+  char buffer[16] = {};
+  EXPECT_EQ(piped->read(buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer, 5), "piped");
+  EXPECT_EQ(piped->read(buffer, sizeof buffer), 0);
+
+  std::unique_ptr<File> device = files.openTextFile("/dev/null", error);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->read(buffer, sizeof buffer), 0);
+
+  scratch.makeDirectory("folder");
+  EXPECT_EQ(files.openTextFile(scratch.path("folder"), error), nullptr);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(files.openTextFile(scratch.path("missing"), error), nullptr);
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST_F(PosixFileSystemTest, CreatedFileReplacesTheOldOne) {
+  scratch.writeFile("list.txt", "old content that is longer");
+  int error = -1;
+  std::unique_ptr<File> file = files.createTextFile(scratch.path("list.txt"), error);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->write("new", 3), 0);
+  EXPECT_EQ(file->close(), 0);
+  EXPECT_EQ(scratch.readFile("list.txt"), "new");
+}
+
+TEST_F(PosixFileSystemTest, FailedReadGivesMinusTheErrorNumber) {
+  int error = -1;
+  std::unique_ptr<File> file = files.createTextFile(scratch.path("out.txt"), error);
+  ASSERT_NE(file, nullptr);
+  char buffer[4];
+  EXPECT_EQ(file->read(buffer, sizeof buffer), -EBADF);  // opened for writing only
+  EXPECT_EQ(file->readAt(0, buffer, sizeof buffer), -EBADF);
+}
+
+TEST_F(PosixFileSystemTest, WriteToFullDiskIsShortWrite) {
+  int error = -1;
+  std::unique_ptr<File> full = files.createTextFile("/dev/full", error);
+  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(full->write("line\r\n", 6), kShortWrite);
+}
+
+TEST_F(PosixFileSystemTest, InterruptEndsAWriteThatASignalCutShort) {
+  // A pipe nobody reads: the write fills it and blocks until SIGINT cuts it short.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  SignalInterrupt interrupt;
+  interrupt.install();
+  interrupt.clear();
+  MachineFileSystem interruptible(interrupt);
+  int error = 0;
+  auto file = interruptible.createTextFile("/dev/fd/" + std::to_string(ends[1]), error);
+  ASSERT_NE(file, nullptr);
+  const pthread_t writer = pthread_self();
+  const pid_t writerThread = gettid();
+  // SIGINT once the write waits on the full pipe.
+  std::thread signaller([writer, writerThread] {
+    testing::waitUntil([&] { return testing::threadState(writerThread) == 'S'; }, 10);
+    pthread_kill(writer, SIGINT);
+  });
+  BlockingGuard guard;
+  const std::string bytes(1 << 20, 'x');  // far more than a pipe holds
+  EXPECT_THROW(file->write(bytes.data(), bytes.size()), Interrupted);
+  signaller.join();
+  interrupt.clear();
+  close(ends[0]);
+  close(ends[1]);
+}
+
+TEST(WriteFailureCodeTest, LackOfSpaceIsShortWriteElseTheErrorNumber) {
+  EXPECT_EQ(writeFailureCode(ENOSPC), kShortWrite);
+  EXPECT_EQ(writeFailureCode(EDQUOT), kShortWrite);
+  EXPECT_EQ(writeFailureCode(EIO), EIO);
+  EXPECT_EQ(writeFailureCode(EPIPE), EPIPE);
+}
+
+TEST_F(PosixFileSystemTest, IdentifyFollowsLinksAndExistsDoesNot) {
+  scratch.writeFile("a", "1");
+  scratch.writeFile("b", "2");
+  ASSERT_EQ(symlink("a", scratch.path("to-a").c_str()), 0);
+  ASSERT_EQ(symlink("gone", scratch.path("dangling").c_str()), 0);
+  const std::optional<FileIdentity> a = files.identify(scratch.path("a"));
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(files.identify(scratch.path("to-a")), a);
+  EXPECT_NE(files.identify(scratch.path("b")), a);
+  EXPECT_EQ(files.identify(scratch.path("dangling")), std::nullopt);
+  EXPECT_TRUE(files.exists(scratch.path("dangling")));
+  EXPECT_FALSE(files.exists(scratch.path("gone")));
+}
+
+TEST_F(PosixFileSystemTest, ListingIsInByteOrderWithoutDotEntries) {
+  for (const char* name : {"b", "\xE9t\xE9", "a", "B", "Z.DAT"})
+    scratch.writeFile(name, "");
+  scratch.makeDirectory("c");
+  const auto names = files.listDirectory(scratch.path());
+  ASSERT_TRUE(names.has_value());
+  EXPECT_EQ(*names, (std::vector<std::string>{"B", "Z.DAT", "a", "b", "c", "\xE9t\xE9"}));
+  // Where it cannot be listed, the failure code tells why, as an open's does.
+  struct Failed {
+    const char* name;
+    int error;
+  };
+  for (const Failed& c : {Failed{"missing", ENOENT}, Failed{"a", ENOTDIR}}) {
+    int error = 0;
+    EXPECT_EQ(files.listDirectory(scratch.path(c.name), error), std::nullopt) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace veldir

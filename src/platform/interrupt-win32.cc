@@ -1,0 +1,47 @@
+#include <windows.h>
+
+#include <atomic>
+
+#include "platform/fatal_cleanup.h"
+#include "platform/interrupt.h"
+
+namespace veldir {
+
+namespace {
+
+std::atomic<bool> interruptFlag{false};
+
+/// The console's events, on a thread of their own: Ctrl-C and Ctrl-Break only ask the run to
+/// end; closing the window (or logging off, or shutting down) runs the cleanups, and the
+/// system then ends the process.
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      interruptFlag.store(true);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      runFatalCleanups();
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+bool SignalInterrupt::requested() const {
+  return interruptFlag.load();
+}
+
+void SignalInterrupt::clear() {
+  interruptFlag.store(false);
+}
+
+void SignalInterrupt::install() {
+  ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+}  // namespace veldir

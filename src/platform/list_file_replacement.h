@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+
+namespace veldir {
+
+/// Opens the list file for writing, so that the new list takes the old one's place only at the
+/// close: a run that ends early, or a close that fails, leaves the previous file as it was.
+/// On POSIX systems the symbolic links at the end of the name are followed first
+/// (followListFileLinks: a link the system's protection of sticky folders would not follow is
+/// refused, EACCES). A regular file with no other link, or nothing yet, gets a new temporary
+/// file in the same folder (with the mode a new file gets, or the old file's mode, owner,
+/// group, access control list and extended attributes), flushed to the disk and renamed over
+/// the name at the close, the folder then flushed too; temporary files that killed runs left
+/// there are removed. A list that cannot be replaced by a rename (other links, a folder that may
+/// not be written or only takes appends, no room for the temporary name) is written to the
+/// system's temporary folder and copied over it at the close. A FIFO or a device is written as
+/// a stream. On Windows a temporary file beside it, given the old list's access list and
+/// attributes, is put in its place with ReplaceFileW; an old list there that cannot be moved
+/// over (other links, a link, no temporary file beside it) is opened at once but kept as it was,
+/// the new one copied over it at the close (windows_list_files.h), and the temporary files that
+/// runs ended from outside left beside it are removed first. Null, and error set, when it cannot be
+/// opened. A call a signal cuts short is made again unless interrupt is requested (which ends
+/// the run).
+std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
+                                             const Interrupt& interrupt);
+
+}  // namespace veldir

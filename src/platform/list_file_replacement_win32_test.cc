@@ -1,0 +1,304 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <sddl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_result.h"
+#include "platform/win32_file.h"
+#include "platform/windows_list_files.h"
+#include "support/scratch_directory.h"
+
+namespace veldir {
+namespace {
+
+/// The access list of a file, in the system's string form.
+std::wstring accessListOf(const std::wstring& name) {
+  DWORD needed = 0;
+  GetFileSecurityW(name.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  std::vector<unsigned char> descriptor(needed);
+  if (needed == 0 || !GetFileSecurityW(name.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(),
+                                       needed, &needed)) {
+    return L"none";
+  }
+  wchar_t* text = nullptr;
+  if (!ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+    return L"none";
+  }
+  std::wstring list(text);
+  LocalFree(text);
+  return list;
+}
+
+/// The user this process runs as, in the string form of a SID.
+std::wstring processUser() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  DWORD needed = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+  std::vector<unsigned char> user(needed);
+  std::wstring sid;
+  wchar_t* text = nullptr;
+  if (GetTokenInformation(token, TokenUser, user.data(), needed, &needed) &&
+      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text)) {
+    sid = text;
+    LocalFree(text);
+  }
+  CloseHandle(token);
+  return sid;
+}
+
+bool setAccessList(const std::wstring& name, const std::wstring& list) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(list.c_str(), SDDL_REVISION_1,
+                                                            &descriptor, nullptr)) {
+    return false;
+  }
+  const BOOL set = SetFileSecurityW(name.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+  LocalFree(descriptor);
+  return set;
+}
+
+class ListFileReplacementWindowsTest : public ::testing::Test {
+ protected:
+  /// Writes a new list over files.txt through the list file's replacement: the close's result.
+  int writeList(const std::string& bytes) {
+    int error = -1;
+    auto list = files.createTextFile("files.txt", error);
+    if (!list) return error;
+    EXPECT_TRUE(list->replacesAtClose());
+    EXPECT_EQ(list->write(bytes.data(), bytes.size()), kFileOk);
+    return list->close();
+  }
+
+  ScratchDirectory scratch;
+  MachineFileSystem files{scratch.path()};
+  std::wstring name = *systemName(scratch.path("files.txt"));
+};
+
+TEST_F(ListFileReplacementWindowsTest, TheNewListKeepsTheOldOnesAccessListAndAttributes) {
+  scratch.writeFile("fresh.txt", "");
+  const std::wstring fresh = accessListOf(*systemName(scratch.path("fresh.txt")));
+  scratch.writeFile("files.txt", "old\r\n");
+  // Only this user may have the list: everyone else, who a new file lets read, is shut out.
+  const std::wstring user = processUser();
+  ASSERT_FALSE(user.empty());
+  ASSERT_TRUE(setAccessList(name, L"D:P(A;;FA;;;SY)(A;;FA;;;" + user + L")"));
+  ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  const std::wstring kept = accessListOf(name);
+  ASSERT_NE(kept, fresh);  // else the test could not tell
+
+  ASSERT_EQ(writeList("new\r\n"), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), "new\r\n");
+  EXPECT_EQ(accessListOf(name), kept);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_ARCHIVE, 0u);
+  EXPECT_EQ(*files.listDirectory(""), (std::vector<std::string>{"files.txt", "fresh.txt"}));
+
+  // A new list file gets what any new file gets there.
+  ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL));
+  ASSERT_TRUE(DeleteFileW(name.c_str()));
+  ASSERT_EQ(writeList("first\r\n"), kFileOk);
+  EXPECT_EQ(accessListOf(name), fresh);
+}
+
+TEST_F(ListFileReplacementWindowsTest, AListHeldOpenIsReplacedOnlyWhereItsHolderLetsIt) {
+  struct Case {
+    DWORD holderShares;
+    int closed;
+    const char* after;
+  };
+  const Case cases[] = {
+      // A holder that lets the file be deleted or renamed: it keeps reading the old list.
+      {FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, kFileOk, "new\r\n"},
+      // One that does not: the old list stays as it was, and the close says why.
+      {FILE_SHARE_READ | FILE_SHARE_WRITE, ERROR_SHARING_VIOLATION, "old\r\n"},
+      {FILE_SHARE_READ, ERROR_SHARING_VIOLATION, "old\r\n"},
+  };
+  for (const Case& c : cases) {
+    scratch.writeFile("files.txt", "old\r\n");
+    const HANDLE holder =
+        CreateFileW(name.c_str(), GENERIC_READ, c.holderShares, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+    EXPECT_EQ(writeList("new\r\n"), c.closed) << c.holderShares;
+    CloseHandle(holder);
+    EXPECT_EQ(scratch.readFile("files.txt"), c.after) << c.holderShares;
+    EXPECT_EQ(*files.listDirectory(""), std::vector<std::string>{"files.txt"}) << c.holderShares;
+  }
+}
+
+TEST_F(ListFileReplacementWindowsTest, AnOldListRemovedDuringTheRunIsStillWritten) {
+  scratch.writeFile("files.txt", "old\r\n");
+  int error = -1;
+  auto list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  ASSERT_EQ(list->write("new\r\n", 5), kFileOk);
+  ASSERT_TRUE(DeleteFileW(name.c_str()));
+  EXPECT_EQ(list->close(), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), "new\r\n");
+  EXPECT_EQ(*files.listDirectory(""), std::vector<std::string>{"files.txt"});
+}
+
+TEST_F(ListFileReplacementWindowsTest, AReadOnlyListIsNotReplaced) {
+  scratch.writeFile("files.txt", "old\r\n");
+  ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY));
+  int error = -1;
+  EXPECT_EQ(files.createTextFile("files.txt", error), nullptr);
+  EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+  SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n");
+}
+
+/// A process of this machine, started suspended so that it does nothing, and ended with the
+/// test (or sooner, by end).
+class IdleProcess {
+ public:
+  IdleProcess() {
+    wchar_t command[] = L"cmd.exe /c exit";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                              nullptr, &startup, &info_);
+  }
+  ~IdleProcess() {
+    if (!started_) return;
+    end();
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  IdleProcess(const IdleProcess&) = delete;
+  IdleProcess& operator=(const IdleProcess&) = delete;
+
+  bool started() const { return started_ != 0; }
+  DWORD id() const { return info_.dwProcessId; }
+  /// Ends it from outside, as TerminateProcess ends a run, and waits until it has ended.
+  void end() {
+    TerminateProcess(info_.hProcess, 1);
+    WaitForSingleObject(info_.hProcess, INFINITE);
+  }
+
+ private:
+  PROCESS_INFORMATION info_{};
+  BOOL started_ = FALSE;
+};
+
+std::string temporaryListOf(DWORD process) {
+  char name[64];
+  std::snprintf(name, sizeof name, ".veldir-%lu-1a2b3.tmp", static_cast<unsigned long>(process));
+  return name;
+}
+
+TEST(TemporaryListNames, TheProcessIsReadFromTheNameOfEveryBuild) {
+  struct Case {
+    const char* leaf;
+    std::optional<DWORD> process;
+  };
+  const Case cases[] = {
+      {".veldir-1234-1a2b3c4d1.tmp", 1234},
+      {".veldir-32-0.tmp", 32},
+      {".veldir-4294967295-f.tmp", 4294967295u},
+      {".veldir-4294967296-f.tmp", std::nullopt},
+      {".veldir--1a.tmp", std::nullopt},
+      {".veldir-12-.tmp", std::nullopt},
+      {".veldir-12-1A.tmp", std::nullopt},  // the builds write small letters
+      {".veldir-12-1g.tmp", std::nullopt},
+      {".veldir-12-1.copy.tmp", std::nullopt},  // the copy of a list written in place
+      {".veldir-12-1.tmp.bak", std::nullopt},
+      {"veldir-12-1.tmp", std::nullopt},
+      {".veldir-x12-1.tmp", std::nullopt},
+      {".veldir-12.tmp", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(processOfTemporaryList(c.leaf), c.process) << c.leaf;
+}
+
+TEST_F(ListFileReplacementWindowsTest, TemporaryListsOfEndedRunsAreRemovedAndNoOtherFile) {
+  IdleProcess ended;
+  IdleProcess running;
+  ASSERT_TRUE(ended.started() && running.started()) << GetLastError();
+  ended.end();
+  const std::string endedList = temporaryListOf(ended.id());
+  const std::string runningList = temporaryListOf(running.id());
+  const std::string ownList = temporaryListOf(GetCurrentProcessId());
+  scratch.makeDirectory("other");
+  for (const std::string& file :
+       {endedList, runningList, ownList, endedList + ".bak", "x" + endedList, "other/" + endedList,
+        std::string(".veldir-") + std::to_string(ended.id()) + "-1.copy.tmp"}) {
+    scratch.writeFile(file, "part of a list");
+  }
+  scratch.makeDirectory(".veldir-1-2.tmp");  // a folder of that name stays
+
+  removeTemporaryListsOfEndedRuns(scratch.path());
+  // The ended process's file goes, and one of this process's id, which has none while it
+  // replaces a list: it is an ended process's whose id came round again.
+  std::vector<std::string> kept = {
+      ".veldir-1-2.tmp", ".veldir-" + std::to_string(ended.id()) + "-1.copy.tmp",
+      runningList,       endedList + ".bak",
+      "other",           "x" + endedList};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(*files.listDirectory(""), kept);
+  EXPECT_EQ(*files.listDirectory("other"), std::vector<std::string>{endedList});
+
+  // The next list replaced in a folder takes its leftovers away with it.
+  scratch.writeFile(endedList, "part of a list");
+  ASSERT_EQ(writeList("new\r\n"), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), "new\r\n");
+  const std::vector<std::string> left = *files.listDirectory("");
+  EXPECT_EQ(std::count(left.begin(), left.end(), endedList), 0);
+  EXPECT_EQ(std::count(left.begin(), left.end(), runningList), 1);
+}
+
+/// The names in the system's temporary folder that veldir's files take.
+std::vector<std::string> temporaryFolderFiles() {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, folder);
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE find = FindFirstFileW((std::wstring(folder) + L".veldir-*").c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.push_back(utf8Name(entry.cFileName));
+  } while (FindNextFileW(find, &entry));
+  FindClose(find);
+  return names;
+}
+
+TEST_F(ListFileReplacementWindowsTest,
+       AHardLinkedListStaysAsItWasUntilTheCloseThenBothLinksHoldIt) {
+  scratch.writeFile("files.txt", "last night's list, longer than the new one\r\n");
+  ASSERT_TRUE(
+      CreateHardLinkW(systemName(scratch.path("other.txt"))->c_str(), name.c_str(), nullptr))
+      << GetLastError();
+  const std::vector<std::string> temporaryBefore = temporaryFolderFiles();
+  int error = -1;
+  // Discarded, at an early end: both links as they were, nothing left anywhere.
+  auto list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  EXPECT_TRUE(list->replacesAtClose());
+  ASSERT_EQ(list->write("new\r\n", 5), kFileOk);
+  EXPECT_EQ(scratch.readFile("other.txt"), "last night's list, longer than the new one\r\n");
+  list->discard();
+  for (const char* link : {"files.txt", "other.txt"})
+    EXPECT_EQ(scratch.readFile(link), "last night's list, longer than the new one\r\n") << link;
+  EXPECT_EQ(temporaryFolderFiles(), temporaryBefore);
+
+  // Closed: the new list, whole, in both.
+  list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  ASSERT_EQ(list->write("new\r\n", 5), kFileOk);
+  EXPECT_EQ(list->close(), kFileOk);
+  for (const char* link : {"files.txt", "other.txt"})
+    EXPECT_EQ(scratch.readFile(link), "new\r\n") << link;
+  EXPECT_EQ(*files.listDirectory(""), (std::vector<std::string>{"files.txt", "other.txt"}));
+  EXPECT_EQ(temporaryFolderFiles(), temporaryBefore);
+}
+
+}  // namespace
+}  // namespace veldir

@@ -1,0 +1,218 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/file_result.h"
+#include "platform/list_file_posix.h"
+#include "platform/posix_file.h"
+
+namespace veldir {
+
+namespace {
+
+/// A file with no name in folder for the list to be written to first: O_TMPFILE, or, where the
+/// file system has none, a file created and unlinked at once (signals held in between, so that
+/// no handler ends the process while it has a name). -1 with error set when neither can be made.
+int unnamedFileIn(const std::string& folder, int& error) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  error = errno;
+  if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) return -1;
+  std::string name = folder + "/veldir-XXXXXX";
+  SignalsHeld held;
+  const int named = ::mkostemp(name.data(), O_CLOEXEC);
+  if (named < 0) {
+    error = errno;
+    return -1;
+  }
+  ::unlink(name.c_str());
+  return named;
+}
+
+/// The list's file in the system's temporary folder: $TMPDIR where it takes one, else /tmp.
+int stagingFile(int& error) {
+  const char* chosen = std::getenv("TMPDIR");
+  if (chosen != nullptr && *chosen != 0) {
+    const int fd = unnamedFileIn(chosen, error);
+    if (fd >= 0) return fd;
+  }
+  return unnamedFileIn("/tmp", error);
+}
+
+/// Writes all of size bytes at offset; 0, or the write's failure code.
+int writeAllAt(int fd, const char* bytes, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, bytes, size, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return writeFailureCode(errno);
+    if (n == 0) return kShortWrite;
+    bytes += n;
+    offset += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return kFileOk;
+}
+
+/// Puts the bytes of from in place of those of to: written from the start, cut to the new
+/// length and flushed to the disk. Room for the new length is asked for first, so that a disk
+/// too full for it fails before the old bytes are touched (where the file system can reserve).
+int copyOver(int from, int to) {
+  struct stat st {};
+  if (::fstat(from, &st) != 0) return errno;
+  const off_t size = st.st_size;
+  if (size > 0 && ::fallocate(to, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT)) {
+    return writeFailureCode(errno);
+  }
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (off_t offset = 0; offset < size;) {
+    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return kShortRead;
+    if (const int written = writeAllAt(to, buffer.data(), static_cast<std::size_t>(n), offset))
+      return written;
+    offset += n;
+  }
+  if (::ftruncate(to, size) != 0) return errno;
+  return syncToDisk(to);
+}
+
+/// The list being written to the staging file, copied over the list file at the close.
+class StagedListFile : public File {
+ public:
+  /// list: the list file open for writing, or -1 where it is created at the close.
+  StagedListFile(int staging, int list, std::string target, const Interrupt& interrupt)
+      : staging_(staging),
+        file_(adoptDescriptor(staging, interrupt)),
+        list_(list),
+        target_(std::move(target)) {}
+  ~StagedListFile() override { discard(); }
+  StagedListFile(const StagedListFile&) = delete;
+  StagedListFile& operator=(const StagedListFile&) = delete;
+
+  std::int64_t readAt(std::uint64_t, void*, std::size_t) override { return -EBADF; }
+  std::int64_t read(void*, std::size_t) override { return -EBADF; }
+  int write(const void* data, std::size_t size) override {
+    return file_ ? file_->write(data, size) : EBADF;
+  }
+  std::int64_t size() override { return file_ ? file_->size() : -EBADF; }
+  bool replacesAtClose() const override { return true; }
+
+  int close() override {
+    if (!file_) return kFileOk;
+    int result = kFileOk;
+    {
+      // The copy goes through whole as far as a signal that ends the run can see.
+      SignalsHeld held;
+      const bool missing = list_ < 0;
+      if (missing) result = createList();
+      if (result == kFileOk) result = copyOver(staging_, list_);
+      if (result == kFileOk && missing) result = syncFolderOf(target_, list_);
+      // A list this run made and could not fill is taken away again: there was none before.
+      if (result != kFileOk && createdHere_) ::unlink(target_.c_str());
+    }
+    const int closed = closeList();
+    const int stagingClosed = file_->close();
+    file_.reset();
+    if (result == kFileOk) result = closed != kFileOk ? closed : stagingClosed;
+    return result;
+  }
+
+  void discard() override {
+    if (!file_) return;
+    file_.reset();
+    closeList();
+  }
+
+ private:
+  /// Creates the list file that was missing at the start (a regular file made there meanwhile
+  /// is written over, as the list would have been; never a link or a FIFO).
+  int createList() {
+    list_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (list_ >= 0) {
+      createdHere_ = true;
+      return kFileOk;
+    }
+    if (errno != EEXIST) return errno;
+    list_ = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (list_ < 0) return errno;
+    struct stat st {};
+    if (::fstat(list_, &st) != 0 || !S_ISREG(st.st_mode)) return EEXIST;
+    return kFileOk;
+  }
+
+  int closeList() {
+    if (list_ < 0) return kFileOk;
+    const int result = ::close(list_) == 0 || errno == EINTR ? kFileOk : errno;
+    list_ = -1;
+    return result;
+  }
+
+  int staging_;
+  std::unique_ptr<File> file_;  // owns staging_; null once closed or discarded
+  int list_;
+  bool createdHere_ = false;
+  std::string target_;
+};
+
+}  // namespace
+
+int syncToDisk(int fd) {
+  return ::fsync(fd) == 0 || errno == EINVAL ? kFileOk : errno;
+}
+
+int syncFolderOf(const std::string& target, int file) {
+  const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return ::syncfs(file) == 0 ? kFileOk : errno;
+  const int result = syncToDisk(folder);
+  ::close(folder);
+  return result;
+}
+
+std::unique_ptr<File> openStagedListFile(const std::string& target, const struct stat* old,
+                                         int& error, const Interrupt& interrupt) {
+  int list = -1;
+  if (old != nullptr) {
+    // Not truncated: the old list stays as it is until the copy at the close. O_NONBLOCK so
+    // that a FIFO put in its place meanwhile cannot hold the run; it must be the file looked at.
+    list = openDescriptor(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error,
+                          interrupt);
+    if (list < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(list, &st) != 0 || st.st_dev != old->st_dev || st.st_ino != old->st_ino) {
+      ::close(list);
+      error = EAGAIN;
+      return nullptr;
+    }
+  } else {
+    // A missing list is created at the close; whether it may be is asked now, as creating it
+    // would ask.
+    struct stat folder {};
+    if (::stat(folderOf(target).c_str(), &folder) != 0) {
+      error = errno;
+      return nullptr;
+    }
+    if (!S_ISDIR(folder.st_mode)) {
+      error = ENOTDIR;
+      return nullptr;
+    }
+    if (::faccessat(AT_FDCWD, folderOf(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      error = errno;
+      return nullptr;
+    }
+  }
+  const int staging = stagingFile(error);
+  if (staging < 0) {
+    if (list >= 0) ::close(list);
+    return nullptr;
+  }
+  error = kFileOk;
+  return std::make_unique<StagedListFile>(staging, list, target, interrupt);
+}
+
+}  // namespace veldir

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/run_end.h"
+#include "platform/interrupt.h"
+#include "screen/screen.h"
+#include "screen/screen_output.h"
+
+namespace veldir {
+
+/// The call site a failed write to standard output is reported at.
+inline constexpr CallSite kScreenWriteSite{0x0001, 0x0A3C};
+
+/// The text console the program writes to: the screen model, shown through a ScreenOutput.
+/// Every operation first looks at the run's interrupt (ending the run when it is requested), then
+/// acts on the model, then tells the output; a failed write to standard output ends the run with
+/// the runtime failure report of its code (and marks the output failed, so the report goes to
+/// standard error instead).
+class Console {
+ public:
+  /// A console whose interrupt is its own, raised by nothing.
+  explicit Console(ScreenOutput& output) : Console(output, ownInterrupt_) {}
+  Console(ScreenOutput& output, Interrupt& interrupt);
+  // The screen's scroll handler points back here.
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void write(std::string_view text);
+  /// Writes a line end: carriage return and line feed.
+  void lineEnd();
+  /// write(text) then lineEnd().
+  void writeLine(std::string_view text);
+  void clearScreen();
+  void clearToEndOfLine();
+  void moveCursor(int column, int row);
+  void setForeground(int colour);
+  void setBackground(int colour);
+
+  /// Ends the showing of the screen (the transcript's last rows, the terminal's last frame).
+  /// Returns 0 or the failure code; runs once, later calls return 0.
+  int finish();
+
+  const Screen& screen() const { return screen_; }
+  /// True once a write to standard output has failed.
+  bool outputFailed() const { return failed_; }
+  /// The run's interrupt, which every operation looks at.
+  Interrupt& interrupt() const { return interrupt_; }
+
+ private:
+  void check(int result);
+  /// Reports a failure to write a row that scrolled off during the last operation.
+  void checkPending();
+
+  ManualInterrupt ownInterrupt_;
+  Screen screen_;
+  ScreenOutput& output_;
+  Interrupt& interrupt_;
+  bool failed_ = false;
+  bool finished_ = false;
+  int pendingFailure_ = 0;
+};
+
+}  // namespace veldir
