@@ -165,38 +165,8 @@ check demo FILES.TXT
 run_env=()
 
 # A visible base with an extended description and a hidden one, then each damage in turn.
-base_board='status path="data/"
-base "General" file="GENERAL"
-  entry "ONE.ZIP" "first" blocks=8
-  extended "Line one" "Line two"
-  entry "TWO.ZIP" "second" blocks=16
-base "Hidden" file="HIDDEN" access="S90"
-  entry "SECRET.ZIP" "never" blocks=1'
-damages=(
-  'truncate "status.dat" 5665'
-  'truncate "status.dat" 0'
-  'truncate "data/uploads.dat" 236'
-  'truncate "data/uploads.dat" 0'
-  'truncate "data/GENERAL.dir" 145'
-  'truncate "data/HIDDEN.dir" 3'
-  'truncate "data/verbose.dat" 1'
-  'append "status.dat" 5665'
-  'append "data/uploads.dat" 236'
-  'append "data/GENERAL.dir" 145'
-  'append "data/verbose.dat" 203'
-  'patch "data/GENERAL.dir" 79 "\xFF\x7F"'
-  'patch "data/GENERAL.dir" 79 "\xFF\xFF"'
-  'patch "data/GENERAL.dir" 79 "\x00\x80"'
-  'patch "data/GENERAL.dir" 79 "\x00\x00"'
-  'patch "data/GENERAL.dir" 277 "\xF9\xFF\xFF\xFF"'
-  'patch "data/GENERAL.dir" 277 "\x00\x00\x00\x80"'
-  'patch "data/GENERAL.dir" 277 "\x01\x00\x00\x00"'
-  'patch "data/GENERAL.dir" 277 "\xFF\xFF\xFF\x7F"'
-  'remove "status.dat"'
-  'remove "data/uploads.dat"'
-  'remove "data/verbose.dat"'
-  'remove "data/GENERAL.dir"'
-)
+# shellcheck source=tools/board_set.sh
+. "$root/tools/board_set.sh"
 for i in "${!damages[@]}"; do
   printf '%s\n%s\n' "$base_board" "${damages[$i]}" | build "damage$i"
   check "damage$i" FILES.TXT
@@ -247,17 +217,7 @@ mv "$scratch/cp437/board/data/ABCDEFG"$'\x8E\x99\xB0'.dir \
 check cp437 FILES.TXT
 
 # Names ending in dots and blanks.
-build dots <<'BOARD'
-status path="data./"
-base "General" file="GENERAL"
-  entry "ONE.ZIP" "found through data."
-base "More" file="extra /MORE"
-  entry "TWO.ZIP" "found through extra "
-rename "data./uploads.dat" "data/uploads.dat"
-rename "data./verbose.dat" "data/verbose.dat"
-rename "data./GENERAL.dir" "data/GENERAL.dir"
-rename "data./extra /MORE.dir" "data/extra/MORE.dir"
-BOARD
+printf '%s\n' "$dots_board" | build dots
 check dots FILES.TXT
 
 # Boards copied from DOS: the demo board and the bench's medium board with the data path
