@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# The benchmark: veldir against the I/O floor of the same board, on a medium and a large
-# synthetic board that the board builder writes into a scratch folder (removed at the end).
+# The benchmark: veldir against the floor of the same board, on a medium and a large synthetic
+# board that the board builder writes into a scratch folder (removed at the end).
 #
-# The floor is a command of standard tools that reads uploads.dat, each directory file that
-# veldir lists (the visible bases) and verbose.dat once each, whole, to /dev/null, and writes as
-# many bytes as veldir's list file into the board's folder (dd in blocks of 1 MiB: head -c, in
-# blocks of 8 KiB, is up to three times slower here and would flatter veldir). veldir does more
-# than that: it also reads status.dat, opens each visible base's directory file twice (the
-# counting pass and the listing pass), and, since the list file is there from the run before,
-# checks every file that uploads.dat names against it before it replaces it.
+# The floor is a program of the bench's own (veldir-bench-floor, bench/floor.cc): it reads
+# status.dat, uploads.dat, each directory file that veldir lists (the visible bases) and
+# verbose.dat once each, whole, through one buffer of 1 MiB, and writes as many bytes as veldir's
+# list file the way veldir replaces its list: a temporary file in the board's folder, flushed to
+# the disk, renamed over the floor's own list file, the folder flushed. veldir does more than
+# that: it opens each visible base's directory file twice (the counting pass and the listing
+# pass), looks at each file and asks its access before opening it, and, where the list file is
+# there from the run before, checks every file that uploads.dat names against it.
 #
-# Both commands are timed warm (each is run a few times first, so that the page cache holds the
-# board) and interleaved: several rounds, each timing both, the median taken over all rounds.
-# veldir's standard output goes through a pipe (| cat >/dev/null), as from cron.
+# Each board is timed in both states a nightly run meets: the list file there from the run
+# before, and no list file (removed, untimed, before each run of either program). Timing is warm
+# (each program is run a few times first, so that the page cache holds the board) and in
+# interleaved pairs: each pair times veldir and the floor one after the other (veldir first in
+# even pairs, the floor first in odd ones), and the ratio given is the median of the pairs'
+# ratios, measured in the same run. veldir's standard output goes through a pipe
+# (| cat >/dev/null), as from cron.
+#
+# The goals (veldir at most 1.5 times the floor at 1,000,000 entries and 2.0 times on the medium
+# board, and the others under "goals:") are reported as met or over the goal; none of them fails
+# the run. The run fails (exit 1) only where a list file or screen differs from what the program
+# wrote before, or where the board dated ahead costs more than 1.5 times the same board dated
+# back.
 #
 # Usage: bench/run.sh BUILD_DIR   (`make bench` builds build-bench and passes it)
 #        VELDIR_BENCH_PLAIN=1 bench/run.sh BUILD_DIR   (as without hyperfine and strace)
@@ -22,15 +33,22 @@ build=$(cd "${1:-build-bench}" && pwd)
 veldir="$build/veldir"
 board_tool="$build/veldir-board"
 peak_tool="$build/veldir-bench-peak"
-for tool in "$veldir" "$board_tool"; do
+floor_tool="$build/veldir-bench-floor"
+for tool in "$veldir" "$board_tool" "$floor_tool"; do
   [[ -x "$tool" ]] || { echo "bench: $tool is not built" >&2; exit 1; }
 done
 
-# The boards: name, bases, entries, timing rounds, runs of each command per round. Half the
-# entries have four extended lines, a fifth of the bases are hidden from the reference caller.
+# The boards: name, bases, entries, interleaved pairs timed in each state. Half the entries have
+# four extended lines, a fifth of the bases are hidden from the reference caller.
 boards=(
-  "medium 2000 32000 11 3"
-  "large 10000 1000000 9 1"
+  "medium 2000 32000 31"
+  "large 10000 1000000 21"
+)
+# The states a board is timed in: the list file there from the run before, or none.
+states=(present none)
+declare -A state_label=(
+  [present]="list file present from the run before"
+  [none]="no list file (removed before each run)"
 )
 seed=7
 verbose_share=0.5
@@ -77,52 +95,55 @@ median() {
     if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# Appends the run times of hyperfine's JSON export to times.0, times.1, ... (one per command).
-collect_times() {
-  local json="$1" prefix="$2"
-  awk -v prefix="$prefix" '
-    /"command":/ { n++ }
-    /"times": \[/ { inside = 1; next }
-    inside && /\]/ { inside = 0; next }
-    inside { gsub(/[ ,]/, ""); print >> (prefix "." (n - 1)) }
-  ' "$json"
+# Times one run of the script given (untimed first: the shell command prepare) and prints its
+# wall time in seconds: hyperfine's, less the shell's start, or a date +%s%N pair around a
+# subshell where hyperfine is not there (both programs of a pair then pay the same subshell).
+time_one() {
+  local script="$1" prepare="$2"
+  if ((have_hyperfine)); then
+    hyperfine --style none --runs 1 --prepare "$prepare" --export-json one.json ". ./$script" \
+      >/dev/null 2>&1
+    awk '/"times": \[/ { inside = 1; next } inside { gsub(/[ ,]/, ""); print; exit }' one.json
+  else
+    local start end
+    eval "$prepare"
+    start=$(date +%s%N)
+    # shellcheck disable=SC1090  # written by this script
+    (. "./$script")
+    end=$(date +%s%N)
+    awk -v ns=$((end - start)) 'BEGIN { printf "%.9f\n", ns / 1e9 }'
+  fi
 }
 
 # Times ./veldir.sh and ./floor.sh in the current folder (or the two scripts given after the
-# rounds and runs), interleaved; leaves the run times in times.0 (the first: veldir) and
-# times.1 (the second: the floor), in seconds.
-time_both() {
-  local rounds="$1" runs="$2" first="${3:-veldir.sh}" second="${4:-floor.sh}"
-  rm -f times.0 times.1
-  for ((round = 0; round < rounds; round++)); do
-    if ((have_hyperfine)); then
-      hyperfine --style none --runs "$runs" --export-json round.json \
-        --command-name first ". ./$first" --command-name second ". ./$second" >/dev/null 2>&1
-      collect_times round.json times
+# pairs) in PAIRS interleaved pairs, the first script run first in even pairs and second in odd
+# ones, each run after the shell command PREPARE (untimed; none by default). Leaves the run times
+# in times.0 (the first script) and times.1 (the second), in seconds, line n from pair n, and
+# each pair's ratio (first / second) in ratios.
+time_pairs() {
+  local pairs="$1" first="${2:-veldir.sh}" second="${3:-floor.sh}" prepare="${4:-:}" pair
+  rm -f times.0 times.1 ratios
+  for ((pair = 0; pair < pairs; pair++)); do
+    if ((pair % 2 == 0)); then
+      time_one "$first" "$prepare" >>times.0
+      time_one "$second" "$prepare" >>times.1
     else
-      # No hyperfine: a plain loop; both commands pay the same subshell.
-      local n script run start end
-      for n in 0 1; do
-        script=$( ((n == 0)) && echo "$first" || echo "$second")
-        for ((run = 0; run < runs; run++)); do
-          start=$(date +%s%N)
-          # shellcheck disable=SC1090  # written by this script
-          (. "./$script")
-          end=$(date +%s%N)
-          awk -v ns=$((end - start)) 'BEGIN { printf "%.9f\n", ns / 1e9 }' >>"times.$n"
-        done
-      done
+      time_one "$second" "$prepare" >>times.1
+      time_one "$first" "$prepare" >>times.0
     fi
   done
+  paste times.0 times.1 | awk '{ printf "%.6f\n", ($2 > 0 ? $1 / $2 : 0) }' >ratios
 }
 
-# Runs ./veldir.sh and ./floor.sh in the current folder three times each, untimed, so that the
-# page cache holds what they read and each has its list file from a run before.
+# Runs ./veldir.sh and ./floor.sh in the current folder (or the two scripts given) three times
+# each, untimed, so that the page cache holds what they read and each has its list file from a
+# run before.
 warm_up() {
-  # shellcheck disable=SC1091  # written by this script
+  local first="${1:-veldir.sh}" second="${2:-floor.sh}"
+  # shellcheck disable=SC1090  # written by this script
   for _ in 1 2 3; do
-    (. ./veldir.sh)
-    (. ./floor.sh)
+    (. "./$first")
+    (. "./$second")
   done
 }
 
@@ -164,22 +185,33 @@ visible_directory_files() {
   fi
 }
 
-# Writes floor.sh: the floor of the board in the current folder for a list file of $1 bytes.
+# Writes floor.sh: the floor of the board in the current folder for a list file of $1 bytes,
+# the floor program reading what veldir reads and replacing its own list file, FLOOR.TXT.
 write_floor() {
   local list_bytes="$1"
-  printf 'cat --'
-  printf ' %q' data/uploads.dat "${directories[@]}" data/verbose.dat
-  printf ' >/dev/null\n'
-  printf 'dd if=/dev/zero of=FLOOR.TXT bs=1M count=%d iflag=count_bytes status=none\n' "$list_bytes"
+  printf '%q FLOOR.TXT %d' "$floor_tool" "$list_bytes"
+  printf ' %q' status.dat data/uploads.dat "${directories[@]}" data/verbose.dat
+  printf '\n'
+}
+
+# The machine's load averages (1, 5 and 15 minutes), as uptime gives them: the machine is shared.
+load_average() {
+  cut -d' ' -f1-3 /proc/loadavg
+}
+
+# The shell command run, untimed, before each timed run in STATE: none removes both list files.
+prepare_for() {
+  [[ $1 == none ]] && echo 'rm -f FILES.TXT FLOOR.TXT' || echo ':'
 }
 
 output_differs=0
-declare -A median_veldir median_floor peak calls bases_of entries_of
+declare -A median_veldir median_floor median_ratio peak calls bases_of entries_of
 echo "veldir benchmark: warm page cache, standard output through a pipe," \
-  "medians of interleaved runs"
-echo "timer: $( ((have_hyperfine)) && echo hyperfine || echo 'date +%s%N loop')"
+  "medians of interleaved pairs (veldir and the floor program, one after the other)"
+echo "timer: $( ((have_hyperfine)) && echo hyperfine || echo 'date +%s%N around a subshell')"
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(load_average) at the start"
 for board in "${boards[@]}"; do
-  read -r name bases entries rounds runs <<<"$board"
+  read -r name bases entries pairs <<<"$board"
   bases_of[$name]=$bases
   entries_of[$name]=$entries
   folder="$scratch/$name"
@@ -199,33 +231,41 @@ for board in "${boards[@]}"; do
   mapfile -t directories < <(visible_directory_files)
   write_floor "$list_bytes" >floor.sh
   printf '%q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
-  read_bytes=$(cat data/uploads.dat "${directories[@]}" data/verbose.dat | wc -c)
-
-  warm_up
-  time_both "$rounds" "$runs"
-  median_veldir[$name]=$(median times.0)
-  median_floor[$name]=$(median times.1)
-  samples=$(wc -l <times.0)
-  peak[$name]=$(peak_memory)
+  read_bytes=$(cat status.dat data/uploads.dat "${directories[@]}" data/verbose.dat | wc -c)
 
   echo
   echo "$name board: $summary"
   echo "  list file ${list_bytes} bytes; list file and screen as before the speed work: $output_ok"
-  echo "  floor: cat of uploads.dat, ${#directories[@]} directory files and verbose.dat" \
-    "(${read_bytes} bytes); dd of ${list_bytes} bytes from /dev/zero into the board's folder"
-  awk -v v="${median_veldir[$name]}" -v f="${median_floor[$name]}" -v n="$samples" \
-    -v listed="$listed" 'BEGIN {
-      printf "  veldir median %8.2f ms   floor median %8.2f ms   (%d runs each)\n",
-        v * 1e3, f * 1e3, n
-      printf "  ratio %.2f   entries/s %.0f (%d listed)\n", v / f, listed / v, listed }'
-  echo "  peak resident memory ${peak[$name]} KiB"
+  echo "  floor: veldir-bench-floor reads status.dat, uploads.dat, ${#directories[@]} directory" \
+    "files and verbose.dat (${read_bytes} bytes) and writes and replaces ${list_bytes} bytes"
+  warm_up
+  for state in "${states[@]}"; do
+    time_pairs "$pairs" veldir.sh floor.sh "$(prepare_for "$state")"
+    median_veldir[$name,$state]=$(median times.0)
+    median_floor[$name,$state]=$(median times.1)
+    median_ratio[$name,$state]=$(median ratios)
+    echo "  ${state_label[$state]}:"
+    awk -v v="${median_veldir[$name,$state]}" -v f="${median_floor[$name,$state]}" \
+      -v r="${median_ratio[$name,$state]}" -v n="$(wc -l <ratios)" -v listed="$listed" 'BEGIN {
+        printf "    veldir median %8.2f ms   floor median %8.2f ms   (%d pairs)\n",
+          v * 1e3, f * 1e3, n
+        printf "    ratio (median of the pairs) %.2f   entries/s %.0f (%d listed)\n",
+          r, listed / v, listed }'
+    echo "    load average after the pairs: $(load_average)"
+  done
+  # The last timed runs leave both list files there, as the peak and the calls want them.
+  peak[$name]=$(peak_memory)
+  echo "  peak resident memory, list file present: ${peak[$name]} KiB"
   if ((have_strace)); then
-    mapfile -t counted < <(count_syscalls)
-    calls[$name]=${counted[0]}
-    echo "  system calls ${counted[0]}: $(printf '%s, ' "${counted[@]:1:7}" | sed 's/, $//')"
-    awk -v c="${counted[0]}" -v b="$bases" -v e="$entries" 'BEGIN {
-      printf "  system calls per base %.2f, per entry %.4f (%d bases, %d entries)\n",
-        c / b, c / e, b, e }'
+    for state in "${states[@]}"; do
+      [[ $state == none ]] && rm -f FILES.TXT
+      mapfile -t counted < <(count_syscalls)
+      calls[$name,$state]=${counted[0]}
+      echo "  system calls, ${state_label[$state]%% (*}: ${counted[0]}:" \
+        "$(printf '%s, ' "${counted[@]:1:7}" | sed 's/, $//')"
+      awk -v c="${counted[0]}" -v b="$bases" -v e="$entries" 'BEGIN {
+        printf "    per base %.2f, per entry %.4f (%d bases, %d entries)\n", c / b, c / e, b, e }'
+    done
   else
     echo "  system calls: strace is not installed"
   fi
@@ -241,35 +281,35 @@ declare -A expected_form=(
   [html]=64dbe878fe6930d07ebab0507ff3e8e6d2fc01d5971f9031e0845efc83bea0a8
   [json]=0334d25c581fb15eaa0bf4348e884dfb4c4b49856a54c0dc36401850508a55be
 )
-declare -A median_form median_text form_peak form_bytes form_ok
+declare -A median_form median_text form_ratio form_peak form_bytes form_ok
 cd "$scratch/large"
-read -r _ _ _ forms_rounds forms_runs <<<"${boards[1]}"
+forms_pairs=21
 text_bytes=$(stat -c %s FILES.TXT)
 printf '%q FILES.TXT | cat >/dev/null\n' "$veldir" >text.sh
 for form in html json; do
   printf '%q FILES.%s --%s | cat >/dev/null\n' "$veldir" "$form" "$form" >"$form.sh"
-  for _ in 1 2 3; do
-    (. ./text.sh)
-    (. "./$form.sh")
-  done
+  warm_up text.sh "$form.sh"
   form_bytes[$form]=$(stat -c %s "FILES.$form")
   form_ok[$form]=yes
   [[ $(sha256sum <"FILES.$form" | cut -d' ' -f1) == "${expected_form[$form]}" ]] || form_ok[$form]=NO
   [[ ${form_ok[$form]} == yes ]] || output_differs=1
-  time_both "$forms_rounds" "$forms_runs" text.sh "$form.sh"
-  median_text[$form]=$(median times.0)
-  median_form[$form]=$(median times.1)
+  time_pairs "$forms_pairs" "$form.sh" text.sh
+  median_form[$form]=$(median times.0)
+  median_text[$form]=$(median times.1)
+  form_ratio[$form]=$(median ratios)
   form_peak[$form,large]=$(peak_memory "FILES.$form" "--$form")
   form_peak[$form,medium]=$(cd "$scratch/medium" && peak_memory "FILES.$form" "--$form")
 done
 echo
-echo "the list's forms on the large board, each timed interleaved with the text list"
+echo "the list's forms on the large board, each timed in $forms_pairs interleaved pairs with the" \
+  "text list, each list file present from the run before (load average $(load_average))"
 for form in html json; do
   awk -v f="$form" -v t="${median_text[$form]}" -v m="${median_form[$form]}" \
-    -v b="${form_bytes[$form]}" -v l="${text_bytes}" -v ok="${form_ok[$form]}" 'BEGIN {
+    -v r="${form_ratio[$form]}" -v b="${form_bytes[$form]}" -v l="${text_bytes}" \
+    -v ok="${form_ok[$form]}" 'BEGIN {
     printf "  --%s median %8.2f ms   text list median %8.2f ms   ratio %.2f   %d bytes" \
       " (%.2f times the text list); as when the forms were made: %s\n",
-      f, m * 1e3, t * 1e3, m / t, b, b / l, ok }'
+      f, m * 1e3, t * 1e3, r, b, b / l, ok }'
   echo "  --$form peak resident memory: medium board ${form_peak[$form,medium]} KiB," \
     "large board ${form_peak[$form,large]} KiB"
 done
@@ -277,8 +317,9 @@ cd "$scratch"
 
 # The medium board as copied from a DOS disk: a data path C:\BBS\DATA\ and every folder and file
 # in lower case, kept in a folder that VELDIR_DRIVE_C names, against the same board stored with
-# the names its data forms (C: a folder beside status.dat), timed interleaved in the same run.
-# Both run with the list file there from the run before, so the guard identifies every base.
+# the names its data forms (C: a folder beside status.dat), timed in interleaved pairs in the
+# same run, the ratio the median of the pairs'. Both run with the list file there from the run
+# before, so the guard identifies every base.
 lower_case_names() {
   local from="$1" name lower
   (cd "$from" && find . -depth -mindepth 1) | while read -r name; do
@@ -287,7 +328,7 @@ lower_case_names() {
     [[ $lower == "${name##*/}" ]] || mv "$from/$name" "$from/${name%/*}/$lower"
   done
 }
-read -r _ names_bases names_entries names_rounds names_runs <<<"${boards[0]}"
+read -r _ names_bases names_entries names_pairs <<<"${boards[0]}"
 names_dir="$scratch/names"
 mkdir -p "$names_dir/exact" "$names_dir/lower"
 for form in exact lower; do
@@ -298,25 +339,26 @@ done
 mv "$names_dir/lower/C:" "$names_dir/lower/drive-c"
 lower_case_names "$names_dir/lower/drive-c"
 cd "$names_dir"
-printf 'cd exact && %q FILES.TXT | cat >/dev/null\n' "$veldir" >veldir.sh
+printf 'cd exact && %q FILES.TXT | cat >/dev/null\n' "$veldir" >exact.sh
 printf 'cd lower && VELDIR_DRIVE_C=%q %q FILES.TXT | cat >/dev/null\n' \
-  "$names_dir/lower/drive-c" "$veldir" >floor.sh
-warm_up
+  "$names_dir/lower/drive-c" "$veldir" >lower.sh
+warm_up lower.sh exact.sh
 names_same=yes
 cmp -s exact/FILES.TXT lower/FILES.TXT || names_same=NO
 [[ $names_same == yes ]] || output_differs=1
-time_both "$names_rounds" "$names_runs"
-names_exact=$(median times.0)
-names_lower=$(median times.1)
+time_pairs "$names_pairs" lower.sh exact.sh
+names_lower=$(median times.0)
+names_exact=$(median times.1)
+names_ratio=$(median ratios)
 names_peak_exact=$(cd exact && peak_memory)
 names_peak_lower=$(cd lower && VELDIR_DRIVE_C="$names_dir/lower/drive-c" peak_memory)
 echo
 echo "medium board copied from DOS (lower case under VELDIR_DRIVE_C, data path C:\\BBS\\DATA\\)" \
   "against the same board stored as its data names it"
-echo "  list files identical: $names_same"
-awk -v e="$names_exact" -v l="$names_lower" 'BEGIN {
-  printf "  exact names median %8.2f ms   lower case median %8.2f ms   ratio %.3f\n",
-    e * 1e3, l * 1e3, l / e }'
+echo "  list files identical: $names_same; load average after the pairs: $(load_average)"
+awk -v e="$names_exact" -v l="$names_lower" -v r="$names_ratio" -v n="$names_pairs" 'BEGIN {
+  printf "  exact names median %8.2f ms   lower case median %8.2f ms   ratio %.3f (%d pairs)\n",
+    e * 1e3, l * 1e3, r, n }'
 echo "  peak resident memory: exact ${names_peak_exact} KiB, lower case ${names_peak_lower} KiB"
 if ((have_strace)); then
   mapfile -t names_calls_exact < <(cd exact && count_syscalls)
@@ -368,6 +410,8 @@ for state in none present; do
     printf "50,000 bases, %s: exact names %.2f s, %d KiB; lower case %.2f s, %d KiB\n",
       label, te, pe, tl, pl }'
   if [[ $state == none && $wide_peak_exact =~ ^[0-9]+$ && $wide_peak_lower =~ ^[0-9]+$ ]]; then
+    kept_entry_bytes=$(awk -v e="$wide_peak_exact" -v l="$wide_peak_lower" -v n="$wide_entries" \
+      'BEGIN { print (l - e) * 1024 / n }')
     awk -v e="$wide_peak_exact" -v l="$wide_peak_lower" -v n="$wide_entries" 'BEGIN {
       printf "kept folder entries: %d entries (names of 12 characters) cost %d KiB of peak memory" \
         " (%d KiB against %d KiB): %.1f bytes an entry\n", n, l - e, l, e, (l - e) * 1024 / n }'
@@ -379,8 +423,7 @@ done
 # past, timed interleaved in the same run. Half its directory files are missing and the data
 # folder holds 20,000 entries: were such a folder listed again at every miss (the guard's and
 # both passes'), each would cost a listing of the whole folder.
-dated_rounds=9
-dated_runs=3
+dated_pairs=21
 dated_bases=1000
 dated_entries=20000
 dated_dir="$scratch/dated"
@@ -397,23 +440,24 @@ touch -d '-1 hour' "$dated_dir/past/data"
 touch -d '+1 hour' "$dated_dir/ahead/data"
 cd "$dated_dir"
 # The board passes half its bases over: what veldir says of them on standard error goes to a file.
-printf 'cd past && %q FILES.TXT 2>errors.txt | cat >/dev/null\n' "$veldir" >veldir.sh
-printf 'cd ahead && %q FILES.TXT 2>errors.txt | cat >/dev/null\n' "$veldir" >floor.sh
-warm_up
+printf 'cd past && %q FILES.TXT 2>errors.txt | cat >/dev/null\n' "$veldir" >past.sh
+printf 'cd ahead && %q FILES.TXT 2>errors.txt | cat >/dev/null\n' "$veldir" >ahead.sh
+warm_up ahead.sh past.sh
 dated_same=yes
 cmp -s past/FILES.TXT ahead/FILES.TXT || dated_same=NO
 [[ $dated_same == yes ]] || output_differs=1
-time_both "$dated_rounds" "$dated_runs"
-dated_past=$(median times.0)
-dated_ahead=$(median times.1)
+time_pairs "$dated_pairs" ahead.sh past.sh
+dated_ahead=$(median times.0)
+dated_past=$(median times.1)
+dated_ratio=$(median ratios)
 echo
 echo "board with its data folder dated an hour ahead against the same board dated an hour back" \
   "($dated_bases bases, $((dated_bases / 2)) directory files missing," \
   "$(ls "$dated_dir/past/data" | wc -l) entries in the data folder)"
-echo "  list files identical: $dated_same"
-awk -v p="$dated_past" -v a="$dated_ahead" 'BEGIN {
-  printf "  dated back median %8.2f ms   dated ahead median %8.2f ms   ratio %.3f\n",
-    p * 1e3, a * 1e3, a / p }'
+echo "  list files identical: $dated_same; load average after the pairs: $(load_average)"
+awk -v p="$dated_past" -v a="$dated_ahead" -v r="$dated_ratio" -v n="$dated_pairs" 'BEGIN {
+  printf "  dated back median %8.2f ms   dated ahead median %8.2f ms   ratio %.3f (%d pairs)\n",
+    p * 1e3, a * 1e3, r, n }'
 if ((have_strace)); then
   mapfile -t dated_calls_past < <(cd past && count_syscalls)
   mapfile -t dated_calls_ahead < <(cd ahead && count_syscalls)
@@ -426,42 +470,54 @@ fi
 cd "$scratch"
 
 echo
-echo "goals:"
+echo "goals (reported, none fails the run but the board dated ahead):"
+# goal TEXT VALUE BOUND [NOTE]: one line, the value printed with the format in TEXT, "met" where
+# it is at most the bound, else "over the goal".
+goal() {
+  awk -v text="$1" -v v="$2" -v b="$3" -v note="${4:-}" 'BEGIN {
+    printf "  " text " (goal: at most %s%s): %s\n", v, b, note, (v <= b ? "met" : "over the goal") }'
+}
 for name in medium large; do
-  awk -v n="$name" -v v="${median_veldir[$name]}" -v f="${median_floor[$name]}" 'BEGIN {
-    printf "  %-6s veldir / floor %.2f (at most 2.00): %s\n", n, v / f,
-      v / f <= 2 ? "met" : "MISSED" }'
-done
-if [[ ${peak[medium]} =~ ^[0-9]+$ && ${peak[large]} =~ ^[0-9]+$ ]]; then
-  growth=$((peak[large] - peak[medium]))
-  echo "  peak memory, large less medium: ${growth} KiB (at most 1024):" \
-    "$( ((growth <= 1024)) && echo met || echo MISSED)"
-fi
-for form in html json; do
-  awk -v f="$form" -v t="${median_text[$form]}" -v m="${median_form[$form]}" 'BEGIN {
-    printf "  large  --%s / text list %.2f (at most 1.50): %s\n", f, m / t,
-      m / t <= 1.5 ? "met" : "MISSED" }'
-  if [[ ${form_peak[$form,medium]} =~ ^[0-9]+$ && ${form_peak[$form,large]} =~ ^[0-9]+$ ]]; then
-    growth=$((form_peak[$form,large] - form_peak[$form,medium]))
-    echo "  --$form peak memory, large less medium: ${growth} KiB (at most 1024):" \
-      "$( ((growth <= 1024)) && echo met || echo MISSED)"
+  bound=$([[ $name == large ]] && echo 1.5 || echo 2.0)
+  for state in "${states[@]}"; do
+    goal "$name board, ${state_label[$state]%% (*}: veldir / floor %.2f" \
+      "${median_ratio[$name,$state]}" "$bound"
+  done
+  if ((have_strace)); then
+    for state in "${states[@]}"; do
+      goal "$name board, ${state_label[$state]%% (*}: system calls per base %.2f" \
+        "$(awk -v c="${calls[$name,$state]}" -v b="${bases_of[$name]}" 'BEGIN { print c / b }')" 11
+    done
   fi
 done
-awk -v e="$names_exact" -v l="$names_lower" 'BEGIN {
-  printf "  lower case board / exact names %.3f (at most 1.10): %s\n", l / e,
-    l / e <= 1.1 ? "met" : "MISSED" }'
-if ((have_strace)); then
-  awk -v e="${names_calls_exact[0]}" -v l="${names_calls_lower[0]}" -v b="$names_bases" 'BEGIN {
-    printf "  lower case board system calls per base, more than exact: %.3f (at most 1): %s\n",
-      (l - e) / b, (l - e) / b <= 1 ? "met" : "MISSED" }'
+if [[ ${peak[large]} =~ ^[0-9]+$ ]]; then
+  goal "large board, peak memory %d KiB" "${peak[large]}" 4096
 fi
-dated_met=$(awk -v p="$dated_past" -v a="$dated_ahead" 'BEGIN { print (a / p <= 1.5) ? 1 : 0 }')
-awk -v p="$dated_past" -v a="$dated_ahead" -v met="$dated_met" 'BEGIN {
-  printf "  data folder dated ahead / dated back %.3f (at most 1.50): %s\n", a / p,
-    met ? "met" : "MISSED" }'
+if [[ ${peak[medium]} =~ ^[0-9]+$ && ${peak[large]} =~ ^[0-9]+$ ]]; then
+  goal "peak memory, large less medium: %d KiB" "$((peak[large] - peak[medium]))" 1024
+fi
+if [[ -n ${kept_entry_bytes:-} ]]; then
+  goal "kept folder listing: %.1f bytes an entry" "$kept_entry_bytes" 40
+fi
+for form in html json; do
+  goal "large board --$form / text list %.2f" "${form_ratio[$form]}" 1.5
+  if [[ ${form_peak[$form,medium]} =~ ^[0-9]+$ && ${form_peak[$form,large]} =~ ^[0-9]+$ ]]; then
+    goal "--$form peak memory, large less medium: %d KiB" \
+      "$((form_peak[$form,large] - form_peak[$form,medium]))" 1024
+  fi
+done
+goal "lower case board under VELDIR_DRIVE_C / exact names %.3f" "$names_ratio" 1.03
 if ((have_strace)); then
-  awk -v cm="${calls[medium]}" -v cl="${calls[large]}" -v bm="${bases_of[medium]}" \
-    -v bl="${bases_of[large]}" -v em="${entries_of[medium]}" -v el="${entries_of[large]}" 'BEGIN {
+  goal "lower case board system calls per base, more than exact: %.3f" \
+    "$(awk -v e="${names_calls_exact[0]}" -v l="${names_calls_lower[0]}" -v b="$names_bases" \
+      'BEGIN { print (l - e) / b }')" 1
+fi
+dated_met=$(awk -v r="$dated_ratio" 'BEGIN { print (r <= 1.5) ? 1 : 0 }')
+goal "data folder dated ahead / dated back %.3f" "$dated_ratio" 1.5 "; the run fails above it"
+if ((have_strace)); then
+  awk -v cm="${calls[medium,present]}" -v cl="${calls[large,present]}" \
+    -v bm="${bases_of[medium]}" -v bl="${bases_of[large]}" -v em="${entries_of[medium]}" \
+    -v el="${entries_of[large]}" 'BEGIN {
     printf "  system calls grow %.2fx for %.2fx the bases and %.2fx the entries\n",
       cl / cm, bl / bm, el / em }'
 fi
