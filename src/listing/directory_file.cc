@@ -18,9 +18,10 @@ std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& b
 }
 
 std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_view dataPath,
-                                              const FileBaseRecord& base, int& error) {
+                                              const FileBaseRecord& base, int& error,
+                                              RecordFile::FirstRead firstRead) {
   return RecordFile::over(names.openRecordFile(directoryFileName(dataPath, base), error),
-                          kFileEntryRecordSize);
+                          kFileEntryRecordSize, firstRead);
 }
 
 bool passesBaseOver(int openError) {
@@ -33,9 +34,10 @@ bool passesBaseOver(int openError) {
 
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
                                                     std::int64_t number, const FileBaseRecord& base,
-                                                    CallSite site, PassedOverBases& passedOver) {
+                                                    CallSite site, PassedOverBases& passedOver,
+                                                    RecordFile::FirstRead firstRead) {
   int error = 0;
-  auto directory = openDirectoryFile(names, dataPath, base, error);
+  auto directory = openDirectoryFile(names, dataPath, base, error, firstRead);
   if (directory) return directory;
   if (!passesBaseOver(error)) failOperation(error, site);
   passedOver.note(passedOverBase(names, number, base, directoryFileName(dataPath, base), error));
@@ -49,7 +51,7 @@ EntryCountResult tryReadEntryCount(RecordFile& directory) {
   }
   std::int16_t count = decodeEntryCount(header);
   std::int64_t records = 0;
-  if (const int code = directory.recordCount(records); code != 0) {
+  if (const int code = directory.knownRecordCount(records); code != 0) {
     return {0, code, sites::kDirectoryCount};
   }
   if (count >= records) count = static_cast<std::int16_t>(records - 1);

@@ -25,7 +25,8 @@ namespace {
 /// A file descriptor owned from open to close.
 class PosixFile : public File {
  public:
-  PosixFile(int fd, const Interrupt& interrupt) : fd_(fd), interrupt_(interrupt) {}
+  PosixFile(int fd, const Interrupt& interrupt, std::int64_t sizeAtOpen = -1)
+      : fd_(fd), interrupt_(interrupt), sizeAtOpen_(sizeAtOpen) {}
   ~PosixFile() override { close(); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -82,6 +83,8 @@ class PosixFile : public File {
     return st.st_size;
   }
 
+  std::int64_t sizeAtOpen() const override { return sizeAtOpen_; }
+
   int close() override {
     if (fd_ < 0) return kFileOk;
     const int result = ::close(fd_);
@@ -93,6 +96,7 @@ class PosixFile : public File {
  private:
   int fd_;
   const Interrupt& interrupt_;
+  std::int64_t sizeAtOpen_;
 };
 
 /// Sets mode to the type and permission bits of an open descriptor; false (error set) when fstat
@@ -171,7 +175,9 @@ std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& name,
     return nullptr;
   }
   error = kFileOk;
-  return std::make_unique<PosixFile>(fd, interrupt_);
+  // The look once open gave the size: the count of a directory file's entries takes it from
+  // there, with no second look.
+  return std::make_unique<PosixFile>(fd, interrupt_, static_cast<std::int64_t>(opened.st_size));
 }
 
 std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& name, int& error) {

@@ -48,6 +48,9 @@ class File {
   virtual int write(const void* data, std::size_t size) = 0;
   /// The size in bytes, asked afresh each time, or minus the failure code.
   virtual std::int64_t size() = 0;
+  /// The size in bytes the open measured (a record file is looked at once open), or -1 where
+  /// the open measured none; never asked again.
+  virtual std::int64_t sizeAtOpen() const { return -1; }
   /// Closes the file; 0 or the failure code. A file not closed is closed by the destructor.
   /// A list file being replaced (FileSystem::createTextFile) takes its place here.
   virtual int close() = 0;
