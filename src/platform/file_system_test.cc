@@ -7,13 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "base/run_end.h"
 #include "platform/file_result.h"
+#include "platform/held_folder.h"
 #include "platform/interrupt.h"
 #include "support/process_state.h"
 #include "support/scratch_directory.h"
@@ -201,6 +205,59 @@ TEST_F(PosixFileSystemTest, IdentifyFollowsLinksAndExistsDoesNot) {
   EXPECT_EQ(files.identify(scratch.path("dangling")), std::nullopt);
   EXPECT_TRUE(files.exists(scratch.path("dangling")));
   EXPECT_FALSE(files.exists(scratch.path("gone")));
+}
+
+/// The names of a folder are reached from it, held open: a folder replaced during the run (the
+/// board restored from a backup, say) is seen once the held folder is looked at again, by every
+/// call, and never again as the folder it was.
+TEST_F(PosixFileSystemTest, AFolderReplacedDuringTheRunIsSeenByEveryCall) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    void (*replace)(const ScratchDirectory&);
+  } cases[] = {
+      {"renamed away, another put in its place",
+       [](const ScratchDirectory& s) { fs::rename(s.path("data"), s.path("data.old")); }},
+      {"removed, another made in its place",
+       [](const ScratchDirectory& s) { fs::remove_all(s.path("data")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory board;
+    board.writeFile("data/A.DIR", "old");
+    board.writeFile("data/B.DIR", "old");
+    MachineFileSystem machine;
+    const auto contents = [&](const std::string& name) -> std::string {
+      int error = 0;
+      const std::unique_ptr<File> file = machine.openRecordFile(board.path(name), error);
+      if (!file) return "error " + std::to_string(error);
+      char bytes[8] = {};
+      const std::int64_t got = file->readAt(0, bytes, sizeof bytes);
+      return std::string(bytes, static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+    };
+    // Names in a row in the folder: it is held from the second on.
+    ASSERT_EQ(contents("data/A.DIR"), "old");
+    ASSERT_EQ(contents("data/B.DIR"), "old");
+    ASSERT_TRUE(machine.identify(board.path("data/A.DIR")).has_value());
+
+    c.replace(board);
+    board.writeFile("data/A.DIR", "new");
+    board.writeFile("data/C.DIR", "new");
+    std::this_thread::sleep_for(HeldFolder::kLookAgainAfter + std::chrono::milliseconds(5));
+
+    EXPECT_EQ(contents("data/A.DIR"), "new");
+    struct stat now {};
+    ASSERT_EQ(::stat(board.path("data/C.DIR").c_str(), &now), 0);
+    const FileIdentity madeNow{static_cast<std::uint64_t>(now.st_dev),
+                               static_cast<std::uint64_t>(now.st_ino)};
+    EXPECT_EQ(machine.identify(board.path("data/C.DIR")), madeNow);
+    ASSERT_TRUE(machine.status(board.path("data/C.DIR")).has_value());
+    EXPECT_EQ(machine.status(board.path("data/C.DIR"))->identity, madeNow);
+    EXPECT_TRUE(machine.exists(board.path("data/C.DIR")));
+    EXPECT_FALSE(machine.exists(board.path("data/B.DIR")));
+    EXPECT_EQ(machine.checkAccess(board.path("data/C.DIR"), AccessWanted::kRead), 0);
+    EXPECT_EQ(contents("data/B.DIR"), "error " + std::to_string(ENOENT));
+  }
 }
 
 TEST_F(PosixFileSystemTest, ListingIsInByteOrderWithoutDotEntries) {

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace veldir {
+
+/// Where a call on a name is to start from: a folder's descriptor (or AT_FDCWD) and the name to
+/// give the call from there (good while the name it was made for lives).
+struct CallStart {
+  int folder;
+  const char* name;
+};
+
+/// The folder that the names asked for lie in (the board's data folder, mostly), held open once
+/// two names in a row lie in it, so that a name there is reached from it by its last component
+/// (openat, fstatat, faccessat) instead of being walked again from the root or the current
+/// directory at every call: under a deep drive folder each call would look up every folder on
+/// the way. What the held folder is gets checked against its name again whenever
+/// kLookAgainAfter has passed since the last look (a stat of the folder's name), so that a
+/// folder replaced during the run (renamed away, another put in its place) is reached within
+/// that time; a folder that cannot be opened or looked at is not held, its names are given as
+/// they are. POSIX only.
+class HeldFolder {
+ public:
+  /// How long what the held folder is may go without a look at its name.
+  static constexpr std::chrono::milliseconds kLookAgainAfter{10};
+
+  HeldFolder() = default;
+  ~HeldFolder() { release(); }
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+
+  /// Where a call on path starts: from the held folder with path's last component where path
+  /// lies in it, else from the current directory with path itself.
+  CallStart start(const std::string& path);
+
+ private:
+  /// Opens folder_ and takes what it is; false (nothing held) where it cannot be.
+  bool open();
+  /// True when folder_ still names the folder held.
+  bool stillNamed() const;
+  void release();
+
+  std::string folder_;  // the folder held, or the one the names asked for last lie in
+  int descriptor_ = -1;
+  FileIdentity identity_;
+  bool tried_ = false;  // whether folder_ has been opened (or tried) since it was asked for
+  std::chrono::steady_clock::time_point lookedAt_{};
+};
+
+}  // namespace veldir
