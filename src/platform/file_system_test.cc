@@ -208,8 +208,8 @@ TEST_F(PosixFileSystemTest, IdentifyFollowsLinksAndExistsDoesNot) {
 }
 
 /// The names of a folder are reached from it, held open: a folder replaced during the run (the
-/// board restored from a backup, say) is seen once the held folder is looked at again, by every
-/// call, and never again as the folder it was.
+/// board restored from a backup, say) is seen once the held folder is looked at again, within
+/// HeldFolder::kNamesBetweenLooks names, by every call, and never again as the folder it was.
 TEST_F(PosixFileSystemTest, AFolderReplacedDuringTheRunIsSeenByEveryCall) {
   namespace fs = std::filesystem;
   const struct {
@@ -243,7 +243,9 @@ TEST_F(PosixFileSystemTest, AFolderReplacedDuringTheRunIsSeenByEveryCall) {
     c.replace(board);
     board.writeFile("data/A.DIR", "new");
     board.writeFile("data/C.DIR", "new");
-    std::this_thread::sleep_for(HeldFolder::kLookAgainAfter + std::chrono::milliseconds(5));
+    // The folder is looked at again within so many names.
+    for (int i = 0; i < HeldFolder::kNamesBetweenLooks; ++i)
+      machine.exists(board.path("data/A.DIR"));
 
     EXPECT_EQ(contents("data/A.DIR"), "new");
     struct stat now {};
@@ -251,8 +253,8 @@ TEST_F(PosixFileSystemTest, AFolderReplacedDuringTheRunIsSeenByEveryCall) {
     const FileIdentity madeNow{static_cast<std::uint64_t>(now.st_dev),
                                static_cast<std::uint64_t>(now.st_ino)};
     EXPECT_EQ(machine.identify(board.path("data/C.DIR")), madeNow);
-    ASSERT_TRUE(machine.status(board.path("data/C.DIR")).has_value());
-    EXPECT_EQ(machine.status(board.path("data/C.DIR"))->identity, madeNow);
+    const std::optional<FileStatus> status = machine.status(board.path("data/C.DIR"));
+    EXPECT_EQ(status ? std::optional<FileIdentity>(status->identity) : std::nullopt, madeNow);
     EXPECT_TRUE(machine.exists(board.path("data/C.DIR")));
     EXPECT_FALSE(machine.exists(board.path("data/B.DIR")));
     EXPECT_EQ(machine.checkAccess(board.path("data/C.DIR"), AccessWanted::kRead), 0);

@@ -30,17 +30,17 @@ CallStart HeldFolder::start(const std::string& path) {
     release();
     folder_.assign(folder);
     tried_ = false;
+    sinceLook_ = 0;
     return asGiven;
   }
-  const auto now = std::chrono::steady_clock::now();
-  const bool due = now - lookedAt_ >= kLookAgainAfter;
-  if (descriptor_ >= 0 && due) {
-    lookedAt_ = now;
-    if (!stillNamed()) release();  // replaced: the folder of that name now is opened
+  const bool due = ++sinceLook_ > kNamesBetweenLooks;
+  if (due) sinceLook_ = 0;
+  if (descriptor_ >= 0 && due && !stillNamed()) {
+    release();  // replaced: the folder of that name now is opened
   }
   if (descriptor_ < 0 && (!tried_ || due)) {
     tried_ = true;
-    lookedAt_ = now;
+    sinceLook_ = 0;
     open();
   }
   if (descriptor_ < 0) return asGiven;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -26,8 +25,9 @@ struct CallStart {
 /// they are. POSIX only.
 class HeldFolder {
  public:
-  /// How long what the held folder is may go without a look at its name.
-  static constexpr std::chrono::milliseconds kLookAgainAfter{10};
+  /// How many names are reached from the held folder between two looks at its name: at
+  /// about three a base, a look every 80 bases or so, costing 1 call in 256.
+  static constexpr int kNamesBetweenLooks = 256;
 
   HeldFolder() = default;
   ~HeldFolder() { release(); }
@@ -49,7 +49,7 @@ class HeldFolder {
   int descriptor_ = -1;
   FileIdentity identity_;
   bool tried_ = false;  // whether folder_ has been opened (or tried) since it was asked for
-  std::chrono::steady_clock::time_point lookedAt_{};
+  int sinceLook_ = 0;   // names asked for in folder_ since it was opened or looked at
 };
 
 }  // namespace veldir
