@@ -19,8 +19,9 @@ bool BaseWalk::next() {
     if (number_ + 1 == records) return false;
   }
   ++number_;
-  if (!succeeded(uploads_.readRecord(number_, bytes_.data()), sites::kBaseRead)) return false;
-  base_ = decodeFileBaseRecord(bytes_);
+  const std::uint8_t* bytes = nullptr;  // decoded where it lies in the buffer
+  if (!succeeded(uploads_.viewRecord(number_, bytes), sites::kBaseRead)) return false;
+  base_ = decodeFileBaseRecord(FileBaseBytes(bytes, kFileBaseRecordSize));
   return true;
 }
 

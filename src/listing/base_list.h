@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "common/access.h"
@@ -50,7 +49,6 @@ class BaseWalk {
   const Interrupt& interrupt_;
   Failures failures_;
   int failure_ = 0;
-  std::array<std::uint8_t, kFileBaseRecordSize> bytes_{};
   FileBaseRecord base_;
   std::int64_t number_ = -1;
 };

@@ -1,7 +1,5 @@
 #include "listing/directory_file.h"
 
-#include <array>
-
 #include "base/run_end.h"
 #include "listing/call_sites.h"
 #include "platform/open_failure.h"
@@ -45,11 +43,11 @@ std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::stri
 }
 
 EntryCountResult tryReadEntryCount(RecordFile& directory) {
-  std::array<std::uint8_t, kFileEntryRecordSize> header{};
-  if (const int code = directory.readRecord(0, header.data()); code != 0) {
+  const std::uint8_t* header = nullptr;  // decoded where it lies in the buffer
+  if (const int code = directory.viewRecord(0, header); code != 0) {
     return {0, code, sites::kHeaderRead};
   }
-  std::int16_t count = decodeEntryCount(header);
+  std::int16_t count = decodeEntryCount(FileEntryBytes(header, kFileEntryRecordSize));
   std::int64_t records = 0;
   if (const int code = directory.knownRecordCount(records); code != 0) {
     return {0, code, sites::kDirectoryCount};
