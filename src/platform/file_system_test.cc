@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -259,6 +261,36 @@ TEST_F(PosixFileSystemTest, AFolderReplacedDuringTheRunIsSeenByEveryCall) {
     EXPECT_FALSE(machine.exists(board.path("data/B.DIR")));
     EXPECT_EQ(machine.checkAccess(board.path("data/C.DIR"), AccessWanted::kRead), 0);
     EXPECT_EQ(contents("data/B.DIR"), "error " + std::to_string(ENOENT));
+  }
+}
+
+/// A name too long for the system fails as such whether or not its folder is held: it is never
+/// reached from the folder by its last component.
+TEST_F(PosixFileSystemTest, ANameTooLongFailsAsSuchThoughItsFolderIsHeld) {
+  // Folders of up to 250 characters, nested until the folder's name is just short of the limit,
+  // and a file in it whose full name is past it (made from the folder, as no name reaches it).
+  std::string folder = scratch.path();
+  const std::size_t folderSize = PATH_MAX - 150;
+  while (folder.size() < folderSize) {
+    folder += "/" + std::string(std::min<std::size_t>(250, folderSize - folder.size() - 1), 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  }
+  const std::string leaf(200, 'f');
+  const int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(at, 0);
+  const int made = ::openat(at, leaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(made, 0);
+  ::close(made);
+  ::close(at);
+  const std::string path = folder + "/" + leaf;
+  ASSERT_GE(path.size(), static_cast<std::size_t>(PATH_MAX));
+  for (int i = 0; i < 3; ++i) {
+    int error = 0;
+    EXPECT_EQ(files.openRecordFile(path, error), nullptr) << i;
+    EXPECT_EQ(error, ENAMETOOLONG) << i;
+    EXPECT_EQ(files.identify(path), std::nullopt) << i;
+    EXPECT_FALSE(files.exists(path)) << i;
+    EXPECT_EQ(files.checkAccess(path, AccessWanted::kRead), ENAMETOOLONG) << i;
   }
 }
 

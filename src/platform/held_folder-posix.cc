@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 
 namespace veldir {
@@ -20,8 +21,12 @@ CallStart HeldFolder::start(const std::string& path) {
   const CallStart asGiven{AT_FDCWD, path.c_str()};
   const std::size_t slash = path.rfind('/');
   // A name of one component, in the root, ending in a separator, or ending in "." or "..": as
-  // given, since its last component alone would not say the same from the folder.
-  if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return asGiven;
+  // given, since its last component alone would not say the same from the folder. So is a name
+  // too long for the system, which must fail as such, not be reached from its folder.
+  if (slash == std::string::npos || slash == 0 || slash + 1 == path.size() ||
+      path.size() >= PATH_MAX) {
+    return asGiven;
+  }
   const char* leaf = path.c_str() + slash + 1;
   if (std::strcmp(leaf, ".") == 0 || std::strcmp(leaf, "..") == 0) return asGiven;
   const std::string_view folder(path.data(), slash);
