@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,6 +292,40 @@ TEST_F(PosixFileSystemTest, ANameTooLongFailsAsSuchThoughItsFolderIsHeld) {
     EXPECT_EQ(files.identify(path), std::nullopt) << i;
     EXPECT_FALSE(files.exists(path)) << i;
     EXPECT_EQ(files.checkAccess(path, AccessWanted::kRead), ENAMETOOLONG) << i;
+  }
+}
+
+/// A held folder takes a descriptor only where the process may open plenty: under a low limit
+/// a run has every descriptor it had before, and runs short of them where it always did.
+TEST_F(PosixFileSystemTest, AFolderIsHeldOnlyWhereDescriptorsArePlenty) {
+  scratch.writeFile("data/A.DIR", "a");
+  scratch.writeFile("data/B.DIR", "b");
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  const struct {
+    rlim_t limit;
+    long held;  // the descriptors held once the names are reached
+  } cases[] = {{HeldFolder::kDescriptorsForAHold - 1, 0}, {HeldFolder::kDescriptorsForAHold, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    if (c.limit > before.rlim_max) continue;
+    struct rlimit lowered = before;
+    lowered.rlim_cur = c.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    {
+      MachineFileSystem machine;
+      const long open = openDescriptors();
+      for (const char* name : {"data/A.DIR", "data/B.DIR", "data/A.DIR"}) {
+        int error = 0;
+        EXPECT_NE(machine.openRecordFile(scratch.path(name), error), nullptr) << name;
+      }
+      EXPECT_EQ(openDescriptors() - open, c.held);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/held_folder.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,11 @@ CallStart HeldFolder::start(const std::string& path) {
 }
 
 bool HeldFolder::open() {
+  if (room_ < 0) {
+    struct rlimit limit {};
+    room_ = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur >= kDescriptorsForAHold;
+  }
+  if (room_ == 0) return false;
   const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};

@@ -18,16 +18,22 @@ struct CallStart {
 /// two names in a row lie in it, so that a name there is reached from it by its last component
 /// (openat, fstatat, faccessat) instead of being walked again from the root or the current
 /// directory at every call: under a deep drive folder each call would look up every folder on
-/// the way. What the held folder is gets checked against its name again whenever
-/// kLookAgainAfter has passed since the last look (a stat of the folder's name), so that a
-/// folder replaced during the run (renamed away, another put in its place) is reached within
-/// that time; a folder that cannot be opened or looked at is not held, its names are given as
-/// they are. POSIX only.
+/// the way. What the held folder is gets checked against its name again (a stat of the folder's
+/// name) after every kNamesBetweenLooks names reached from it, so that a folder replaced during
+/// the run (renamed away, another put in its place) is reached again within that many names: a
+/// bound in work, not in time, so that it holds alike on a slow disk, under a tracer and in a
+/// test. A folder that cannot be opened or looked at is not held, and its names are given as
+/// they are (a new try after as many names); nor is any where the process may open fewer than
+/// kDescriptorsForAHold files, so that the descriptor a held folder takes is never the one a
+/// run with few descriptors runs short of (such a run fails where it always did). POSIX only.
 class HeldFolder {
  public:
   /// How many names are reached from the held folder between two looks at its name: at
   /// about three a base, a look every 80 bases or so, costing 1 call in 256.
   static constexpr int kNamesBetweenLooks = 256;
+  /// The fewest descriptors the process may have open (RLIMIT_NOFILE) for a folder to be held:
+  /// well above the dozen a run has open at most.
+  static constexpr unsigned long kDescriptorsForAHold = 64;
 
   HeldFolder() = default;
   ~HeldFolder() { release(); }
@@ -50,6 +56,7 @@ class HeldFolder {
   FileIdentity identity_;
   bool tried_ = false;  // whether folder_ has been opened (or tried) since it was asked for
   int sinceLook_ = 0;   // names asked for in folder_ since it was opened or looked at
+  int room_ = -1;       // whether the descriptor limit leaves room for a hold; -1: not asked yet
 };
 
 }  // namespace veldir
