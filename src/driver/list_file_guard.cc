@@ -54,8 +54,8 @@ class ListFileMatcher {
 /// quietly: a failure ends the search, not the run.
 bool namesDirectoryFile(const Run& run, ListFileMatcher& matcher) {
   int error = 0;
-  auto uploads =
-      RecordFile::over(run.names.openRecordFile(run.uploadsName, error), kFileBaseRecordSize);
+  auto uploads = RecordFile::over(run.names.openRecordFile(run.uploadsName, error),
+                                  kFileBaseRecordSize, RecordFile::FirstRead::kFill);
   if (!uploads) return false;
   BaseWalk walk(*uploads, run.platform.interrupt(), BaseWalk::Failures::kEndTheWalk);
   while (walk.next()) {

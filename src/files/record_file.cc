@@ -23,17 +23,21 @@ std::size_t bufferBytes(std::size_t recordSize) {
 
 }  // namespace
 
-RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordSize)
+RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordSize, FirstRead firstRead)
     : file_(std::move(file)),
       recordSize_(recordSize == 0 ? 1 : recordSize),
       bufferBytes_(bufferBytes(recordSize_)),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes_)) {}
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes_)),
+      fillsBuffer_(firstRead == FirstRead::kFill),
+      sizeAtOpen_(file_ ? file_->sizeAtOpen() : -1),
+      lastSize_(sizeAtOpen_) {}
 
 RecordFile::~RecordFile() = default;
 
-std::unique_ptr<RecordFile> RecordFile::over(std::unique_ptr<File> file, std::size_t recordSize) {
+std::unique_ptr<RecordFile> RecordFile::over(std::unique_ptr<File> file, std::size_t recordSize,
+                                             FirstRead firstRead) {
   if (!file) return nullptr;
-  return std::make_unique<RecordFile>(std::move(file), recordSize);
+  return std::make_unique<RecordFile>(std::move(file), recordSize, firstRead);
 }
 
 int RecordFile::recordCount(std::int64_t& count) {
@@ -45,8 +49,15 @@ int RecordFile::recordCount(std::int64_t& count) {
   return kFileOk;
 }
 
+int RecordFile::knownRecordCount(std::int64_t& count) {
+  if (!file_) return EBADF;
+  if (sizeAtOpen_ < 0) return recordCount(count);
+  count = sizeAtOpen_ / static_cast<std::int64_t>(recordSize_);
+  return kFileOk;
+}
+
 std::size_t RecordFile::fillBytes(std::int64_t n) const {
-  if (!filledBefore_) return recordSize_;
+  if (!fillsBuffer_) return recordSize_;
   const auto offset = static_cast<std::uint64_t>(n) * recordSize_;
   const auto known = static_cast<std::uint64_t>(lastSize_);
   // Past the size last measured (or none measured yet) the file may have grown: read a full
@@ -72,7 +83,7 @@ int RecordFile::viewRecord(std::int64_t n, const std::uint8_t*& record) {
     const std::int64_t got =
         file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.get(), fillBytes(n));
     if (got < 0) return static_cast<int>(-got);
-    filledBefore_ = true;
+    fillsBuffer_ = true;
     bufferFirst_ = n;
     bufferRecords_ = got / size;
     if (bufferRecords_ == 0) return kShortRead;

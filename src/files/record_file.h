@@ -9,26 +9,41 @@
 namespace veldir {
 
 /// A file of fixed-size records read by record number, numbered from 0. Reads go through a
-/// buffer that lives from the open to the close (large preads, not one call per record); the
-/// record count is taken from the file's size afresh at every call.
-/// The first read after the open fetches only the record asked for, so that a file read for its
-/// header alone (a directory file in the counting pass) costs one small read; later ones fill the
-/// buffer, but no further than the end of the file as last measured, so that no read is spent
-/// only to find the end.
+/// buffer that lives from the open to the close (large preads, not one call per record), filled
+/// no further than the end of the file as last measured (the open's measure first, where the
+/// open took one), so that no read is spent only to find the end. recordCount asks the size
+/// afresh; knownRecordCount takes the open's. By default the first read after the open fetches
+/// only the record asked for, so that a file read for its header alone (a directory file in the
+/// counting pass) costs one small read; a file read through (FirstRead::kFill) has its buffer
+/// filled by the first read already.
 class RecordFile {
  public:
-  RecordFile(std::unique_ptr<File> file, std::size_t recordSize);
+  /// What the first read after the open fetches: the record asked for alone, or the buffer.
+  enum class FirstRead { kRecordAlone, kFill };
+
+  RecordFile(std::unique_ptr<File> file, std::size_t recordSize,
+             FirstRead firstRead = FirstRead::kRecordAlone);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
   /// A record file over file, the result of an open: null where the open failed (file null).
-  static std::unique_ptr<RecordFile> over(std::unique_ptr<File> file, std::size_t recordSize);
+  static std::unique_ptr<RecordFile> over(std::unique_ptr<File> file, std::size_t recordSize,
+                                          FirstRead firstRead = FirstRead::kRecordAlone);
 
   std::size_t recordSize() const { return recordSize_; }
-  /// Sets count to the number of whole records (a trailing partial record is not one).
-  /// Returns 0 or the failure code of the size query.
+  /// Sets count to the number of whole records (a trailing partial record is not one), the size
+  /// asked afresh. Returns 0 or the failure code of the size query.
   int recordCount(std::int64_t& count);
+  /// recordCount from the size the open measured, where it measured one (no call made); else
+  /// asked afresh as recordCount asks it.
+  int knownRecordCount(std::int64_t& count);
+  /// True when record n lies in the buffer, so that reading it makes no call.
+  bool holds(std::int64_t n) const {
+    return n >= bufferFirst_ && n < bufferFirst_ + bufferRecords_;
+  }
+  /// Empties the buffer, so that the next read fetches what the file holds now.
+  void dropBuffer() { bufferRecords_ = 0; }
   /// Reads record n into out (recordSize bytes). Returns 0, 100 when the file holds less than
   /// the whole record (n negative included), or the failure code of the read.
   int readRecord(std::int64_t n, std::uint8_t* out);
@@ -50,8 +65,9 @@ class RecordFile {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::int64_t bufferFirst_ = 0;    // record number of the buffer's first record
   std::int64_t bufferRecords_ = 0;  // whole records held
-  bool filledBefore_ = false;       // whether a read has been made since the open
-  std::int64_t lastSize_ = -1;      // the size the last size query gave, -1 before the first
+  bool fillsBuffer_ = false;        // false until the first read, for FirstRead::kRecordAlone
+  std::int64_t sizeAtOpen_ = -1;    // the size the open measured, -1 where it measured none
+  std::int64_t lastSize_ = -1;      // the size last measured (the open's first), -1 for none
 };
 
 }  // namespace veldir

@@ -12,14 +12,16 @@ namespace veldir {
 
 bool BaseWalk::next() {
   interrupt_.check();
-  if (number_ >= 0) {
+  if (number_ >= 0 && !uploads_.holds(number_ + 1)) {
+    // The buffer has run out: only the size tells whether the last base has been read.
     std::int64_t records = 0;
     if (!succeeded(uploads_.recordCount(records), sites::kBaseCount)) return false;
     if (number_ + 1 == records) return false;
   }
   ++number_;
-  if (!succeeded(uploads_.readRecord(number_, bytes_.data()), sites::kBaseRead)) return false;
-  base_ = decodeFileBaseRecord(bytes_);
+  const std::uint8_t* bytes = nullptr;  // decoded where it lies in the buffer
+  if (!succeeded(uploads_.viewRecord(number_, bytes), sites::kBaseRead)) return false;
+  base_ = decodeFileBaseRecord(FileBaseBytes(bytes, kFileBaseRecordSize));
   return true;
 }
 
@@ -43,7 +45,8 @@ std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBas
   while (walk.next()) {
     if (!isBaseVisible(run, walk.base())) continue;
     auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
-                                             walk.base(), sites::kCountingOpen, passedOver);
+                                             walk.base(), sites::kCountingOpen, passedOver,
+                                             RecordFile::FirstRead::kRecordAlone);
     if (!directory) continue;
     const std::int16_t count = readEntryCount(*directory);
     sum += count;

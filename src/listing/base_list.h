@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "common/access.h"
@@ -13,9 +12,12 @@
 namespace veldir {
 
 /// The one walk over the bases of uploads.dat: the counting and the listing pass, and the
-/// guard's quiet look at the directory files it names. Record 0 is read before the first end
-/// test, so an empty uploads.dat is a short read; the record count is asked from the file's
-/// size at every end test. Every read and size query is checked, and the interrupt is looked at
+/// guard's quiet look at the directory files it names. Each walk reads uploads.dat afresh from
+/// record 0 (what an earlier walk left in the buffer is dropped), so that a file cut short or
+/// rewritten since is seen; record 0 is read before the first end test, so an empty uploads.dat
+/// is a short read. The end test takes a next record that lies in the buffer as there, and asks
+/// the file's size only where the buffer has run out: the walk ends where that size says the
+/// last base was read. Every read and size query is checked, and the interrupt is looked at
 /// before every base.
 class BaseWalk {
  public:
@@ -26,7 +28,9 @@ class BaseWalk {
 
   BaseWalk(RecordFile& uploads, const Interrupt& interrupt,
            Failures failures = Failures::kEndTheRun)
-      : uploads_(uploads), interrupt_(interrupt), failures_(failures) {}
+      : uploads_(uploads), interrupt_(interrupt), failures_(failures) {
+    uploads_.dropBuffer();
+  }
 
   /// Moves to the next base; false when the walk has ended.
   bool next();
@@ -45,7 +49,6 @@ class BaseWalk {
   const Interrupt& interrupt_;
   Failures failures_;
   int failure_ = 0;
-  std::array<std::uint8_t, kFileBaseRecordSize> bytes_{};
   FileBaseRecord base_;
   std::int64_t number_ = -1;
 };

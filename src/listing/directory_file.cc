@@ -1,7 +1,5 @@
 #include "listing/directory_file.h"
 
-#include <array>
-
 #include "base/run_end.h"
 #include "listing/call_sites.h"
 #include "platform/open_failure.h"
@@ -18,9 +16,10 @@ std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& b
 }
 
 std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_view dataPath,
-                                              const FileBaseRecord& base, int& error) {
+                                              const FileBaseRecord& base, int& error,
+                                              RecordFile::FirstRead firstRead) {
   return RecordFile::over(names.openRecordFile(directoryFileName(dataPath, base), error),
-                          kFileEntryRecordSize);
+                          kFileEntryRecordSize, firstRead);
 }
 
 bool passesBaseOver(int openError) {
@@ -33,9 +32,10 @@ bool passesBaseOver(int openError) {
 
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
                                                     std::int64_t number, const FileBaseRecord& base,
-                                                    CallSite site, PassedOverBases& passedOver) {
+                                                    CallSite site, PassedOverBases& passedOver,
+                                                    RecordFile::FirstRead firstRead) {
   int error = 0;
-  auto directory = openDirectoryFile(names, dataPath, base, error);
+  auto directory = openDirectoryFile(names, dataPath, base, error, firstRead);
   if (directory) return directory;
   if (!passesBaseOver(error)) failOperation(error, site);
   passedOver.note(passedOverBase(names, number, base, directoryFileName(dataPath, base), error));
@@ -43,13 +43,13 @@ std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::stri
 }
 
 EntryCountResult tryReadEntryCount(RecordFile& directory) {
-  std::array<std::uint8_t, kFileEntryRecordSize> header{};
-  if (const int code = directory.readRecord(0, header.data()); code != 0) {
+  const std::uint8_t* header = nullptr;  // decoded where it lies in the buffer
+  if (const int code = directory.viewRecord(0, header); code != 0) {
     return {0, code, sites::kHeaderRead};
   }
-  std::int16_t count = decodeEntryCount(header);
+  std::int16_t count = decodeEntryCount(FileEntryBytes(header, kFileEntryRecordSize));
   std::int64_t records = 0;
-  if (const int code = directory.recordCount(records); code != 0) {
+  if (const int code = directory.knownRecordCount(records); code != 0) {
     return {0, code, sites::kDirectoryCount};
   }
   if (count >= records) count = static_cast<std::int16_t>(records - 1);

@@ -15,15 +15,17 @@ namespace veldir {
 
 // A base's directory file: a header record (its entry count) followed by one FileEntryRecord
 // per file, 146 bytes each. Both passes of the scan open it, take its count by the same rule
-// and close it; the listing pass reads the entries in between.
+// and close it; the listing pass reads the entries in between, in the same read as the header
+// where the buffer holds them.
 
 /// dataPath, the base's fileName and ".dir", joined with no separator.
 std::string directoryFileName(std::string_view dataPath, const FileBaseRecord& base);
 
 /// Opens the base's directory file; null when it cannot be opened, error then holding the
-/// failure code.
-std::unique_ptr<RecordFile> openDirectoryFile(BoardNames& names, std::string_view dataPath,
-                                              const FileBaseRecord& base, int& error);
+/// failure code. firstRead: the header alone (a count), or the header and the entries after it.
+std::unique_ptr<RecordFile> openDirectoryFile(
+    BoardNames& names, std::string_view dataPath, const FileBaseRecord& base, int& error,
+    RecordFile::FirstRead firstRead = RecordFile::FirstRead::kRecordAlone);
 
 /// True when a directory file failed to open for a reason that describes the board: no such
 /// file or folder, a name that is not a regular file, a file that may not be read or written, a
@@ -36,11 +38,13 @@ bool passesBaseOver(int openError);
 /// with the runtime failure report for it at site.
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
                                                     std::int64_t number, const FileBaseRecord& base,
-                                                    CallSite site, PassedOverBases& passedOver);
+                                                    CallSite site, PassedOverBases& passedOver,
+                                                    RecordFile::FirstRead firstRead);
 
 /// The number of entries to list: the header's count, lowered to the records present after the
-/// header, and 0 when the header holds a negative count. Reading the header is checked: a file
-/// too short to hold it ends the run.
+/// header (as the open measured the file, where it did: RecordFile::knownRecordCount), and 0
+/// when the header holds a negative count. Reading the header is checked: a file too short to
+/// hold it ends the run.
 std::int16_t readEntryCount(RecordFile& directory);
 
 /// What readEntryCount finds, without ending anything: the count, or the failure code (100 for a

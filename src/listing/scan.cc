@@ -21,14 +21,14 @@ namespace veldir {
 
 namespace {
 
-/// Opens one of the scan's two board files, or ends the run: with the report naming it as it
-/// was formed from dataPath where the board is at fault (missing, not a regular file, may not be
-/// had), with the runtime failure at site where the system is.
+/// Opens one of the scan's two board files (firstRead: RecordFile's), or ends the run: with the
+/// report naming it as it was formed from dataPath where the board is at fault (missing, not a
+/// regular file, may not be had), with the runtime failure at site where the system is.
 std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed,
                                        std::string_view ownName, std::size_t recordSize,
-                                       CallSite site) {
+                                       RecordFile::FirstRead firstRead, CallSite site) {
   int error = 0;
-  auto file = RecordFile::over(run.names.openRecordFile(formed, error), recordSize);
+  auto file = RecordFile::over(run.names.openRecordFile(formed, error), recordSize, firstRead);
   if (!file && failsForTheSystem(error)) failOperation(error, site);
   if (!file) fatalError(openingFailureMessage(run, ownName));
   return file;
@@ -38,9 +38,11 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
 /// and holds entries, its heading block and every entry.
 void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
               ProgressDisplay& progress, std::int32_t& done, PassedOverBases& passedOver) {
-  // Whether it opened is noted before anything is drawn.
-  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
-                                           walk.base(), sites::kListingOpen, passedOver);
+  // Whether it opened is noted before anything is drawn. The header and the entries after it
+  // come in one read.
+  auto directory =
+      openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(), walk.base(),
+                              sites::kListingOpen, passedOver, RecordFile::FirstRead::kFill);
   progress.showBase(walk.base(), walk.number());
   if (!directory) return;
   passedOver.listed(walk.number());
@@ -71,10 +73,11 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
 
 void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver) {
   Console& console = run.platform.console;
-  auto uploads =
-      openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize, sites::kUploadsOpen);
-  auto verbose =
-      openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize, sites::kVerboseOpen);
+  // uploads.dat is read through by every walk; verbose.dat only at the records entries name.
+  auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize,
+                            RecordFile::FirstRead::kFill, sites::kUploadsOpen);
+  auto verbose = openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize,
+                            RecordFile::FirstRead::kRecordAlone, sites::kVerboseOpen);
 
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "base/run_end.h"
 #include "board_builder.h"
+#include "listing/call_sites.h"
+#include "listing/records.h"
 #include "platform/interrupt.h"
 #include "screen/screen_output.h"
 #include "support/failing_file_system.h"
@@ -61,6 +65,28 @@ class InterruptOnDirectory : public MachineFileSystem {
 
  private:
   ManualInterrupt& interrupt_;
+};
+
+/// Cuts uploads.dat to its first `keep` records when the scan first writes text holding
+/// `when` to the screen: a board whose bases are removed while the run reads it.
+class CutUploadsOnScreen : public NoOutput {
+ public:
+  CutUploadsOnScreen(std::string uploads, std::string when, std::int64_t keep)
+      : uploads_(std::move(uploads)), when_(std::move(when)), keep_(keep) {}
+  int wrote(const Screen&, std::string_view bytes, TextAttribute) override {
+    if (!cut && bytes.find(when_) != std::string_view::npos) {
+      std::filesystem::resize_file(uploads_,
+                                   static_cast<std::uintmax_t>(keep_) * kFileBaseRecordSize);
+      cut = true;
+    }
+    return 0;
+  }
+  bool cut = false;
+
+ private:
+  std::string uploads_;
+  std::string when_;
+  std::int64_t keep_;
 };
 
 /// A board in a scratch folder and a run set up as start-up and the
@@ -332,6 +358,77 @@ TEST_F(ScanTest, CountingPassLooksAtTheInterruptAtEveryBase) {
   // Stopped at the base after the first one counted: the total was never drawn.
   EXPECT_EQ(interrupting.directoriesOpened, 1);
   EXPECT_EQ(screenRow(7), row("Scanning directory lists ..... "));
+}
+
+/// A board of `bases` visible bases of one entry each, "Topic 0", "Topic 1", ...
+BoardSpec topicsBoard(int bases) {
+  BoardSpec board{.dataPath = "data/"};
+  for (int b = 0; b < bases; ++b) {
+    board.bases.push_back(BaseSpec{.name = "Topic " + std::to_string(b),
+                                   .fileName = "T" + std::to_string(b),
+                                   .entries = {{.fileName = "F.ZIP", .description = "file"}}});
+  }
+  return board;
+}
+
+/// The number of lines of the list file that start with text.
+int linesStartingWith(const std::string& list, const std::string& text) {
+  int count = 0;
+  for (std::size_t at = 0; at < list.size();) {
+    const std::size_t end = std::min(list.find('\n', at), list.size());
+    if (list.compare(at, text.size(), text) == 0) ++count;
+    at = end + 1;
+  }
+  return count;
+}
+
+/// uploads.dat cut short while the run reads it is seen as a board in use is: each walk reads
+/// it afresh from its first record, and where the walk's buffer runs out its size is asked. A
+/// cut between the passes leaves the listing pass the bases still there; one made during a walk
+/// is seen once the records the walk has read are used up: the walk ends where the file does
+/// now, or, where that is before the records read, with code 100 for a record gone missing.
+TEST_F(ScanTest, UploadsDatThatShrinksDuringTheRunIsSeen) {
+  struct Case {
+    const char* name;
+    int bases;
+    std::string when;   // the cut comes when the screen first shows this
+    std::int64_t keep;  // the records of uploads.dat left
+    int listed;         // the bases the list holds; -1 where the run ends with code 100
+  };
+  // The total is shown between the counting pass and the listing pass; a base's name and number
+  // as the listing pass reaches it. 600 bases of 237 bytes are more than the walk's buffer of
+  // 64 KiB holds.
+  const Case cases[] = {
+      {"between the passes, to two bases", 5, "files total", 2, 2},
+      {"between the passes, to one base", 5, "files total", 1, 1},
+      {"between the passes, to nothing", 5, "files total", 0, -1},
+      {"in the listing pass, past the records read", 600, "Topic 10 #", 400, 400},
+      {"in the listing pass, before the records read end", 5, "Topic 0 #", 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory folder;
+    writeBoard(topicsBoard(c.bases), folder.path());
+    CutUploadsOnScreen cutting(folder.path() + "/data/uploads.dat", c.when, c.keep);
+    Console console(cutting, interrupt_);
+    MachineFileSystem files(folder.path());
+    veldir::Run run(Platform{console, clock_, steadyClock_, files});
+    run.status.dataPath.assign("data/");
+    run.uploadsName = "data/uploads.dat";
+    run.verboseName = "data/verbose.dat";
+    int error = 0;
+    TextWriter list(files.createTextFile("FILES.TXT", error));
+    PassedOverBases passedOver;
+    try {
+      scanFileBases(run, list, passedOver);
+      EXPECT_EQ(linesStartingWith(folder.readFile("FILES.TXT"), "Topic "), c.listed);
+    } catch (const RuntimeFailure& failure) {
+      EXPECT_EQ(c.listed, -1) << "code " << failure.code();
+      EXPECT_EQ(failure.code(), 100);
+      EXPECT_EQ(failure.site(), sites::kBaseRead);
+    }
+    EXPECT_TRUE(cutting.cut) << "the cut was never made";
+  }
 }
 
 }  // namespace

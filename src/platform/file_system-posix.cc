@@ -9,6 +9,7 @@
 
 #include "platform/file_result.h"
 #include "platform/file_system.h"
+#include "platform/held_folder.h"
 #include "platform/interrupt.h"
 #include "platform/list_file_posix.h"
 #include "platform/list_file_replacement.h"
@@ -25,7 +26,8 @@ namespace {
 /// A file descriptor owned from open to close.
 class PosixFile : public File {
  public:
-  PosixFile(int fd, const Interrupt& interrupt) : fd_(fd), interrupt_(interrupt) {}
+  PosixFile(int fd, const Interrupt& interrupt, std::int64_t sizeAtOpen = -1)
+      : fd_(fd), interrupt_(interrupt), sizeAtOpen_(sizeAtOpen) {}
   ~PosixFile() override { close(); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -82,6 +84,8 @@ class PosixFile : public File {
     return st.st_size;
   }
 
+  std::int64_t sizeAtOpen() const override { return sizeAtOpen_; }
+
   int close() override {
     if (fd_ < 0) return kFileOk;
     const int result = ::close(fd_);
@@ -93,6 +97,7 @@ class PosixFile : public File {
  private:
   int fd_;
   const Interrupt& interrupt_;
+  std::int64_t sizeAtOpen_;
 };
 
 /// Sets mode to the type and permission bits of an open descriptor; false (error set) when fstat
@@ -105,6 +110,20 @@ bool descriptorMode(int fd, mode_t& mode, int& error) {
   }
   mode = st.st_mode;
   return true;
+}
+
+/// openat, made again after a signal unless interrupt is requested (which ends the run). The
+/// descriptor, or -1 with error set.
+int openDescriptorAt(const CallStart& start, int flags, int& error, const Interrupt& interrupt) {
+  for (;;) {
+    const int fd = ::openat(start.folder, start.name, flags);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+    interrupt.check();
+  }
 }
 
 }  // namespace
@@ -130,12 +149,18 @@ std::string MachineFileSystem::located(const std::string& path) const {
   return base_ + "/" + path;
 }
 
+CallStart MachineFileSystem::startOf(const std::string& located) {
+  if (!held_) held_ = std::make_shared<HeldFolder>();
+  return held_->start(located);
+}
+
 std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& name, int& error) {
   const std::string path = located(name);
+  const CallStart start = startOf(path);
   // The name is looked at before anything is opened: a record file can only be a regular file,
   // and anything else (a folder, a FIFO, a device) fails as a missing file does, never opened.
   struct stat named {};
-  if (::stat(path.c_str(), &named) != 0) {
+  if (::fstatat(start.folder, start.name, &named, 0) != 0) {
     error = errno;
     return nullptr;
   }
@@ -147,14 +172,14 @@ std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& name,
   // effective user's access check says so without a write handle (and on a read-only mount).
   // Where read permission is enough, only that is asked.
   const int wanted = recordFileRights() == RecordFileRights::kRead ? R_OK : R_OK | W_OK;
-  if (::faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) != 0) {
+  if (::faccessat(start.folder, start.name, wanted, AT_EACCESS) != 0) {
     error = errno;
     return nullptr;
   }
   // O_NONBLOCK so that a FIFO put in its place meanwhile never waits for a writer; the open file
   // must be the regular file looked at, or it is closed again unread.
   const int fd =
-      openDescriptor(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error, interrupt_);
+      openDescriptorAt(start, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error, interrupt_);
   if (fd < 0) {
     if (error == EISDIR || error == ENXIO) error = ENOENT;
     return nullptr;
@@ -171,7 +196,9 @@ std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& name,
     return nullptr;
   }
   error = kFileOk;
-  return std::make_unique<PosixFile>(fd, interrupt_);
+  // The look once open gave the size: the count of a directory file's entries takes it from
+  // there, with no second look.
+  return std::make_unique<PosixFile>(fd, interrupt_, static_cast<std::int64_t>(opened.st_size));
 }
 
 std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& name, int& error) {
@@ -202,14 +229,18 @@ std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& 
 }
 
 std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {
+  const std::string name = located(path);
+  const CallStart start = startOf(name);
   struct stat st {};
-  if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
+  if (::fstatat(start.folder, start.name, &st, 0) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
+  const std::string name = located(path);
+  const CallStart start = startOf(name);
   struct stat st {};
-  if (::stat(located(path).c_str(), &st) != 0) return std::nullopt;
+  if (::fstatat(start.folder, start.name, &st, 0) != 0) return std::nullopt;
   constexpr std::int64_t kBillion = 1000000000;
   const auto nanoseconds = [](const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
@@ -233,8 +264,10 @@ std::optional<FileIdentity> identifyKeepingStream(int fd) {
 }
 
 bool MachineFileSystem::exists(const std::string& path) {
+  const std::string name = located(path);
+  const CallStart start = startOf(name);
   struct stat st {};
-  return ::lstat(located(path).c_str(), &st) == 0;
+  return ::fstatat(start.folder, start.name, &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const std::string& path,
@@ -265,7 +298,9 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
 
 int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
   const int mode = wanted == AccessWanted::kRead ? R_OK : W_OK;
-  return ::faccessat(AT_FDCWD, located(path).c_str(), mode, AT_EACCESS) == 0 ? kFileOk : errno;
+  const std::string name = located(path);
+  const CallStart start = startOf(name);
+  return ::faccessat(start.folder, start.name, mode, AT_EACCESS) == 0 ? kFileOk : errno;
 }
 
 }  // namespace veldir

@@ -21,7 +21,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 /// A handle owned from open to close.
 class WindowsFile : public File {
  public:
-  WindowsFile(HANDLE handle, const Interrupt& interrupt) : handle_(handle), interrupt_(interrupt) {}
+  WindowsFile(HANDLE handle, const Interrupt& interrupt, std::int64_t sizeAtOpen = -1)
+      : handle_(handle), interrupt_(interrupt), sizeAtOpen_(sizeAtOpen) {}
   ~WindowsFile() override { close(); }
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
@@ -81,6 +82,8 @@ class WindowsFile : public File {
     return size.QuadPart;
   }
 
+  std::int64_t sizeAtOpen() const override { return sizeAtOpen_; }
+
   int close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return kFileOk;
     const BOOL ok = ::CloseHandle(handle_);
@@ -91,6 +94,7 @@ class WindowsFile : public File {
  private:
   HANDLE handle_;
   const Interrupt& interrupt_;
+  std::int64_t sizeAtOpen_;
 };
 
 /// The error of the last call, as a failure code.
@@ -275,7 +279,11 @@ std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& path,
     return nullptr;
   }
   error = kFileOk;
-  return std::make_unique<WindowsFile>(handle, interrupt_);
+  // The look once open gave the size: the count of a directory file's entries takes it from
+  // there, with no second look.
+  const std::int64_t size =
+      static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+  return std::make_unique<WindowsFile>(handle, interrupt_, size);
 }
 
 std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& path, int& error) {

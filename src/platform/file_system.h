@@ -48,6 +48,9 @@ class File {
   virtual int write(const void* data, std::size_t size) = 0;
   /// The size in bytes, asked afresh each time, or minus the failure code.
   virtual std::int64_t size() = 0;
+  /// The size in bytes the open measured (a record file is looked at once open), or -1 where
+  /// the open measured none; never asked again.
+  virtual std::int64_t sizeAtOpen() const { return -1; }
   /// Closes the file; 0 or the failure code. A file not closed is closed by the destructor.
   /// A list file being replaced (FileSystem::createTextFile) takes its place here.
   virtual int close() = 0;
@@ -125,11 +128,15 @@ class FileSystem {
   RecordFileRights recordFileRights_ = RecordFileRights::kReadAndWrite;
 };
 
+class HeldFolder;
+struct CallStart;
+
 /// The machine's own files, one declaration for both systems: through POSIX calls
 /// (file_system-posix.cc), or on Windows through its own (file_system-win32.cc: names are UTF-8,
 /// "/" and "\\" both separators, files opened sharing read, write and delete since the board may
 /// be running). Relative names are taken from the base folder (the current directory when it is
-/// empty), so a run never needs to change directory.
+/// empty), so a run never needs to change directory. On POSIX systems a record file and the
+/// names looked at are reached from the folder they lie in, held open (held_folder.h).
 class MachineFileSystem : public FileSystem {
  public:
   /// Files whose blocked calls no interrupt cuts short.
@@ -154,10 +161,13 @@ class MachineFileSystem : public FileSystem {
  private:
   /// The name the system is given for path: path itself when it is absolute or there is no base.
   std::string located(const std::string& path) const;
+  /// Where a call on a located name starts (POSIX: HeldFolder::start).
+  CallStart startOf(const std::string& located);
 
   ManualInterrupt ownInterrupt_;
   std::string base_;
   const Interrupt& interrupt_;
+  std::shared_ptr<HeldFolder> held_;  // POSIX: made at the first name looked at
 };
 
 /// The file behind an open descriptor of this process, where writing the list file to it would

@@ -1,19 +1,26 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "base/run_end.h"
 #include "platform/file_result.h"
+#include "platform/held_folder.h"
 #include "platform/interrupt.h"
 #include "support/process_state.h"
 #include "support/scratch_directory.h"
@@ -201,6 +208,125 @@ TEST_F(PosixFileSystemTest, IdentifyFollowsLinksAndExistsDoesNot) {
   EXPECT_EQ(files.identify(scratch.path("dangling")), std::nullopt);
   EXPECT_TRUE(files.exists(scratch.path("dangling")));
   EXPECT_FALSE(files.exists(scratch.path("gone")));
+}
+
+/// The names of a folder are reached from it, held open: a folder replaced during the run (the
+/// board restored from a backup, say) is seen once the held folder is looked at again, within
+/// HeldFolder::kNamesBetweenLooks names, by every call, and never again as the folder it was.
+TEST_F(PosixFileSystemTest, AFolderReplacedDuringTheRunIsSeenByEveryCall) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    void (*replace)(const ScratchDirectory&);
+  } cases[] = {
+      {"renamed away, another put in its place",
+       [](const ScratchDirectory& s) { fs::rename(s.path("data"), s.path("data.old")); }},
+      {"removed, another made in its place",
+       [](const ScratchDirectory& s) { fs::remove_all(s.path("data")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory board;
+    board.writeFile("data/A.DIR", "old");
+    board.writeFile("data/B.DIR", "old");
+    MachineFileSystem machine;
+    const auto contents = [&](const std::string& name) -> std::string {
+      int error = 0;
+      const std::unique_ptr<File> file = machine.openRecordFile(board.path(name), error);
+      if (!file) return "error " + std::to_string(error);
+      char bytes[8] = {};
+      const std::int64_t got = file->readAt(0, bytes, sizeof bytes);
+      return std::string(bytes, static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+    };
+    // Names in a row in the folder: it is held from the second on.
+    ASSERT_EQ(contents("data/A.DIR"), "old");
+    ASSERT_EQ(contents("data/B.DIR"), "old");
+    ASSERT_TRUE(machine.identify(board.path("data/A.DIR")).has_value());
+
+    c.replace(board);
+    board.writeFile("data/A.DIR", "new");
+    board.writeFile("data/C.DIR", "new");
+    // The folder is looked at again within so many names.
+    for (int i = 0; i < HeldFolder::kNamesBetweenLooks; ++i)
+      machine.exists(board.path("data/A.DIR"));
+
+    EXPECT_EQ(contents("data/A.DIR"), "new");
+    struct stat now {};
+    ASSERT_EQ(::stat(board.path("data/C.DIR").c_str(), &now), 0);
+    const FileIdentity madeNow{static_cast<std::uint64_t>(now.st_dev),
+                               static_cast<std::uint64_t>(now.st_ino)};
+    EXPECT_EQ(machine.identify(board.path("data/C.DIR")), madeNow);
+    const std::optional<FileStatus> status = machine.status(board.path("data/C.DIR"));
+    EXPECT_EQ(status ? std::optional<FileIdentity>(status->identity) : std::nullopt, madeNow);
+    EXPECT_TRUE(machine.exists(board.path("data/C.DIR")));
+    EXPECT_FALSE(machine.exists(board.path("data/B.DIR")));
+    EXPECT_EQ(machine.checkAccess(board.path("data/C.DIR"), AccessWanted::kRead), 0);
+    EXPECT_EQ(contents("data/B.DIR"), "error " + std::to_string(ENOENT));
+  }
+}
+
+/// A name too long for the system fails as such whether or not its folder is held: it is never
+/// reached from the folder by its last component.
+TEST_F(PosixFileSystemTest, ANameTooLongFailsAsSuchThoughItsFolderIsHeld) {
+  // Folders of up to 250 characters, nested until the folder's name is just short of the limit,
+  // and a file in it whose full name is past it (made from the folder, as no name reaches it).
+  std::string folder = scratch.path();
+  const std::size_t folderSize = PATH_MAX - 150;
+  while (folder.size() < folderSize) {
+    folder += "/" + std::string(std::min<std::size_t>(250, folderSize - folder.size() - 1), 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  }
+  const std::string leaf(200, 'f');
+  const int at = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(at, 0);
+  const int made = ::openat(at, leaf.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(made, 0);
+  ::close(made);
+  ::close(at);
+  const std::string path = folder + "/" + leaf;
+  ASSERT_GE(path.size(), static_cast<std::size_t>(PATH_MAX));
+  for (int i = 0; i < 3; ++i) {
+    int error = 0;
+    EXPECT_EQ(files.openRecordFile(path, error), nullptr) << i;
+    EXPECT_EQ(error, ENAMETOOLONG) << i;
+    EXPECT_EQ(files.identify(path), std::nullopt) << i;
+    EXPECT_FALSE(files.exists(path)) << i;
+    EXPECT_EQ(files.checkAccess(path, AccessWanted::kRead), ENAMETOOLONG) << i;
+  }
+}
+
+/// A held folder takes a descriptor only where the process may open plenty: under a low limit
+/// a run has every descriptor it had before, and runs short of them where it always did.
+TEST_F(PosixFileSystemTest, AFolderIsHeldOnlyWhereDescriptorsArePlenty) {
+  scratch.writeFile("data/A.DIR", "a");
+  scratch.writeFile("data/B.DIR", "b");
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  const struct {
+    rlim_t limit;
+    long held;  // the descriptors held once the names are reached
+  } cases[] = {{HeldFolder::kDescriptorsForAHold - 1, 0}, {HeldFolder::kDescriptorsForAHold, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    if (c.limit > before.rlim_max) continue;
+    struct rlimit lowered = before;
+    lowered.rlim_cur = c.limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    {
+      MachineFileSystem machine;
+      const long open = openDescriptors();
+      for (const char* name : {"data/A.DIR", "data/B.DIR", "data/A.DIR"}) {
+        int error = 0;
+        EXPECT_NE(machine.openRecordFile(scratch.path(name), error), nullptr) << name;
+      }
+      EXPECT_EQ(openDescriptors() - open, c.held);
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+  }
 }
 
 TEST_F(PosixFileSystemTest, ListingIsInByteOrderWithoutDotEntries) {

@@ -42,6 +42,7 @@ class FailingFile : public File {
     }
     return inner_->close();
   }
+  std::int64_t sizeAtOpen() const override { return inner_->sizeAtOpen(); }
   bool replacesAtClose() const override { return inner_->replacesAtClose(); }
   void discard() override { inner_->discard(); }
 

@@ -26,7 +26,10 @@ struct MemoryFileState {
 /// A File in memory: reads take the bytes from the front, writes append to them.
 class MemoryFile : public File {
  public:
-  explicit MemoryFile(std::shared_ptr<MemoryFileState> state) : state_(std::move(state)) {}
+  /// sizeAtOpen: the size an open measured, as a record file's open on the machine measures it
+  /// (-1: none).
+  explicit MemoryFile(std::shared_ptr<MemoryFileState> state, std::int64_t sizeAtOpen = -1)
+      : state_(std::move(state)), sizeAtOpen_(sizeAtOpen) {}
 
   std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
     ++state_->reads;
@@ -52,6 +55,7 @@ class MemoryFile : public File {
     if (state_->sizeError != 0) return -state_->sizeError;
     return static_cast<std::int64_t>(state_->bytes.size());
   }
+  std::int64_t sizeAtOpen() const override { return sizeAtOpen_; }
   int close() override {
     state_->closed = true;
     return 0;
@@ -59,6 +63,7 @@ class MemoryFile : public File {
 
  private:
   std::shared_ptr<MemoryFileState> state_;
+  std::int64_t sizeAtOpen_;
   std::size_t position_ = 0;
 };
 

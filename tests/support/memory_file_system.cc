@@ -178,7 +178,11 @@ std::unique_ptr<File> MemoryFileSystem::openRecordFile(const std::string& path, 
     return nullptr;
   }
   error = 0;
-  return std::make_unique<MemoryFile>(entry->file);
+  // Measured at the open, as the machine's record files are (a size that fails to be had
+  // measures nothing).
+  const std::int64_t size =
+      entry->file->sizeError == 0 ? static_cast<std::int64_t>(entry->file->bytes.size()) : -1;
+  return std::make_unique<MemoryFile>(entry->file, size);
 }
 
 std::unique_ptr<File> MemoryFileSystem::openTextFile(const std::string& path, int& error) {
