@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "base/short_string.h"
 #include "common/text.h"
@@ -74,10 +75,7 @@ void ProgressDisplay::showBase(const FileBaseRecord& base, std::int64_t number) 
 void ProgressDisplay::showDone(std::int32_t done) {
   // Once per entry: only noted, unless the output can show it now.
   console_.interrupt().check();
-  done_ = done;
-  const std::int32_t percent = percentDone(done, total_);
-  percentChanged_ = lastPercent_ != percent;
-  lastPercent_ = percent;
+  previousDone_ = std::exchange(done_, done);
   pending_ = true;
   if (console_.wantsChanges()) drawPending();
 }
@@ -93,17 +91,19 @@ void ProgressDisplay::showPendingAtEnd() {
 void ProgressDisplay::drawPending() {
   // The digits go straight from a small buffer, no Text is built.
   char digits[16];
-  const std::string_view done = decimal(digits, done_);
+  const std::string_view done = decimal(digits, *done_);
   console_.moveCursor(kValueColumn, kDoneRow);
   console_.write(done);
-  if (drawnPercent_ != lastPercent_) {
-    const std::string_view number = decimal(digits, *lastPercent_);
+  const std::int32_t percent = percentDone(*done_, total_);
+  if (drawnPercent_ != percent) {
+    const std::string_view number = decimal(digits, percent);
     digits[number.size()] = '%';
     console_.moveCursor(kValueColumn, kPercentRow);
     console_.write(std::string_view(digits, number.size() + 1));
-    drawnPercent_ = lastPercent_;
-    // The last showDone left the cursor after the file number when its percentage was not new.
-    if (!percentChanged_) {
+    drawnPercent_ = percent;
+    // The last showDone left the cursor after the file number when its percentage was that of
+    // the one before.
+    if (previousDone_ && percentDone(*previousDone_, total_) == percent) {
       console_.moveCursor(kValueColumn + static_cast<int>(done.size()), kDoneRow);
     }
   }

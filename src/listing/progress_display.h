@@ -40,11 +40,10 @@ class ProgressDisplay {
 
   Console& console_;
   std::int32_t total_;
-  std::optional<std::int32_t> lastPercent_;   // the percentage of the last showDone
+  std::optional<std::int32_t> done_;          // the number of the last showDone
+  std::optional<std::int32_t> previousDone_;  // that of the one before
   std::optional<std::int32_t> drawnPercent_;  // the percentage on the screen
-  std::int32_t done_ = 0;                     // the number of the last showDone
   bool pending_ = false;                      // a showDone not yet drawn
-  bool percentChanged_ = false;               // the last showDone changed the percentage
 };
 
 }  // namespace veldir
