@@ -1,7 +1,9 @@
 #include "files/text_writer.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "base/cp437.h"
 #include "platform/file_result.h"
@@ -14,6 +16,9 @@ namespace {
 /// lines hold at most 255 characters, 765 bytes as glyphs in UTF-8, and a row of a web page or
 /// a JSON document, put together in place, takes at most a few kilobytes.
 constexpr std::size_t kSlackBytes = 4096;
+
+/// The longest line commitLine turns into glyphs without a copy on the heap: any line of a list.
+constexpr std::size_t kLongestLineInPlace = 256;
 
 }  // namespace
 
@@ -67,6 +72,34 @@ int TextWriter::commit(const char* end) {
   if (!file_) return EBADF;
   used_ = static_cast<std::size_t>(end - buffer_.data());
   return used_ >= kBufferBytes ? flush() : kFileOk;
+}
+
+char* TextWriter::reserveLine(std::size_t size) {
+  return reserve((glyphs_ ? size * kMostGlyphBytes : size) + 2);
+}
+
+int TextWriter::commitLine(char* end) {
+  if (failed()) return failure_;
+  if (!file_) return EBADF;
+  char* const start = buffer_.data() + used_;
+  if (glyphs_) {
+    // The glyphs take the place of the bytes they are made from: the bytes are copied out first.
+    const auto size = static_cast<std::size_t>(end - start);
+    std::array<char, kLongestLineInPlace> line;
+    std::string longer;
+    std::string_view bytes;
+    if (size <= line.size()) {
+      std::memcpy(line.data(), start, size);
+      bytes = std::string_view(line.data(), size);
+    } else {
+      longer.assign(start, size);
+      bytes = longer;
+    }
+    end = putCp437(start, bytes);
+  }
+  *end++ = '\r';
+  *end++ = '\n';
+  return commit(end);
 }
 
 int TextWriter::flush() {

@@ -44,6 +44,12 @@ class TextWriter {
   /// Counts the bytes from the last reserve up to end as written, as write would have; 0, or
   /// the failure code (nothing is counted after a failure).
   int commit(const char* end);
+  /// For a line put together in place: room for size bytes of it after what is buffered, to be
+  /// followed by commitLine with the end of what was put there.
+  char* reserveLine(std::size_t size);
+  /// Ends the line from the last reserveLine up to end as writeLine(those bytes) would: each as
+  /// its glyph for kUtf8Glyphs, then the line end. 0, or the failure code as writeLine.
+  int commitLine(char* end);
   /// Writes out the buffer; 0 or the failure code.
   int flush();
   /// Flushes and closes; 0 or the failure code. A file whose flush fails is discarded instead
