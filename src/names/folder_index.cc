@@ -30,68 +30,105 @@ std::size_t slotCount(std::size_t count) {
 
 FolderIndex::FolderIndex(const std::vector<std::string>& names) {
   if (names.empty()) return;
-  const std::size_t count = names.size();
-  slots_.assign(slotCount(count), 0);
-  const std::size_t mask = slots_.size() - 1;
-  // Each name's run, numbered in the order the runs are first met; a slot first holds
-  // 1 + the name that opened its run.
-  std::vector<std::uint32_t> runOfName(count);
-  std::vector<std::uint32_t> runSizes;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t slot = foldedHash(names[i]) & mask;
-    while (slots_[slot] != 0 && !equalIgnoringAsciiCase(names[slots_[slot] - 1], names[i]))
-      slot = (slot + 1) & mask;
-    if (slots_[slot] == 0) {
-      slots_[slot] = static_cast<std::uint32_t>(i + 1);
-      runOfName[i] = static_cast<std::uint32_t>(runSizes.size());
-      runSizes.push_back(0);
-    } else {
-      runOfName[i] = runOfName[slots_[slot] - 1];
-    }
-    ++runSizes[runOfName[i]];
-  }
-  // The runs laid out one after another (a counting sort), each in byte order.
-  std::vector<std::uint32_t> runFirst(runSizes.size() + 1, 0);
-  for (std::size_t r = 0; r < runSizes.size(); ++r)
-    runFirst[r + 1] = runFirst[r] + runSizes[r];
-  std::vector<std::uint32_t> order(count);
-  {
-    std::vector<std::uint32_t> next(runFirst.begin(), runFirst.end() - 1);
-    for (std::size_t i = 0; i < count; ++i)
-      order[next[runOfName[i]]++] = static_cast<std::uint32_t>(i);
-  }
-  for (std::size_t r = 0; r < runSizes.size(); ++r) {
-    const auto first = order.begin() + runFirst[r];
-    const auto end = order.begin() + runFirst[r + 1];
-    if (end - first > 1) {
-      std::sort(first, end, [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
-    }
-  }
   std::size_t total = 0;
   for (const std::string& name : names)
-    total += name.size();
+    total += name.size() + 1;  // a length below 128 takes one byte
   names_.reserve(total);
-  starts_.reserve(count + 1);
-  for (const std::uint32_t i : order) {
-    starts_.push_back(static_cast<std::uint32_t>(names_.size()));
-    names_ += names[i];
+  slots_.assign(slotCount(names.size()), 0);
+  // Nearly always every name is a run of its own: each goes into the block as it comes.
+  for (const std::string& name : names) {
+    std::uint32_t& slot = slotFor(name);
+    if (slot != 0) {
+      buildWithCaseTwins(names);
+      return;
+    }
+    slot = append(name) + 1;
+    ++count_;
   }
-  starts_.push_back(static_cast<std::uint32_t>(names_.size()));
-  // Each slot leads to its run's first name in the block.
+}
+
+void FolderIndex::buildWithCaseTwins(const std::vector<std::string>& names) {
+  names_.clear();
+  count_ = names.size();
+  std::fill(slots_.begin(), slots_.end(), 0);
+  // A slot holds 1 + the number in `names` of the name that opened its run, and the run's other
+  // names are chained from it through nextInRun (0 ends a chain, else 1 + the next name).
+  const std::size_t mask = slots_.size() - 1;
+  std::vector<std::uint32_t> nextInRun(names.size(), 0);
+  std::vector<bool> opensRun(names.size(), false);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::size_t s = foldedHash(names[i]) & mask;
+    while (slots_[s] != 0 && !equalIgnoringAsciiCase(names[slots_[s] - 1], names[i]))
+      s = (s + 1) & mask;
+    if (slots_[s] == 0) {
+      slots_[s] = static_cast<std::uint32_t>(i + 1);
+      opensRun[i] = true;
+    } else {
+      nextInRun[i] = nextInRun[slots_[s] - 1];
+      nextInRun[slots_[s] - 1] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  // The runs laid out one after another, each in byte order; where a run starts then takes the
+  // place of its chain, and the slots are made to lead there.
+  std::vector<std::uint32_t> run;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!opensRun[i]) continue;
+    run.clear();
+    for (std::uint32_t n = static_cast<std::uint32_t>(i + 1); n != 0; n = nextInRun[n - 1])
+      run.push_back(n - 1);
+    std::sort(run.begin(), run.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    nextInRun[i] = static_cast<std::uint32_t>(names_.size());
+    for (const std::uint32_t n : run)
+      append(names[n]);
+  }
   for (std::uint32_t& slot : slots_) {
-    if (slot != 0) slot = runFirst[runOfName[slot - 1]] + 1;
+    if (slot != 0) slot = nextInRun[slot - 1] + 1;
   }
+}
+
+std::string_view FolderIndex::nameAt(std::size_t& offset) const {
+  // The length in 7 bits a byte, lowest first, each byte but the last with its top bit set.
+  std::size_t length = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(names_[offset++]);
+    length |= static_cast<std::size_t>(byte & 0x7Fu) << shift;
+    if (byte < 0x80) break;
+  }
+  const std::string_view name(names_.data() + offset, length);
+  offset += length;
+  return name;
+}
+
+std::uint32_t FolderIndex::append(std::string_view name) {
+  const auto start = static_cast<std::uint32_t>(names_.size());
+  std::size_t length = name.size();
+  for (; length >= 0x80; length >>= 7)
+    names_ += static_cast<char>(0x80u | (length & 0x7Fu));
+  names_ += static_cast<char>(length);
+  names_ += name;
+  return start;
+}
+
+std::uint32_t& FolderIndex::slotFor(std::string_view name) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = foldedHash(name) & mask;
+  for (; slots_[s] != 0; s = (s + 1) & mask) {
+    std::size_t offset = slots_[s] - 1;
+    if (equalIgnoringAsciiCase(nameAt(offset), name)) break;
+  }
+  return slots_[s];
 }
 
 FolderIndex::Run FolderIndex::runOf(std::string_view name) const {
   if (slots_.empty()) return {};
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = foldedHash(name) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-    const std::uint32_t first = slots_[slot] - 1;
-    if (!equalIgnoringAsciiCase(nameAt(first), name)) continue;
-    std::uint32_t end = first + 1;
-    while (end < size() && equalIgnoringAsciiCase(nameAt(end), name))
-      ++end;
+  for (std::size_t s = foldedHash(name) & mask; slots_[s] != 0; s = (s + 1) & mask) {
+    const std::size_t first = slots_[s] - 1;
+    std::size_t end = first;
+    if (!equalIgnoringAsciiCase(nameAt(end), name)) continue;
+    for (std::size_t next = end; end < names_.size() && equalIgnoringAsciiCase(nameAt(next), name);)
+      end = next;
     return {first, end};
   }
   return {};
@@ -99,8 +136,8 @@ FolderIndex::Run FolderIndex::runOf(std::string_view name) const {
 
 bool FolderIndex::contains(std::string_view name) const {
   const Run run = runOf(name);
-  for (std::uint32_t i = run.first; i < run.end; ++i) {
-    if (nameAt(i) == name) return true;
+  for (std::size_t offset = run.first; offset < run.end;) {
+    if (nameAt(offset) == name) return true;
   }
   return false;
 }
@@ -108,23 +145,24 @@ bool FolderIndex::contains(std::string_view name) const {
 std::vector<std::string_view> FolderIndex::caseMatches(std::string_view name) const {
   const Run run = runOf(name);
   std::vector<std::string_view> matches;
-  matches.reserve(run.end - run.first);
-  for (std::uint32_t i = run.first; i < run.end; ++i)
-    matches.push_back(nameAt(i));
+  for (std::size_t offset = run.first; offset < run.end;)
+    matches.push_back(nameAt(offset));
   return matches;
 }
 
 std::optional<std::string_view> FolderIndex::find(std::string_view name) const {
   const Run run = runOf(name);
   if (run.first == run.end) return std::nullopt;
-  for (std::uint32_t i = run.first; i < run.end; ++i) {
-    if (nameAt(i) == name) return nameAt(i);
+  for (std::size_t offset = run.first; offset < run.end;) {
+    const std::string_view entry = nameAt(offset);
+    if (entry == name) return entry;
   }
-  return nameAt(run.first);
+  std::size_t first = run.first;
+  return nameAt(first);
 }
 
 std::size_t FolderIndex::heapBytes() const {
-  return names_.capacity() + (starts_.capacity() + slots_.capacity()) * sizeof(std::uint32_t);
+  return names_.capacity() + slots_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace veldir

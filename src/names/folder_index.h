@@ -10,10 +10,11 @@
 namespace veldir {
 
 /// A folder's entry names, kept for lookups by name with or without regard to ASCII letter
-/// case in constant time. The names lie end to end in one block in runs: the names equal but for
-/// case (ASCII letters folded to upper case) side by side, in byte order. A hash table of the
-/// folded names leads to a name's run, where the name itself is looked for first and its case
-/// matches follow.
+/// case in constant time. The names lie end to end in one block, each after its length, in
+/// runs: the names equal but for case (ASCII letters folded to upper case) side by side, in byte
+/// order. A hash table of the folded names leads to a name's run, where the name itself is
+/// looked for first and its case matches follow. About 20 bytes an entry for a board's data
+/// folder (names of 8.3 form).
 class FolderIndex {
  public:
   FolderIndex() = default;
@@ -25,25 +26,31 @@ class FolderIndex {
   std::vector<std::string_view> caseMatches(std::string_view name) const;
   /// The entry name finds: itself, else the first of its case matches; none when there is none.
   std::optional<std::string_view> find(std::string_view name) const;
-  std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  std::size_t size() const { return count_; }
   /// The bytes this index holds on the heap.
   std::size_t heapBytes() const;
 
  private:
-  /// The names of one run: [first, end) in the block's order.
+  /// The names of one run: those that start from first up to end in the block.
   struct Run {
-    std::uint32_t first = 0;
-    std::uint32_t end = 0;
+    std::size_t first = 0;
+    std::size_t end = 0;
   };
-  std::string_view nameAt(std::uint32_t i) const {
-    return {names_.data() + starts_[i], starts_[i + 1] - starts_[i]};
-  }
+  /// The name whose length starts at offset in the block; offset is moved past it.
+  std::string_view nameAt(std::size_t& offset) const;
+  /// Puts name at the block's end; returns where it starts.
+  std::uint32_t append(std::string_view name);
+  /// The slot of name's run, or the free slot where it would go.
+  std::uint32_t& slotFor(std::string_view name);
   /// The run of the names equal to name but for case; an empty one when there is none.
   Run runOf(std::string_view name) const;
+  /// Builds the block and the slots for names of which some are equal but for case.
+  void buildWithCaseTwins(const std::vector<std::string>& names);
 
   std::string names_;
-  std::vector<std::uint32_t> starts_;  // where each name starts in names_, then names_'s size
-  /// Open addressing, linear probing: 0 for a free slot, else 1 + the first name of a run.
+  std::size_t count_ = 0;
+  /// Open addressing, linear probing: 0 for a free slot, else 1 + where the first name of a run
+  /// starts in names_.
   std::vector<std::uint32_t> slots_;
 };
 
