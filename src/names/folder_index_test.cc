@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,6 +44,31 @@ TEST(FolderIndexTest, LooksNamesUpExactlyThenByCase) {
     EXPECT_EQ(index.contains(c.name), c.contained) << c.name;
     EXPECT_EQ(index.find(c.name), c.found) << c.name;
     EXPECT_EQ(index.caseMatches(c.name), c.caseMatches) << c.name;
+  }
+}
+
+TEST(FolderIndexTest, NamesOfEveryLengthAreKeptWhole) {
+  // Lengths on both sides of where a length takes a second byte and a third, in a folder with
+  // and without a pair of names equal but for case (the block built as the names come, or run
+  // by run).
+  for (const bool twins : {false, true}) {
+    std::vector<std::string> names;
+    for (const std::size_t length : {1u, 127u, 128u, 300u, 16383u, 16384u, 20000u})
+      names.push_back(std::string(length - 1, 'n') + "A");
+    if (twins) names.insert(names.begin() + 3, {"twin", "TWIN"});
+    const FolderIndex index(names);
+    EXPECT_EQ(index.size(), names.size());
+    for (const std::string& name : names) {
+      ASSERT_TRUE(index.contains(name)) << name.size();
+      std::string lower = name;
+      lower.back() = static_cast<char>(std::tolower(static_cast<unsigned char>(lower.back())));
+      if (name == "twin") continue;
+      EXPECT_FALSE(index.contains(lower)) << name.size();
+      EXPECT_EQ(index.find(lower), std::optional<std::string_view>(name)) << name.size();
+    }
+    if (twins) {
+      EXPECT_EQ(index.find("Twin"), std::optional<std::string_view>("TWIN"));
+    }
   }
 }
 
