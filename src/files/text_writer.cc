@@ -62,41 +62,28 @@ int TextWriter::write(std::string_view bytes) {
   return commit(out + bytes.size());
 }
 
-char* TextWriter::reserve(std::size_t size) {
-  if (used_ + size > buffer_.size()) buffer_.resize(used_ + size);
+char* TextWriter::grow(std::size_t size) {
+  buffer_.resize(used_ + size);
   return buffer_.data() + used_;
 }
 
-int TextWriter::commit(const char* end) {
+int TextWriter::commitGlyphLine(char* end) {
   if (failed()) return failure_;
   if (!file_) return EBADF;
-  used_ = static_cast<std::size_t>(end - buffer_.data());
-  return used_ >= kBufferBytes ? flush() : kFileOk;
-}
-
-char* TextWriter::reserveLine(std::size_t size) {
-  return reserve((glyphs_ ? size * kMostGlyphBytes : size) + 2);
-}
-
-int TextWriter::commitLine(char* end) {
-  if (failed()) return failure_;
-  if (!file_) return EBADF;
+  // The glyphs take the place of the bytes they are made from: the bytes are copied out first.
   char* const start = buffer_.data() + used_;
-  if (glyphs_) {
-    // The glyphs take the place of the bytes they are made from: the bytes are copied out first.
-    const auto size = static_cast<std::size_t>(end - start);
-    std::array<char, kLongestLineInPlace> line;
-    std::string longer;
-    std::string_view bytes;
-    if (size <= line.size()) {
-      std::memcpy(line.data(), start, size);
-      bytes = std::string_view(line.data(), size);
-    } else {
-      longer.assign(start, size);
-      bytes = longer;
-    }
-    end = putCp437(start, bytes);
+  const auto size = static_cast<std::size_t>(end - start);
+  std::array<char, kLongestLineInPlace> line;
+  std::string longer;
+  std::string_view bytes;
+  if (size <= line.size()) {
+    std::memcpy(line.data(), start, size);
+    bytes = std::string_view(line.data(), size);
+  } else {
+    longer.assign(start, size);
+    bytes = longer;
   }
+  end = putCp437(start, bytes);
   *end++ = '\r';
   *end++ = '\n';
   return commit(end);
