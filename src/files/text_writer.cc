@@ -1,7 +1,9 @@
 #include "files/text_writer.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "base/cp437.h"
 #include "platform/file_result.h"
@@ -14,6 +16,9 @@ namespace {
 /// lines hold at most 255 characters, 765 bytes as glyphs in UTF-8, and a row of a web page or
 /// a JSON document, put together in place, takes at most a few kilobytes.
 constexpr std::size_t kSlackBytes = 4096;
+
+/// The longest line commitLine turns into glyphs without a copy on the heap: any line of a list.
+constexpr std::size_t kLongestLineInPlace = 256;
 
 }  // namespace
 
@@ -57,16 +62,31 @@ int TextWriter::write(std::string_view bytes) {
   return commit(out + bytes.size());
 }
 
-char* TextWriter::reserve(std::size_t size) {
-  if (used_ + size > buffer_.size()) buffer_.resize(used_ + size);
+char* TextWriter::grow(std::size_t size) {
+  buffer_.resize(used_ + size);
   return buffer_.data() + used_;
 }
 
-int TextWriter::commit(const char* end) {
+int TextWriter::commitGlyphLine(char* end) {
   if (failed()) return failure_;
   if (!file_) return EBADF;
-  used_ = static_cast<std::size_t>(end - buffer_.data());
-  return used_ >= kBufferBytes ? flush() : kFileOk;
+  // The glyphs take the place of the bytes they are made from: the bytes are copied out first.
+  char* const start = buffer_.data() + used_;
+  const auto size = static_cast<std::size_t>(end - start);
+  std::array<char, kLongestLineInPlace> line;
+  std::string longer;
+  std::string_view bytes;
+  if (size <= line.size()) {
+    std::memcpy(line.data(), start, size);
+    bytes = std::string_view(line.data(), size);
+  } else {
+    longer.assign(start, size);
+    bytes = longer;
+  }
+  end = putCp437(start, bytes);
+  *end++ = '\r';
+  *end++ = '\n';
+  return commit(end);
 }
 
 int TextWriter::flush() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "base/cp437.h"
+#include "platform/file_result.h"
 #include "platform/file_system.h"
 
 namespace veldir {
@@ -40,10 +43,30 @@ class TextWriter {
   int write(std::string_view bytes);
   /// For a writer that puts its text together in place: room for size bytes after what is
   /// buffered, to be followed by commit with the end of what it wrote there.
-  char* reserve(std::size_t size);
+  char* reserve(std::size_t size) {
+    return used_ + size <= buffer_.size() ? buffer_.data() + used_ : grow(size);
+  }
   /// Counts the bytes from the last reserve up to end as written, as write would have; 0, or
   /// the failure code (nothing is counted after a failure).
-  int commit(const char* end);
+  int commit(const char* end) {
+    if (failed()) return failure_;
+    if (!file_) return EBADF;
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+    return used_ >= kBufferBytes ? flush() : kFileOk;
+  }
+  /// For a line put together in place: room for size bytes of it after what is buffered, to be
+  /// followed by commitLine with the end of what was put there.
+  char* reserveLine(std::size_t size) {
+    return reserve((glyphs_ ? size * kMostGlyphBytes : size) + 2);
+  }
+  /// Ends the line from the last reserveLine up to end as writeLine(those bytes) would: each as
+  /// its glyph for kUtf8Glyphs, then the line end. 0, or the failure code as writeLine.
+  int commitLine(char* end) {
+    if (glyphs_) return commitGlyphLine(end);
+    *end++ = '\r';
+    *end++ = '\n';
+    return commit(end);
+  }
   /// Writes out the buffer; 0 or the failure code.
   int flush();
   /// Flushes and closes; 0 or the failure code. A file whose flush fails is discarded instead
@@ -53,6 +76,11 @@ class TextWriter {
   bool failed() const { return failure_ != 0; }
 
  private:
+  /// reserve's buffer grown to hold size more bytes.
+  char* grow(std::size_t size);
+  /// commitLine for kUtf8Glyphs.
+  int commitGlyphLine(char* end);
+
   std::unique_ptr<File> file_;
   bool glyphs_;               // LineBytes::kUtf8Glyphs
   std::vector<char> buffer_;  // sized once (grown only for a line longer than its slack)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/cp437.h"
@@ -54,6 +55,47 @@ TEST_F(TextWriterTest, WritesEachByteOfALineAsItsGlyphInUtf8WhenAsked) {
   EXPECT_EQ(state->bytes,
             "A\u266A\u25D9\u2192\u2500\r\n\r\n" + longest + "\r\n" + glyphs + "\r\n<p>\xC4</p>\n");
   EXPECT_EQ(state->writes, 1);
+}
+
+TEST_F(TextWriterTest, ALinePutTogetherInPlaceGoesOutAsWriteLineWouldWriteIt) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b)
+    everyByte += static_cast<char>(b);
+  const std::string lines[] = {"", "A\r\n\x1A\xC4", std::string(255, '\xC4'), everyByte,
+                               std::string(300, 'y') + everyByte};
+  for (const LineBytes form : {LineBytes::kAsGiven, LineBytes::kUtf8Glyphs}) {
+    auto written = std::make_shared<MemoryFileState>();
+    auto inPlace = std::make_shared<MemoryFileState>();
+    {
+      TextWriter byWriteLine(std::make_unique<MemoryFile>(written), form);
+      TextWriter byRoom(std::make_unique<MemoryFile>(inPlace), form);
+      for (const std::string& line : lines) {
+        ASSERT_EQ(byWriteLine.writeLine(line), 0);
+        // Room asked for beyond the line, as a line put together from whole capacities asks.
+        char* out = byRoom.reserveLine(line.size() + 20);
+        std::fill_n(out, line.size() + 20, '#');
+        out = std::copy(line.begin(), line.end(), out);
+        ASSERT_EQ(byRoom.commitLine(out), 0);
+      }
+      ASSERT_EQ(byWriteLine.close(), 0);
+      ASSERT_EQ(byRoom.close(), 0);
+    }
+    EXPECT_EQ(inPlace->bytes, written->bytes);
+    EXPECT_EQ(inPlace->writes, 1);
+  }
+}
+
+TEST_F(TextWriterTest, ALinePutTogetherInPlaceAfterAFailureIsNotWritten) {
+  TextWriter writer(std::make_unique<MemoryFile>(state));
+  state->writeError = kShortWrite;
+  ASSERT_EQ(writer.writeLine("lost"), 0);
+  EXPECT_EQ(writer.flush(), kShortWrite);
+  state->writeError = 0;
+  char* out = writer.reserveLine(5);
+  out = std::copy_n("after", 5, out);
+  EXPECT_EQ(writer.commitLine(out), kShortWrite);
+  EXPECT_EQ(writer.flush(), kShortWrite);
+  EXPECT_EQ(state->bytes, "");
 }
 
 TEST_F(TextWriterTest, RawWritesKeepTheOrderAndGoOutWithAFullBuffer) {

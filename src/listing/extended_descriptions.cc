@@ -1,7 +1,6 @@
 #include "listing/extended_descriptions.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -34,16 +33,14 @@ ExtendedLines readExtendedLines(RecordFile& verbose, const FileEntryRecord& entr
 }
 
 void writeExtendedLines(TextWriter& list, const ExtendedLines& lines) {
-  // Each line is put together in place, its text copied at the whole capacity (a copy of fixed
-  // size) and counted at its length; 27 + 50 characters at most, never cut.
-  std::array<char, kContinuation.size() + VerboseRecord::Line::kCapacity> line;
-  std::copy(kContinuation.begin(), kContinuation.end(), line.begin());
+  // Each line is put together in the list's buffer, its text copied at the whole capacity (a
+  // copy of fixed size) and counted at its length; 27 + 50 characters at most, never cut.
+  constexpr std::size_t kRoom = kContinuation.size() + VerboseRecord::Line::kCapacity;
   for (std::size_t i = 0; i < lines.count; ++i) {
     const VerboseRecord::Line& text = lines.record.lines[i];
-    std::copy(text.storage().begin(), text.storage().end(), line.begin() + kContinuation.size());
-    checkFileOperation(
-        list.writeLine(std::string_view(line.data(), kContinuation.size() + text.length())),
-        sites::kExtendedLine);
+    char* out = std::copy(kContinuation.begin(), kContinuation.end(), list.reserveLine(kRoom));
+    std::copy(text.storage().begin(), text.storage().end(), out);
+    checkFileOperation(list.commitLine(out + text.length()), sites::kExtendedLine);
   }
 }
 

@@ -78,42 +78,59 @@ void writeBaseHeading(TextWriter& list, const FileBaseRecord& base, bool byteSiz
                      sites::kHeadingDashes);
 }
 
-ShortString<7> sizeColumn(const FileEntryRecord& entry, bool byteSizes) {
-  if (entry.offline) return "Offline";
-  if (entry.resumeLater) return "ResLatr";
-  if (entry.notValidated) return "Unvalid";
-  // Put together in one array, with room after each number for the longest one.
-  std::array<char, 4 + kLongestNumber> column;
+namespace {
+
+/// The width of the size column.
+constexpr std::size_t kSizeWidth = 7;
+/// What putSizeColumn may write at out: the column and the blanks after its last number.
+constexpr std::size_t kSizeRoom = 4 + kLongestNumber;
+
+/// Writes the size column at out (and, past its 7 characters, up to kSizeRoom - 7 bytes that
+/// whatever follows is to overwrite); returns out moved past the column.
+char* putSizeColumn(char* out, const FileEntryRecord& entry, bool byteSizes) {
+  constexpr std::string_view kOffline = "Offline";
+  constexpr std::string_view kResumeLater = "ResLatr";
+  constexpr std::string_view kNotValidated = "Unvalid";
+  static_assert(kOffline.size() == kSizeWidth && kResumeLater.size() == kSizeWidth &&
+                kNotValidated.size() == kSizeWidth);
+  if (entry.offline) return std::copy(kOffline.begin(), kOffline.end(), out);
+  if (entry.resumeLater) return std::copy(kResumeLater.begin(), kResumeLater.end(), out);
+  if (entry.notValidated) return std::copy(kNotValidated.begin(), kNotValidated.end(), out);
   if (byteSizes && entry.filePoints == 0) {
-    putFitted(column.data(), std::int32_t{entry.blocks} * 128);  // 7 wide
+    putFitted(out, std::int32_t{entry.blocks} * 128);  // 7 wide
   } else {
-    putFitted(column.data(), entry.blocks / 8);  // 3 wide
-    column[3] = ' ';
-    putFitted(column.data() + 4, entry.filePoints);  // 3 wide
+    putFitted(out, entry.blocks / 8);  // 3 wide
+    out[3] = ' ';
+    putFitted(out + 4, entry.filePoints);  // 3 wide
   }
-  return ShortString<7>(std::string_view(column.data(), 7));
+  return out + kSizeWidth;
+}
+
+}  // namespace
+
+ShortString<7> sizeColumn(const FileEntryRecord& entry, bool byteSizes) {
+  std::array<char, kSizeRoom> column;
+  putSizeColumn(column.data(), entry, byteSizes);
+  return ShortString<7>(std::string_view(column.data(), kSizeWidth));
 }
 
 void writeFileLine(TextWriter& list, const FileEntryRecord& entry, bool byteSizes, bool marked) {
   constexpr std::string_view kMarker = "(v)";
-  const ShortString<7> size = sizeColumn(entry, byteSizes);
-  // Put together in place, once per entry: each text is copied at its whole capacity (a copy of
-  // fixed size, no library call) and counted at its length, so every copy lands inside line.
-  std::array<char, 1 + decltype(entry.fileName)::kCapacity + 1 + decltype(size)::kCapacity + 1 +
-                       decltype(entry.description)::kCapacity + kMarker.size()>
-      line;
-  static_assert(line.size() <= LineText::kCapacity);
-  char* out = line.data();
+  // Put together in the list's buffer, once per entry: each text is copied at its whole
+  // capacity (a copy of fixed size, no library call) and counted at its length, so every copy
+  // lands inside the room asked for.
+  constexpr std::size_t kRoom = 1 + decltype(entry.fileName)::kCapacity + 1 + kSizeRoom + 1 +
+                                decltype(entry.description)::kCapacity + kMarker.size();
+  static_assert(kRoom - (kSizeRoom - kSizeWidth) <= LineText::kCapacity);
+  char* out = list.reserveLine(kRoom);
   *out++ = ' ';
   out = putWhole(out, entry.fileName);
   *out++ = ' ';
-  out = putWhole(out, size);
+  out = putSizeColumn(out, entry, byteSizes);
   *out++ = ' ';
   out = putWhole(out, entry.description);
   if (marked) out = std::copy(kMarker.begin(), kMarker.end(), out);
-  checkFileOperation(
-      list.writeLine(std::string_view(line.data(), static_cast<std::size_t>(out - line.data()))),
-      sites::kFileLine);
+  checkFileOperation(list.commitLine(out), sites::kFileLine);
 }
 
 }  // namespace veldir

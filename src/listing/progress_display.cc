@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "base/short_string.h"
 #include "common/text.h"
@@ -58,6 +59,7 @@ void ProgressDisplay::showTotalAndLabels() {
 }
 
 void ProgressDisplay::showBase(const FileBaseRecord& base, std::int64_t number) {
+  showPending();
   console_.moveCursor(kValueColumn, kBaseRow);
   console_.setForeground(kBaseColour);
   console_.clearToEndOfLine();
@@ -71,17 +73,41 @@ void ProgressDisplay::showBase(const FileBaseRecord& base, std::int64_t number) 
 }
 
 void ProgressDisplay::showDone(std::int32_t done) {
-  // Once per entry: the digits go straight from a small buffer, no Text is built.
+  // Once per entry: only noted, unless the output can show it now.
+  console_.interrupt().check();
+  previousDone_ = std::exchange(done_, done);
+  pending_ = true;
+  if (console_.wantsChanges()) drawPending();
+}
+
+void ProgressDisplay::showPending() {
+  if (pending_) drawPending();
+}
+
+void ProgressDisplay::showPendingAtEnd() {
+  console_.drawAfterEnd([this] { showPending(); });
+}
+
+void ProgressDisplay::drawPending() {
+  // The digits go straight from a small buffer, no Text is built.
   char digits[16];
+  const std::string_view done = decimal(digits, *done_);
   console_.moveCursor(kValueColumn, kDoneRow);
-  console_.write(decimal(digits, done));
-  const std::int32_t percent = percentDone(done, total_);
-  if (lastPercent_ == percent) return;
-  lastPercent_ = percent;
-  const std::string_view number = decimal(digits, percent);
-  digits[number.size()] = '%';
-  console_.moveCursor(kValueColumn, kPercentRow);
-  console_.write(std::string_view(digits, number.size() + 1));
+  console_.write(done);
+  const std::int32_t percent = percentDone(*done_, total_);
+  if (drawnPercent_ != percent) {
+    const std::string_view number = decimal(digits, percent);
+    digits[number.size()] = '%';
+    console_.moveCursor(kValueColumn, kPercentRow);
+    console_.write(std::string_view(digits, number.size() + 1));
+    drawnPercent_ = percent;
+    // The last showDone left the cursor after the file number when its percentage was that of
+    // the one before.
+    if (previousDone_ && percentDone(*previousDone_, total_) == percent) {
+      console_.moveCursor(kValueColumn + static_cast<int>(done.size()), kDoneRow);
+    }
+  }
+  pending_ = false;
 }
 
 }  // namespace veldir

@@ -90,9 +90,16 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   list.beginBases(run, total, std::move(contents));
   const EntryWriting how{list, *verbose, run.showExtendedDescriptions};
   std::int32_t done = 0;
-  BaseWalk walk(*uploads, run.platform.interrupt());
-  while (walk.next()) {
-    if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done, passedOver);
+  try {
+    BaseWalk walk(*uploads, run.platform.interrupt());
+    while (walk.next()) {
+      if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done, passedOver);
+    }
+    progress.showPending();
+  } catch (...) {
+    // The screen shows the numbers of the last entry done, whatever ended the run.
+    progress.showPendingAtEnd();
+    throw;
   }
 
   checkFileOperation(uploads->close(), sites::kUploadsClose);

@@ -1,7 +1,6 @@
 #include "names/folder_index.h"
 
 #include <algorithm>
-#include <compare>
 
 #include "names/board_name_rules.h"
 
@@ -9,82 +8,161 @@ namespace veldir {
 
 namespace {
 
-/// Orders two names by their folded forms, without making them.
-std::strong_ordering compareFolded(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(foldAscii(a[i]));
-    const auto y = static_cast<unsigned char>(foldAscii(b[i]));
-    if (x != y) return x <=> y;
+/// FNV-1a of the name's folded form, made without making the folded name.
+std::uint32_t foldedHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(foldAscii(c));
+    hash *= 16777619u;
   }
-  return a.size() <=> b.size();
+  return hash;
 }
 
-/// Byte order as std::string has it (unsigned bytes).
-bool byteLess(std::string_view a, std::string_view b) {
-  return a < b;
+/// The table's size for count names: a power of two that keeps it at most three quarters full.
+std::size_t slotCount(std::size_t count) {
+  std::size_t slots = 4;
+  while (slots * 3 < count * 4)
+    slots *= 2;
+  return slots;
 }
 
 }  // namespace
 
 FolderIndex::FolderIndex(const std::vector<std::string>& names) {
+  if (names.empty()) return;
   std::size_t total = 0;
   for (const std::string& name : names)
-    total += name.size();
+    total += name.size() + 1;  // a length below 128 takes one byte
   names_.reserve(total);
-  index_.reserve(names.size());
+  slots_.assign(slotCount(names.size()), 0);
+  // Nearly always every name is a run of its own: each goes into the block as it comes.
   for (const std::string& name : names) {
-    index_.push_back(
-        {static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size())});
-    names_ += name;
+    std::uint32_t& slot = slotFor(name);
+    if (slot != 0) {
+      buildWithCaseTwins(names);
+      return;
+    }
+    slot = append(name) + 1;
+    ++count_;
   }
-  std::sort(index_.begin(), index_.end(), [this](Slot x, Slot y) {
-    const std::string_view a = nameAt(x);
-    const std::string_view b = nameAt(y);
-    const std::strong_ordering folded = compareFolded(a, b);
-    return folded != 0 ? folded < 0 : byteLess(a, b);
-  });
 }
 
-std::vector<FolderIndex::Slot>::const_iterator FolderIndex::firstFoldedAtLeast(
-    std::string_view name) const {
-  return std::lower_bound(
-      index_.begin(), index_.end(), name,
-      [this](Slot slot, std::string_view n) { return compareFolded(nameAt(slot), n) < 0; });
+void FolderIndex::buildWithCaseTwins(const std::vector<std::string>& names) {
+  names_.clear();
+  count_ = names.size();
+  std::fill(slots_.begin(), slots_.end(), 0);
+  // A slot holds 1 + the number in `names` of the name that opened its run, and the run's other
+  // names are chained from it through nextInRun (0 ends a chain, else 1 + the next name).
+  const std::size_t mask = slots_.size() - 1;
+  std::vector<std::uint32_t> nextInRun(names.size(), 0);
+  std::vector<bool> opensRun(names.size(), false);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::size_t s = foldedHash(names[i]) & mask;
+    while (slots_[s] != 0 && !equalIgnoringAsciiCase(names[slots_[s] - 1], names[i]))
+      s = (s + 1) & mask;
+    if (slots_[s] == 0) {
+      slots_[s] = static_cast<std::uint32_t>(i + 1);
+      opensRun[i] = true;
+    } else {
+      nextInRun[i] = nextInRun[slots_[s] - 1];
+      nextInRun[slots_[s] - 1] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  // The runs laid out one after another, each in byte order; where a run starts then takes the
+  // place of its chain, and the slots are made to lead there.
+  std::vector<std::uint32_t> run;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!opensRun[i]) continue;
+    run.clear();
+    for (std::uint32_t n = static_cast<std::uint32_t>(i + 1); n != 0; n = nextInRun[n - 1])
+      run.push_back(n - 1);
+    std::sort(run.begin(), run.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    nextInRun[i] = static_cast<std::uint32_t>(names_.size());
+    for (const std::uint32_t n : run)
+      append(names[n]);
+  }
+  for (std::uint32_t& slot : slots_) {
+    if (slot != 0) slot = nextInRun[slot - 1] + 1;
+  }
+}
+
+std::string_view FolderIndex::nameAt(std::size_t& offset) const {
+  // The length in 7 bits a byte, lowest first, each byte but the last with its top bit set.
+  std::size_t length = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(names_[offset++]);
+    length |= static_cast<std::size_t>(byte & 0x7Fu) << shift;
+    if (byte < 0x80) break;
+  }
+  const std::string_view name(names_.data() + offset, length);
+  offset += length;
+  return name;
+}
+
+std::uint32_t FolderIndex::append(std::string_view name) {
+  const auto start = static_cast<std::uint32_t>(names_.size());
+  std::size_t length = name.size();
+  for (; length >= 0x80; length >>= 7)
+    names_ += static_cast<char>(0x80u | (length & 0x7Fu));
+  names_ += static_cast<char>(length);
+  names_ += name;
+  return start;
+}
+
+std::uint32_t& FolderIndex::slotFor(std::string_view name) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = foldedHash(name) & mask;
+  for (; slots_[s] != 0; s = (s + 1) & mask) {
+    std::size_t offset = slots_[s] - 1;
+    if (equalIgnoringAsciiCase(nameAt(offset), name)) break;
+  }
+  return slots_[s];
+}
+
+FolderIndex::Run FolderIndex::runOf(std::string_view name) const {
+  if (slots_.empty()) return {};
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t s = foldedHash(name) & mask; slots_[s] != 0; s = (s + 1) & mask) {
+    const std::size_t first = slots_[s] - 1;
+    std::size_t end = first;
+    if (!equalIgnoringAsciiCase(nameAt(end), name)) continue;
+    for (std::size_t next = end; end < names_.size() && equalIgnoringAsciiCase(nameAt(next), name);)
+      end = next;
+    return {first, end};
+  }
+  return {};
 }
 
 bool FolderIndex::contains(std::string_view name) const {
-  for (auto it = firstFoldedAtLeast(name); it != index_.end(); ++it) {
-    const std::string_view entry = nameAt(*it);
-    if (!equalIgnoringAsciiCase(entry, name)) break;
-    if (entry == name) return true;
+  const Run run = runOf(name);
+  for (std::size_t offset = run.first; offset < run.end;) {
+    if (nameAt(offset) == name) return true;
   }
   return false;
 }
 
 std::vector<std::string_view> FolderIndex::caseMatches(std::string_view name) const {
+  const Run run = runOf(name);
   std::vector<std::string_view> matches;
-  for (auto it = firstFoldedAtLeast(name); it != index_.end(); ++it) {
-    const std::string_view entry = nameAt(*it);
-    if (!equalIgnoringAsciiCase(entry, name)) break;
-    matches.push_back(entry);
-  }
+  for (std::size_t offset = run.first; offset < run.end;)
+    matches.push_back(nameAt(offset));
   return matches;
 }
 
 std::optional<std::string_view> FolderIndex::find(std::string_view name) const {
-  std::optional<std::string_view> first;
-  for (auto it = firstFoldedAtLeast(name); it != index_.end(); ++it) {
-    const std::string_view entry = nameAt(*it);
-    if (!equalIgnoringAsciiCase(entry, name)) break;
+  const Run run = runOf(name);
+  if (run.first == run.end) return std::nullopt;
+  for (std::size_t offset = run.first; offset < run.end;) {
+    const std::string_view entry = nameAt(offset);
     if (entry == name) return entry;
-    if (!first) first = entry;
   }
-  return first;
+  std::size_t first = run.first;
+  return nameAt(first);
 }
 
 std::size_t FolderIndex::heapBytes() const {
-  return names_.capacity() + index_.capacity() * sizeof(Slot);
+  return names_.capacity() + slots_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace veldir

@@ -10,9 +10,11 @@
 namespace veldir {
 
 /// A folder's entry names, kept for lookups by name with or without regard to ASCII letter
-/// case at O(log n) each. The names lie end to end in one block, indexed in the order of their
-/// folded form (ASCII letters upper case) and, among names equal but for case, in byte order,
-/// so that the case matches of a name are one run of the index.
+/// case in constant time. The names lie end to end in one block, each after its length, in
+/// runs: the names equal but for case (ASCII letters folded to upper case) side by side, in byte
+/// order. A hash table of the folded names leads to a name's run, where the name itself is
+/// looked for first and its case matches follow. About 20 bytes an entry for a board's data
+/// folder (names of 8.3 form).
 class FolderIndex {
  public:
   FolderIndex() = default;
@@ -24,21 +26,32 @@ class FolderIndex {
   std::vector<std::string_view> caseMatches(std::string_view name) const;
   /// The entry name finds: itself, else the first of its case matches; none when there is none.
   std::optional<std::string_view> find(std::string_view name) const;
-  std::size_t size() const { return index_.size(); }
+  std::size_t size() const { return count_; }
   /// The bytes this index holds on the heap.
   std::size_t heapBytes() const;
 
  private:
-  struct Slot {
-    std::uint32_t offset;
-    std::uint32_t size;
+  /// The names of one run: those that start from first up to end in the block.
+  struct Run {
+    std::size_t first = 0;
+    std::size_t end = 0;
   };
-  std::string_view nameAt(Slot slot) const { return {names_.data() + slot.offset, slot.size}; }
-  /// The first slot whose name does not fold below name's fold.
-  std::vector<Slot>::const_iterator firstFoldedAtLeast(std::string_view name) const;
+  /// The name whose length starts at offset in the block; offset is moved past it.
+  std::string_view nameAt(std::size_t& offset) const;
+  /// Puts name at the block's end; returns where it starts.
+  std::uint32_t append(std::string_view name);
+  /// The slot of name's run, or the free slot where it would go.
+  std::uint32_t& slotFor(std::string_view name);
+  /// The run of the names equal to name but for case; an empty one when there is none.
+  Run runOf(std::string_view name) const;
+  /// Builds the block and the slots for names of which some are equal but for case.
+  void buildWithCaseTwins(const std::vector<std::string>& names);
 
   std::string names_;
-  std::vector<Slot> index_;
+  std::size_t count_ = 0;
+  /// Open addressing, linear probing: 0 for a free slot, else 1 + where the first name of a run
+  /// starts in names_.
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace veldir

@@ -13,7 +13,7 @@ Console::Console(ScreenOutput& output, Interrupt& interrupt)
 }
 
 void Console::write(std::string_view text) {
-  interrupt_.check();
+  checkInterrupt();
   screen_.write(text);
   checkPending();
   check(output_.wrote(screen_, text, screen_.attribute()));
@@ -29,31 +29,31 @@ void Console::writeLine(std::string_view text) {
 }
 
 void Console::clearScreen() {
-  interrupt_.check();
+  checkInterrupt();
   screen_.clearScreen();
   check(output_.changed(screen_));
 }
 
 void Console::clearToEndOfLine() {
-  interrupt_.check();
+  checkInterrupt();
   screen_.clearToEndOfLine();
   check(output_.changed(screen_));
 }
 
 void Console::moveCursor(int column, int row) {
-  interrupt_.check();
+  checkInterrupt();
   screen_.moveCursor(column, row);
   check(output_.changed(screen_));
 }
 
 void Console::setForeground(int colour) {
-  interrupt_.check();
+  checkInterrupt();
   screen_.setForeground(colour);
   check(output_.changed(screen_));
 }
 
 void Console::setBackground(int colour) {
-  interrupt_.check();
+  checkInterrupt();
   screen_.setBackground(colour);
   check(output_.changed(screen_));
 }

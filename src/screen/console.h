@@ -41,6 +41,14 @@ class Console {
   /// Returns 0 or the failure code; runs once, later calls return 0.
   int finish();
 
+  /// Whether a change made now can be shown before the next frame (ScreenOutput::wantsChanges).
+  bool wantsChanges() const { return output_.wantsChanges(); }
+  /// Runs draw, whose operations on this console then do not look at the interrupt: for putting
+  /// on the screen what was put off, once the run's end is decided. A failure to show it marks
+  /// the output failed and is otherwise dropped: the end already decided is the one reported.
+  template <typename Draw>
+  void drawAfterEnd(Draw draw) noexcept;
+
   const Screen& screen() const { return screen_; }
   /// True once a write to standard output has failed.
   bool outputFailed() const { return failed_; }
@@ -48,6 +56,10 @@ class Console {
   Interrupt& interrupt() const { return interrupt_; }
 
  private:
+  /// Looks at the interrupt, unless drawAfterEnd is running.
+  void checkInterrupt() const {
+    if (!ending_) interrupt_.check();
+  }
   void check(int result);
   /// Reports a failure to write a row that scrolled off during the last operation.
   void checkPending();
@@ -58,7 +70,19 @@ class Console {
   Interrupt& interrupt_;
   bool failed_ = false;
   bool finished_ = false;
+  bool ending_ = false;  // drawAfterEnd is running
   int pendingFailure_ = 0;
 };
+
+template <typename Draw>
+void Console::drawAfterEnd(Draw draw) noexcept {
+  ending_ = true;
+  try {
+    draw();
+  } catch (...) {
+    // A write that failed has marked the output failed; nothing more is to be said of it.
+  }
+  ending_ = false;
+}
 
 }  // namespace veldir

@@ -22,6 +22,12 @@ class ScreenOutput {
   virtual int changed(const Screen& screen) = 0;
   /// The run is over: show the final state. Called once, on every way out.
   virtual int finish(const Screen& screen) = 0;
+  /// Whether a change made now can be shown before the next frame is taken: false where nothing
+  /// is shown until a row scrolls off or the run ends (the transcript), or while a frame held
+  /// back waits for its alarm. A caller that changes the screen often (the progress numbers) may
+  /// put its changes off while it is false, and must make them before anything else is drawn.
+  /// Called on the console's thread.
+  virtual bool wantsChanges() const { return true; }
 };
 
 /// Shows nothing: for tests that assert on the screen model itself.

@@ -88,6 +88,7 @@ int TerminalOutput::finish(const Screen& screen) {
 void TerminalOutput::drawHeldFrame() {
   std::lock_guard lock(mutex_);
   frames_.pacer.alarmRang();
+  waitingForAlarm_.store(false, std::memory_order_relaxed);
   const auto note = [this](int result) {
     if (frames_.alarmFailure == 0) frames_.alarmFailure = result;
   };
@@ -106,6 +107,7 @@ void TerminalOutput::drawHeldFrame() {
   if (!decision.draw && alarm_ != nullptr) {
     alarm_->set(decision.wait);
     frames_.pacer.alarmSet();
+    waitingForAlarm_.store(true, std::memory_order_relaxed);
     return;
   }
   frames_.holding = false;
@@ -134,6 +136,7 @@ int TerminalOutput::frame(const Screen& screen, int firstRow, int lastRow, bool 
       if (alarm_ != nullptr) {
         alarm_->set(decision.wait);
         frames_.pacer.alarmSet();
+        waitingForAlarm_.store(true, std::memory_order_relaxed);
       }
     }
   }
@@ -166,6 +169,7 @@ int TerminalOutput::draw(const Frame& next, std::int64_t now) {
     out.append(renderFrame(nullptr, next, size, colours_));
   }
   frames_.pacer.drawn(now);
+  waitingForAlarm_.store(false, std::memory_order_relaxed);
   const int result = send(out);
   if (result != 0) {
     frames_.shown.reset();  // what reached the terminal is not known

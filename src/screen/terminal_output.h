@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -27,7 +28,8 @@ namespace veldir {
 /// frame is drawn when its time comes whether or not a console call follows (a long count, a
 /// blocked write), and until then console calls only hold, without even reading the clock; the
 /// alarm rings on its own thread, so what it shares (Frames) is under a lock. Without one, the
-/// first console call after the frame's time draws it.
+/// first console call after the frame's time draws it. While a frame waits for the alarm,
+/// wantsChanges is false, so that the progress numbers are put off until it has been drawn.
 ///
 /// When the terminal has lost what it showed (Terminal::takeRedrawRequest: the program was
 /// stopped and continued, the terminal resized) the next frame is drawn whole, at once: by the
@@ -51,6 +53,9 @@ class TerminalOutput : public ScreenOutput {
   int scrolledOff(const ScreenRow&) override;
   int changed(const Screen& screen) override;
   int finish(const Screen& screen) override;
+  /// False while a frame held back waits for the alarm: a change then would only be added to
+  /// it, and the alarm's frame is drawn with what the screen held when it was set.
+  bool wantsChanges() const override { return !waitingForAlarm_.load(std::memory_order_relaxed); }
 
   /// The alarm's ring: draws the whole frame when the terminal lost it; else the frame held
   /// back, if there is one and its time has come (else sets the alarm again). A failure to
@@ -96,6 +101,7 @@ class TerminalOutput : public ScreenOutput {
   int heldCursorRow_ = 1;  // the screen's cursor row after the last operation told
   int heldClears_ = 0;     // the screen's clearCount then
   // Shared with the alarm's thread.
+  std::atomic<bool> waitingForAlarm_{false};  // what the pacer's heldForAlarm last said
   std::mutex mutex_;
   Frames frames_;
 };

@@ -402,6 +402,24 @@ TEST(TerminalOutputTest, WhileTheAlarmIsSetOperationsAreOnlyHeld) {
   EXPECT_EQ(rig.difference(), "");
 }
 
+TEST(TerminalOutputTest, WantsChangesExceptWhileAFrameWaitsForTheAlarm) {
+  AlarmRig rig;
+  EXPECT_TRUE(rig.output.wantsChanges())
+      << "a frame was just drawn: the next change sets the alarm";
+  rig.console.write("held");
+  EXPECT_FALSE(rig.output.wantsChanges()) << "the alarm is set: a change now is only held";
+  rig.terminal.now_ += 10;
+  rig.output.drawHeldFrame();  // early: set again
+  EXPECT_FALSE(rig.output.wantsChanges());
+  rig.terminal.now_ += TerminalOutput::kFrameMilliseconds;
+  rig.output.drawHeldFrame();
+  EXPECT_TRUE(rig.output.wantsChanges()) << "the held frame is drawn: the next change is shown";
+  // Before the first clear the console's output is a stream: every change is shown.
+  Rig stream;
+  stream.console.write("x");
+  EXPECT_TRUE(stream.output.wantsChanges());
+}
+
 TEST(TerminalOutputTest, FailedHeldFrameEndsTheRunAtTheNextCall) {
   AlarmRig rig;
   rig.console.write("held");

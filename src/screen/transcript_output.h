@@ -19,6 +19,8 @@ class TranscriptOutput : public ScreenOutput {
   int scrolledOff(const ScreenRow& row) override;
   int changed(const Screen&) override { return 0; }
   int finish(const Screen& screen) override;
+  /// Never: only rows that scroll off and the final screen are written.
+  bool wantsChanges() const override { return false; }
 
  private:
   /// Appends row to buffer_ in transcript form.
