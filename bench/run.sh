@@ -174,9 +174,12 @@ count_syscalls() {
 # heading "Topic 01234" S0001234).
 visible_directory_files() {
   if ((have_strace)); then
-    strace -f -e trace=openat -o opens.txt "$veldir" FILES.TXT | cat >/dev/null
+    # -y gives each descriptor's path: the names veldir opens from the data folder it holds
+    # open are given to openat by their last component alone.
+    strace -f -y -e trace=openat -o opens.txt "$veldir" FILES.TXT | cat >/dev/null
     # Only the opens that succeeded: a name that needs resolving is tried as formed first.
-    grep -E '\.dir".* = [0-9]+$' opens.txt | grep -o '"[^"]*\.dir"' | tr -d '"' | awk '!seen[$0]++'
+    grep -oE ' = [0-9]+<[^>]*\.dir>$' opens.txt | sed -E 's/^ = [0-9]+<(.*)>$/\1/' |
+      awk '!seen[$0]++'
   else
     tr -d '\r' <FILES.TXT | awk '{ line = $0; sub(/ <No-Ratio>$/, "", line) }
       prev == "" && before == "" && line ~ / [0-9]+$/ {
