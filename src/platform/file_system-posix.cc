@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <string_view>
 
 #include "platform/file_result.h"
 #include "platform/file_system.h"
@@ -13,6 +14,7 @@
 #include "platform/interrupt.h"
 #include "platform/list_file_posix.h"
 #include "platform/list_file_replacement.h"
+#include "platform/listed_names.h"
 #include "platform/posix_file.h"
 
 namespace veldir {
@@ -277,13 +279,13 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
     error = errno;
     return std::nullopt;
   }
-  std::vector<std::string> names;
+  ListedNames names;  // kept compact until their number is known
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.add(name);
   }
   const int readError = errno;
   ::closedir(dir);
@@ -291,9 +293,8 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
     error = readError;
     return std::nullopt;
   }
-  std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
   error = kFileOk;
-  return names;
+  return names.takeSorted();
 }
 
 int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
