@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <string_view>
 
 #include "platform/file_result.h"
 #include "platform/file_system.h"
@@ -14,7 +13,6 @@
 #include "platform/interrupt.h"
 #include "platform/list_file_posix.h"
 #include "platform/list_file_replacement.h"
-#include "platform/listed_names.h"
 #include "platform/posix_file.h"
 
 namespace veldir {
@@ -279,13 +277,13 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
     error = errno;
     return std::nullopt;
   }
-  ListedNames names;  // kept compact until their number is known
+  std::vector<std::string> names;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.add(name);
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
   }
   const int readError = errno;
   ::closedir(dir);
@@ -293,8 +291,9 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
     error = readError;
     return std::nullopt;
   }
+  std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
   error = kFileOk;
-  return names.takeSorted();
+  return names;
 }
 
 int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {

@@ -10,7 +10,6 @@
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 #include "platform/list_file_replacement.h"
-#include "platform/listed_names.h"
 #include "platform/win32_file.h"
 
 namespace veldir {
@@ -384,10 +383,10 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
     error = static_cast<int>(findError);
     return std::nullopt;
   }
-  ListedNames names;  // kept compact until their number is known
+  std::vector<std::string> names;
   do {
     const std::string name = utf8Name(entry.cFileName);
-    if (name != "." && name != ".." && !name.empty()) names.add(name);
+    if (name != "." && name != ".." && !name.empty()) names.push_back(name);
   } while (::FindNextFileW(find, &entry));
   const DWORD readError = ::GetLastError();
   ::FindClose(find);
@@ -395,8 +394,9 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
     error = static_cast<int>(readError);
     return std::nullopt;
   }
+  std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
   error = kFileOk;
-  return names.takeSorted();
+  return names;
 }
 
 int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {

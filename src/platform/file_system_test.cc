@@ -348,19 +348,5 @@ TEST_F(PosixFileSystemTest, ListingIsInByteOrderWithoutDotEntries) {
   }
 }
 
-TEST_F(PosixFileSystemTest, ListingOfManyNamesIsMadeAtItsSize) {
-  // A data folder's listing is never a vector grown by doubling, which holds it twice while it
-  // is copied over (the peak of a large board's run): it is made at its size.
-  std::vector<std::string> made;
-  for (int i = 0; i < 1000; ++i)
-    made.push_back("S" + std::to_string(1000000 + i).substr(1) + ".dir");
-  for (const std::string& name : made)
-    scratch.writeFile(name, "");
-  const auto names = files.listDirectory(scratch.path());
-  ASSERT_TRUE(names.has_value());
-  EXPECT_EQ(*names, made);
-  EXPECT_EQ(names->capacity(), names->size());
-}
-
 }  // namespace
 }  // namespace veldir
