@@ -69,7 +69,8 @@ class VerboseRecord {
   explicit VerboseRecord(std::span<const std::uint8_t, kVerboseRecordSize> bytes)
       : bytes_(bytes.data()) {}
 
-  /// Line i (from 0): its text, a length past 50 cut to 50; empty for a record with no bytes.
+  /// Line i (from 0, below kLines): its text, a length past 50 cut to 50; empty for a record
+  /// with no bytes.
   std::string_view line(std::size_t i) const {
     if (bytes_ == nullptr) return {};
     const std::uint8_t* field = bytes_ + i * kLineWidth;
