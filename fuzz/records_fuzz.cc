@@ -26,11 +26,16 @@ std::unique_ptr<std::uint8_t[]> recordOf(const std::uint8_t* data, std::size_t a
   return record;
 }
 
-/// True when text is the field's characters: its length byte, cut to capacity, of them.
+/// The field's characters: its length byte, cut to capacity, of them.
+std::string_view fieldText(const std::uint8_t* field, std::size_t capacity) {
+  const std::size_t length = field[0] < capacity ? field[0] : capacity;
+  return {reinterpret_cast<const char*>(field + 1), length};
+}
+
+/// True when text is the field's characters.
 template <std::size_t Capacity>
 bool isField(const ShortString<Capacity>& text, const std::uint8_t* field) {
-  const std::size_t length = field[0] < Capacity ? field[0] : Capacity;
-  return text.view() == std::string_view(reinterpret_cast<const char*>(field + 1), length);
+  return text.view() == fieldText(field, Capacity);
 }
 
 std::int16_t int16At(const std::uint8_t* b) {
@@ -64,8 +69,8 @@ void checkEntry(const std::uint8_t* b) {
 
 void checkVerbose(const std::uint8_t* b) {
   const VerboseRecord record = decodeVerboseRecord(VerboseBytes(b, kVerboseRecordSize));
-  for (std::size_t i = 0; i < record.lines.size(); ++i) {
-    require(isField(record.lines[i], b + 51 * i), "extended line");
+  for (std::size_t i = 0; i < VerboseRecord::kLines; ++i) {
+    require(record.line(i) == fieldText(b + 51 * i, 50), "extended line");
   }
 }
 

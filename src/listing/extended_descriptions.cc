@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/run_end.h"
@@ -26,7 +27,7 @@ ExtendedLines readExtendedLines(RecordFile& verbose, const FileEntryRecord& entr
   // A failed read is not an error here: a record that is not there has no lines to show.
   if (verbose.viewRecord(entry.verboseIndex, bytes) != 0) return lines;
   lines.record = decodeVerboseRecord(VerboseBytes(bytes, kVerboseRecordSize));
-  while (lines.count < lines.record.lines.size() && !lines.record.lines[lines.count].empty()) {
+  while (lines.count < VerboseRecord::kLines && !lines.record.line(lines.count).empty()) {
     ++lines.count;
   }
   return lines;
@@ -35,12 +36,11 @@ ExtendedLines readExtendedLines(RecordFile& verbose, const FileEntryRecord& entr
 void writeExtendedLines(TextWriter& list, const ExtendedLines& lines) {
   // Each line is put together in the list's buffer, its text copied at the whole capacity (a
   // copy of fixed size) and counted at its length; 27 + 50 characters at most, never cut.
-  constexpr std::size_t kRoom = kContinuation.size() + VerboseRecord::Line::kCapacity;
+  constexpr std::size_t kRoom = kContinuation.size() + VerboseRecord::kLineCapacity;
   for (std::size_t i = 0; i < lines.count; ++i) {
-    const VerboseRecord::Line& text = lines.record.lines[i];
     char* out = std::copy(kContinuation.begin(), kContinuation.end(), list.reserveLine(kRoom));
-    std::copy(text.storage().begin(), text.storage().end(), out);
-    checkFileOperation(list.commitLine(out + text.length()), sites::kExtendedLine);
+    std::memcpy(out, lines.record.lineField(i), VerboseRecord::kLineCapacity);
+    checkFileOperation(list.commitLine(out + lines.record.line(i).size()), sites::kExtendedLine);
   }
 }
 

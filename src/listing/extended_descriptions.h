@@ -12,7 +12,8 @@ namespace veldir {
 // entry's verboseIndex. Shown under the file's line, or, when the run leaves them out, only
 // hinted at by "(v)" at the end of the line.
 
-/// The extended-description lines an entry shows: the first count lines of record.
+/// The extended-description lines an entry shows: the first count lines of record, read where
+/// they lie in verbose.dat's buffer (good until its next read).
 struct ExtendedLines {
   VerboseRecord record;
   std::size_t count = 0;

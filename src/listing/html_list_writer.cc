@@ -150,11 +150,12 @@ void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   // place), put together in place in the file's buffer: a list of a million entries is written
   // about as fast as its text list only so.
   constexpr std::size_t kMarkup = 128;  // the tags of a row: 105 bytes
-  constexpr std::size_t kMost = kMarkup +
-                                kMostHtmlBytes * (decltype(entry.fileName)::kCapacity + 7 +
-                                                  decltype(entry.description)::kCapacity +
-                                                  4 * VerboseRecord::Line::kCapacity) +
-                                kMarkupSlack;
+  constexpr std::size_t kMost =
+      kMarkup +
+      kMostHtmlBytes *
+          (decltype(entry.fileName)::kCapacity + 7 + decltype(entry.description)::kCapacity +
+           VerboseRecord::kLines * VerboseRecord::kLineCapacity) +
+      kMarkupSlack;
   char* out = file().reserve(kMost);
   out = putText(out, "<tr><td>");
   out = putHtmlText(out, entry.fileName.view());
@@ -165,7 +166,7 @@ void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   if (marked) out = putText(out, "<abbr>(v)</abbr>");
   for (std::size_t i = 0; i < extended.count; ++i) {
     out = putText(out, "<span>");
-    out = putHtmlText(out, extended.record.lines[i].view());
+    out = putHtmlText(out, extended.record.line(i));
     out = putText(out, "</span>");
   }
   out = putText(out, "</td></tr>\n");

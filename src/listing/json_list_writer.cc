@@ -148,11 +148,12 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   // punctuation around it): a list of a million entries is written about as fast as its text
   // list only so.
   constexpr std::size_t kPunctuation = 256;  // the keys, the flags and the numbers: under 200
-  constexpr std::size_t kMost = kPunctuation +
-                                kMostJsonBytes * (decltype(entry.fileName)::kCapacity + 7 +
-                                                  decltype(entry.description)::kCapacity +
-                                                  4 * VerboseRecord::Line::kCapacity) +
-                                kMarkupSlack;
+  constexpr std::size_t kMost =
+      kPunctuation +
+      kMostJsonBytes *
+          (decltype(entry.fileName)::kCapacity + 7 + decltype(entry.description)::kCapacity +
+           VerboseRecord::kLines * VerboseRecord::kLineCapacity) +
+      kMarkupSlack;
   char* out = file().reserve(kMost);
   out = putText(out, firstEntry_ ? "\n{\"fileName\":\"" : ",\n{\"fileName\":\"");
   firstEntry_ = false;
@@ -187,7 +188,7 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   out = putText(out, marked ? "\",\"extendedLeftOut\":true,\"extended\":[" : "\",\"extended\":[");
   for (std::size_t i = 0; i < extended.count; ++i) {
     out = putText(out, i == 0 ? "\"" : ",\"");
-    out = putJsonText(out, extended.record.lines[i].view());
+    out = putJsonText(out, extended.record.line(i));
     out = putText(out, "\"");
   }
   out = putText(out, "]}");

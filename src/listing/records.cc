@@ -1,7 +1,6 @@
 #include "listing/records.h"
 
 #include <string_view>
-#include <tuple>
 
 namespace veldir {
 
@@ -21,8 +20,6 @@ constexpr std::size_t kHeaderEntryCount = 79;  // the header's count shares the 
 constexpr std::size_t kEntryVerboseIndex = 131;
 constexpr std::size_t kEntryFlags = 135;
 
-constexpr std::size_t kVerboseLineWidth = 51;
-
 constexpr std::uint8_t kNoRatioBit = 1;
 constexpr std::uint8_t kNotValidatedBit = 1;
 constexpr std::uint8_t kOfflineBit = 2;
@@ -41,9 +38,7 @@ static_assert(kEntryFileName + 1 + kCapacityOf<decltype(FileEntryRecord::fileNam
               kEntryDescription);
 static_assert(kEntryDescription + 1 + kCapacityOf<decltype(FileEntryRecord::description)> <=
               kEntryPoints);
-static_assert(1 + kCapacityOf<decltype(VerboseRecord::lines)::value_type> <= kVerboseLineWidth);
-static_assert(std::tuple_size_v<decltype(VerboseRecord::lines)> * kVerboseLineWidth <=
-              kVerboseRecordSize);
+static_assert(VerboseRecord::kLines * VerboseRecord::kLineWidth <= kVerboseRecordSize);
 
 /// Sets text to the string whose length byte is at field; a length past the capacity is cut to
 /// it. The field's Capacity bytes are copied whole (a copy of fixed size) straight into text:
@@ -102,11 +97,7 @@ FileEntryRecord decodeFileEntryRecord(FileEntryBytes bytes) {
 }
 
 VerboseRecord decodeVerboseRecord(VerboseBytes bytes) {
-  VerboseRecord record;
-  for (std::size_t i = 0; i < record.lines.size(); ++i) {
-    readString(record.lines[i], bytes.data() + i * kVerboseLineWidth);
-  }
-  return record;
+  return VerboseRecord(bytes);
 }
 
 std::int16_t decodeEntryCount(FileEntryBytes bytes) {

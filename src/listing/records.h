@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "base/short_string.h"
 
@@ -55,10 +55,36 @@ struct FileEntryRecord {
 
 inline constexpr std::int32_t kNoVerbose = -1;
 
-/// An extended description: four lines; an empty one ends it.
-struct VerboseRecord {
-  using Line = ShortString<50>;
-  std::array<Line, 4> lines;
+/// An extended description where it lies in verbose.dat's bytes, nothing copied out: four
+/// lines of 51 bytes each, a length byte and 50 characters; an empty line ends it. Good as long
+/// as the bytes are (a RecordFile's buffer: until its next read). Made with no bytes, it has no
+/// lines.
+class VerboseRecord {
+ public:
+  static constexpr std::size_t kLines = 4;
+  static constexpr std::size_t kLineCapacity = 50;
+  static constexpr std::size_t kLineWidth = 1 + kLineCapacity;
+
+  VerboseRecord() = default;
+  explicit VerboseRecord(std::span<const std::uint8_t, kVerboseRecordSize> bytes)
+      : bytes_(bytes.data()) {}
+
+  /// Line i (from 0, below kLines): its text, a length past 50 cut to 50; empty for a record
+  /// with no bytes.
+  std::string_view line(std::size_t i) const {
+    if (bytes_ == nullptr) return {};
+    const std::uint8_t* field = bytes_ + i * kLineWidth;
+    return {reinterpret_cast<const char*>(field + 1),
+            field[0] < kLineCapacity ? field[0] : kLineCapacity};
+  }
+  /// Line i's 50 characters, those past its text included: for a copy of fixed size that is
+  /// counted at line(i)'s length. Only for a record made from bytes.
+  const char* lineField(std::size_t i) const {
+    return reinterpret_cast<const char*>(bytes_ + i * kLineWidth + 1);
+  }
+
+ private:
+  const std::uint8_t* bytes_ = nullptr;
 };
 
 using StatusBytes = std::span<const std::uint8_t, kStatusRecordSize>;
@@ -71,6 +97,7 @@ using VerboseBytes = std::span<const std::uint8_t, kVerboseRecordSize>;
 StatusRecord decodeStatusRecord(StatusBytes bytes);
 FileBaseRecord decodeFileBaseRecord(FileBaseBytes bytes);
 FileEntryRecord decodeFileEntryRecord(FileEntryBytes bytes);
+/// The record's lines where they lie in bytes (VerboseRecord: a view, no copy).
 VerboseRecord decodeVerboseRecord(VerboseBytes bytes);
 /// The header (record 0) of a directory file: the number of entries it claims, unchecked.
 std::int16_t decodeEntryCount(FileEntryBytes bytes);

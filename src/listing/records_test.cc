@@ -147,10 +147,14 @@ TEST(DecodeVerboseRecordTest, ReadsFourLinesOf51Bytes) {
   r.string(102, 50, std::string(50, 'c'));
   r.string(153, 255, std::string(50, 'd'));  // cut to the line's 50
   const VerboseRecord record = decodeVerboseRecord(r.b);
-  EXPECT_EQ(record.lines[0].view(), "first");
-  EXPECT_EQ(record.lines[1].view(), "");
-  EXPECT_EQ(record.lines[2].view(), std::string(50, 'c'));
-  EXPECT_EQ(record.lines[3].view(), std::string(50, 'd'));
+  EXPECT_EQ(record.line(0), "first");
+  EXPECT_EQ(record.line(1), "");
+  EXPECT_EQ(record.line(2), std::string(50, 'c'));
+  EXPECT_EQ(record.line(3), std::string(50, 'd'));
+  // The lines are read where they lie: a change to the bytes shows in them.
+  r.string(0, 3, "new");
+  EXPECT_EQ(record.line(0), "new");
+  EXPECT_EQ(VerboseRecord().line(0), "");
 }
 
 }  // namespace
