@@ -221,8 +221,26 @@ BoardNames::Chain BoardNames::walkFolders(const Split& name, std::size_t count) 
   return chains_[asFormed] = std::move(chain);
 }
 
-bool BoardNames::splitLast(std::string_view formed, std::string& folders, std::string_view& last,
-                           bool& trailingSeparator) const {
+bool BoardNames::splitLast(std::string_view formed, std::string_view& last,
+                           bool& trailingSeparator) {
+  // The last component, found from the end: the separators after it skipped.
+  std::size_t lastEnd = formed.size();
+  while (lastEnd > 0 && isBoardSeparator(formed[lastEnd - 1]))
+    --lastEnd;
+  std::size_t lastStart = lastEnd;
+  while (lastStart > 0 && !isBoardSeparator(formed[lastStart - 1]))
+    --lastStart;
+  // The folders' key depends on nothing but the text before the last component, where a
+  // separator ends that text (so that it holds any drive letter whole): names in the same
+  // folders written alike, one after the other, form it once.
+  const std::string_view foldersFormed = formed.substr(0, lastStart);
+  if (lastStart > 0 && foldersFormed == foldersFormed_) {
+    last = formed.substr(lastStart, lastEnd - lastStart);
+    trailingSeparator = lastEnd < formed.size();
+    return true;
+  }
+  foldersFormed_.assign(foldersFormed);
+  std::string& folders = foldersBuffer_;
   std::string_view rest = formed;
   folders.clear();
   const std::optional<char> letter = driveLetterOf(formed);
@@ -251,11 +269,10 @@ bool BoardNames::splitLast(std::string_view formed, std::string& folders, std::s
 }
 
 bool BoardNames::locateKnown(std::string_view formed, Location& into) {
-  std::string& folders = foldersBuffer_;
   std::string_view last;
   bool trailingSeparator = false;
-  if (!splitLast(formed, folders, last, trailingSeparator) || endsInDots(last)) return false;
-  const auto chain = chains_.find(folders);
+  if (!splitLast(formed, last, trailingSeparator) || endsInDots(last)) return false;
+  const auto chain = chains_.find(foldersBuffer_);
   if (chain == chains_.end()) return false;
   const std::string& folder = chain->second.folder;
   const auto kept = kept_.find(folder);
@@ -408,7 +425,7 @@ bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdenti
   // That is told from the last component alone, before the name is split.
   std::string_view lastFormed;
   bool trailingSeparator = false;
-  if (!splitLast(formed, foldersBuffer_, lastFormed, trailingSeparator)) return false;
+  if (!splitLast(formed, lastFormed, trailingSeparator)) return false;
   if (!mayReach(lastFormed, leaf)) return false;
   const Split name = split(formed);
   const std::string& last = name.components.back();

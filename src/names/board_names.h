@@ -153,10 +153,9 @@ class BoardNames {
   static std::optional<Match> matchIn(const FolderIndex& index, std::string_view name);
 
   Split split(std::string_view formed) const;
-  /// The key of a name's folders (as walkFolders keys them) and its last component, without
-  /// splitting it; false for a name of no component.
-  bool splitLast(std::string_view formed, std::string& folders, std::string_view& last,
-                 bool& trailingSeparator) const;
+  /// The key of a name's folders (as walkFolders keys them), put into foldersBuffer_, and its
+  /// last component, without splitting it; false for a name of no component.
+  bool splitLast(std::string_view formed, std::string_view& last, bool& trailingSeparator);
   /// locate for a name whose folders have resolved before and whose entry the kept listing
   /// holds: in memory, no call made, the location put into `into` (its room reused). False
   /// where the full walk is needed.
@@ -188,9 +187,11 @@ class BoardNames {
   std::size_t listings_ = 0;
   // Kept from look to look so that a name costs no allocation once they have room for it: the
   // name in the file system's form (where that is not the board's bytes), a name's folders as
-  // splitLast gives them, and where the last name was located.
+  // splitLast gives them and the text they were taken from (up to the separator before the last
+  // component; empty when none), and where the last name was located.
   std::string formedBuffer_;
   std::string foldersBuffer_;
+  std::string foldersFormed_;
   Location located_;
 };
 
