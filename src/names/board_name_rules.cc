@@ -18,10 +18,6 @@ bool dosNameCanHold(char c) {
 
 }  // namespace
 
-bool isBoardSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
 std::vector<std::string> splitBoardComponents(std::string_view name) {
   std::vector<std::string> components;
   std::size_t start = 0;

@@ -11,7 +11,9 @@ namespace veldir {
 // functions: the resolver (board_names.h) applies them to the folders it has listed.
 
 /// True for "/" and "\", the platform's two directory separators.
-bool isBoardSeparator(char c);
+inline bool isBoardSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 /// The components of a name, empty ones (doubled separators) left out.
 std::vector<std::string> splitBoardComponents(std::string_view name);

@@ -8,6 +8,10 @@ std::string systemFormOf(std::string_view formed) {
   return std::string(formed);
 }
 
+std::string_view systemFormIn(std::string_view formed, std::string&) {
+  return formed;
+}
+
 std::string boardFormOf(std::string_view systemForm) {
   return std::string(systemForm);
 }

@@ -16,19 +16,25 @@ bool continuesCharacter(char c) {
 }  // namespace
 
 std::string systemFormOf(std::string_view formed) {
+  std::string name;
+  systemFormIn(formed, name);
+  return name;
+}
+
+std::string_view systemFormIn(std::string_view formed, std::string& buffer) {
   // ASCII as it stands (separators, the drive's colon and byte 0 included); each byte above it
   // as the character code page 437 gives it.
-  std::string name;
-  name.reserve(formed.size());
+  buffer.clear();
+  buffer.reserve(formed.size());
   for (const char c : formed) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte < 0x80) {
-      name += c;
+      buffer += c;
     } else {
-      name.append(cp437Glyph(byte));
+      buffer.append(cp437Glyph(byte));
     }
   }
-  return name;
+  return buffer;
 }
 
 std::string boardFormOf(std::string_view systemForm) {

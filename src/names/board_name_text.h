@@ -11,6 +11,9 @@ namespace veldir {
 /// (board_name_text-posix.cc); their UTF-8 form on Windows, whose names are characters, so that
 /// byte 142 names "Ä" (board_name_text-win32.cc).
 std::string systemFormOf(std::string_view formed);
+/// systemFormOf without a copy where the form is the bytes as they stand (POSIX): formed itself;
+/// elsewhere the form put into buffer (its room kept from call to call) and a view of it.
+std::string_view systemFormIn(std::string_view formed, std::string& buffer);
 
 /// A name in the file system's form (as resolved, or listed) turned back into code page 437
 /// bytes, to be shown as the board's names are: the bytes as they stand on POSIX systems; on

@@ -97,7 +97,7 @@ std::optional<std::string> lookupWith(const FolderIndex& index, std::string_view
 BoardNames::BoardNames(FileSystem& files, DriveFolders drives, const SteadyClock& steadyClock)
     : files_(files), drives_(std::move(drives)), steadyClock_(steadyClock) {}
 
-BoardNames::Split BoardNames::split(const std::string& formed) const {
+BoardNames::Split BoardNames::split(std::string_view formed) const {
   Split name;
   std::string_view rest = formed;
   if (const std::optional<char> letter = driveLetterOf(formed)) {
@@ -221,8 +221,26 @@ BoardNames::Chain BoardNames::walkFolders(const Split& name, std::size_t count) 
   return chains_[asFormed] = std::move(chain);
 }
 
-bool BoardNames::splitLast(const std::string& formed, std::string& folders, std::string_view& last,
-                           bool& trailingSeparator) const {
+bool BoardNames::splitLast(std::string_view formed, std::string_view& last,
+                           bool& trailingSeparator) {
+  // The last component, found from the end: the separators after it skipped.
+  std::size_t lastEnd = formed.size();
+  while (lastEnd > 0 && isBoardSeparator(formed[lastEnd - 1]))
+    --lastEnd;
+  std::size_t lastStart = lastEnd;
+  while (lastStart > 0 && !isBoardSeparator(formed[lastStart - 1]))
+    --lastStart;
+  // The folders' key depends on nothing but the text before the last component, where a
+  // separator ends that text (so that it holds any drive letter whole): names in the same
+  // folders written alike, one after the other, form it once.
+  const std::string_view foldersFormed = formed.substr(0, lastStart);
+  if (lastStart > 0 && foldersFormed == foldersFormed_) {
+    last = formed.substr(lastStart, lastEnd - lastStart);
+    trailingSeparator = lastEnd < formed.size();
+    return true;
+  }
+  foldersFormed_.assign(foldersFormed);
+  std::string& folders = foldersBuffer_;
   std::string_view rest = formed;
   folders.clear();
   const std::optional<char> letter = driveLetterOf(formed);
@@ -250,64 +268,71 @@ bool BoardNames::splitLast(const std::string& formed, std::string& folders, std:
   return !last.empty();
 }
 
-std::optional<BoardNames::Location> BoardNames::locateKnown(const std::string& formed) {
-  std::string folders;
+bool BoardNames::locateKnown(std::string_view formed, Location& into) {
   std::string_view last;
   bool trailingSeparator = false;
-  if (!splitLast(formed, folders, last, trailingSeparator) || endsInDots(last)) return std::nullopt;
-  const auto chain = chains_.find(folders);
-  if (chain == chains_.end()) return std::nullopt;
+  if (!splitLast(formed, last, trailingSeparator) || endsInDots(last)) return false;
+  const auto chain = chains_.find(foldersBuffer_);
+  if (chain == chains_.end()) return false;
   const std::string& folder = chain->second.folder;
   const auto kept = kept_.find(folder);
   std::optional<std::string_view> entry;
   std::optional<std::string> cut;
   if (kept == kept_.end()) {
-    if (!chain->second.asFormed) return std::nullopt;
+    if (!chain->second.asFormed) return false;
   } else {
-    if (!kept->second.listable) return std::nullopt;
+    if (!kept->second.listable) return false;
     entry = kept->second.index.find(last);
     if (!entry && (cut = shortFormOf(last))) entry = kept->second.index.find(*cut);
-    if (!entry) return std::nullopt;  // a miss: the folder is to be looked at again
+    if (!entry) return false;  // a miss: the folder is to be looked at again
   }
-  std::string path = join(folder, entry ? *entry : last);
-  if (trailingSeparator) path += '/';
-  return Location{std::move(path), kept == kept_.end()};
+  // join's name, put together in the room the location already has.
+  into.path.assign(folder);
+  if (!into.path.empty() && !endsWithSystemSeparator(into.path)) into.path += '/';
+  into.path.append(entry ? *entry : last);
+  if (trailingSeparator) into.path += '/';
+  into.asFormed = kept == kept_.end();
+  return true;
 }
 
-std::optional<BoardNames::Location> BoardNames::locate(const std::string& formed, bool listLast) {
-  if (formed.find('\0') != std::string::npos) return std::nullopt;
-  if (!listLast) {
-    if (std::optional<Location> known = locateKnown(formed)) return known;
-  }
+bool BoardNames::locate(std::string_view formed, bool listLast, Location& into) {
+  if (formed.find('\0') != std::string_view::npos) return false;
+  if (!listLast && locateKnown(formed, into)) return true;
   const Split name = split(formed);
   const std::vector<std::string>& components = name.components;
-  if (components.empty()) return Location{name.root, false};
+  if (components.empty()) {
+    into = Location{name.root, false};
+    return true;
+  }
   const std::size_t folders = components.size() - 1;
   const Chain chain = walkFolders(name, folders);
   if (chain.resolved < folders) {
-    return Location{withRest(chain.folder, components, chain.resolved, name.trailingSeparator)};
+    into = Location{withRest(chain.folder, components, chain.resolved, name.trailingSeparator)};
+    return true;
   }
   const std::string& last = components.back();
   if (chain.asFormed && !listLast && !kept_.contains(chain.folder) && !endsInDots(last)) {
-    return Location{withRest(chain.folder, components, folders, name.trailingSeparator), true};
+    into = Location{withRest(chain.folder, components, folders, name.trailingSeparator), true};
+    return true;
   }
   const std::optional<Match> match = lookup(chain.folder, last);
   std::string path = join(chain.folder, match ? match->entry : last);
   if (name.trailingSeparator) path += '/';
-  return Location{std::move(path), false};
+  into = Location{std::move(path), false};
+  return true;
 }
 
 template <typename Probe>
-std::optional<std::string> BoardNames::reach(const std::string& formed, Probe&& probe) {
-  const std::optional<Location> located = locate(formed, false);
-  if (!located) return std::nullopt;
+const std::string* BoardNames::reach(std::string_view formed, Probe&& probe) {
+  if (!locate(formed, false, located_)) return nullptr;
   // A name located as formed is tried as it stands: where that reaches the file, resolving it
   // would have given it back unchanged. Only one that reaches nothing is looked up in its folder.
-  if (probe(located->path, located->asFormed) || !located->asFormed) return located->path;
-  const std::optional<Location> listed = locate(formed, true);
-  std::string path = listed ? listed->path : std::string();
-  if (path != located->path) probe(path, false);
-  return path;
+  if (probe(located_.path, located_.asFormed) || !located_.asFormed) return &located_.path;
+  Location listed;
+  std::string path = locate(formed, true, listed) ? std::move(listed.path) : std::string();
+  if (path != located_.path) probe(path, false);
+  located_.path = std::move(path);
+  return &located_.path;
 }
 
 // The public calls take names as the board's data forms them and turn them into the file
@@ -315,12 +340,12 @@ std::optional<std::string> BoardNames::reach(const std::string& formed, Probe&& 
 
 std::unique_ptr<File> BoardNames::openRecordFile(const std::string& formed, int& error) {
   std::unique_ptr<File> file;
-  const std::optional<std::string> reached =
-      reach(systemFormOf(formed), [&](const std::string& path, bool) {
+  const std::string* reached =
+      reach(systemFormIn(formed, formedBuffer_), [&](const std::string& path, bool) {
         file = files_.openRecordFile(path, error);
         return file != nullptr;
       });
-  if (!reached) {
+  if (reached == nullptr) {
     error = ENOENT;
     return nullptr;
   }
@@ -330,7 +355,7 @@ std::unique_ptr<File> BoardNames::openRecordFile(const std::string& formed, int&
 
 std::optional<FileIdentity> BoardNames::identify(const std::string& formed) {
   std::optional<FileIdentity> identity;
-  reach(systemFormOf(formed), [&](const std::string& path, bool) {
+  reach(systemFormIn(formed, formedBuffer_), [&](const std::string& path, bool) {
     identity = files_.identify(path);
     return identity.has_value();
   });
@@ -339,9 +364,11 @@ std::optional<FileIdentity> BoardNames::identify(const std::string& formed) {
 
 std::optional<std::string> BoardNames::resolve(const std::string& formed) {
   // Only the name as formed is looked at; a name looked up is the answer as it stands.
-  return reach(systemFormOf(formed), [this](const std::string& path, bool asFormed) {
-    return !asFormed || files_.exists(path);
-  });
+  const std::string* reached = reach(
+      systemFormIn(formed, formedBuffer_),
+      [this](const std::string& path, bool asFormed) { return !asFormed || files_.exists(path); });
+  if (reached == nullptr) return std::nullopt;
+  return *reached;
 }
 
 std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed) {
@@ -392,13 +419,16 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
 
 bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdentity& folder,
                                 std::string_view leaf) {
-  const std::string formed = systemFormOf(boardFormed);
-  if (formed.find('\0') != std::string::npos) return false;
-  const Split name = split(formed);
-  if (name.components.empty()) return false;
-  const std::string& last = name.components.back();
+  const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);
+  if (formed.find('\0') != std::string_view::npos) return false;
   // Most names fold to something else: they cannot reach the entry, whatever the folder holds.
-  if (!mayReach(last, leaf)) return false;
+  // That is told from the last component alone, before the name is split.
+  std::string_view lastFormed;
+  bool trailingSeparator = false;
+  if (!splitLast(formed, lastFormed, trailingSeparator)) return false;
+  if (!mayReach(lastFormed, leaf)) return false;
+  const Split name = split(formed);
+  const std::string& last = name.components.back();
   const std::size_t folders = name.components.size() - 1;
   const Chain chain = walkFolders(name, folders);
   if (chain.resolved < folders) return false;

@@ -152,14 +152,14 @@ class BoardNames {
   /// The entry of a listing that name matches as it stands, by case or by its 8.3 form.
   static std::optional<Match> matchIn(const FolderIndex& index, std::string_view name);
 
-  Split split(const std::string& formed) const;
-  /// The key of a name's folders (as walkFolders keys them) and its last component, without
-  /// splitting it; false for a name of no component.
-  bool splitLast(const std::string& formed, std::string& folders, std::string_view& last,
-                 bool& trailingSeparator) const;
+  Split split(std::string_view formed) const;
+  /// The key of a name's folders (as walkFolders keys them), put into foldersBuffer_, and its
+  /// last component, without splitting it; false for a name of no component.
+  bool splitLast(std::string_view formed, std::string_view& last, bool& trailingSeparator);
   /// locate for a name whose folders have resolved before and whose entry the kept listing
-  /// holds: in memory, no call made. None where the full walk is needed.
-  std::optional<Location> locateKnown(const std::string& formed);
+  /// holds: in memory, no call made, the location put into `into` (its room reused). False
+  /// where the full walk is needed.
+  bool locateKnown(std::string_view formed, Location& into);
   Kept& keep(const std::string& folder);
   Kept& list(const std::string& folder);
   /// Whether a folder whose kept listing missed a name is to be listed again, now that its
@@ -167,16 +167,17 @@ class BoardNames {
   bool mayHaveChanged(const Kept& kept, const FileStatus& now) const;
   std::optional<Match> lookup(const std::string& folder, const std::string& component);
   Chain walkFolders(const Split& name, std::size_t count);
-  std::optional<Location> locate(const std::string& formed, bool listLast);
+  /// Where formed is to be looked for, put into `into`; false for a name holding byte 0.
+  bool locate(std::string_view formed, bool listLast, Location& into);
   /// The rule of every look at a board name (formed, in the file system's form): the name is
   /// located, and probe(name, asFormed), what the caller does with a name (opens it, identifies
   /// it, looks whether it exists), is asked of it; true when that reached the file. Only where
   /// it was the name as formed and probe found nothing there is the folder listed and the name
   /// looked up, and probe asked again (asFormed false) of what that finds, where it is another
   /// name. The common case, a name that exists as formed, costs no lookup. Returns the last name
-  /// probed; none for a name holding byte 0.
+  /// probed, held until the next look; null for a name holding byte 0.
   template <typename Probe>
-  std::optional<std::string> reach(const std::string& formed, Probe&& probe);
+  const std::string* reach(std::string_view formed, Probe&& probe);
 
   FileSystem& files_;
   DriveFolders drives_;
@@ -184,6 +185,14 @@ class BoardNames {
   std::unordered_map<std::string, Kept> kept_;     // by the folder's resolved name ("" for ".")
   std::unordered_map<std::string, Chain> chains_;  // by the folders' names as formed
   std::size_t listings_ = 0;
+  // Kept from look to look so that a name costs no allocation once they have room for it: the
+  // name in the file system's form (where that is not the board's bytes), a name's folders as
+  // splitLast gives them and the text they were taken from (up to the separator before the last
+  // component; empty when none), and where the last name was located.
+  std::string formedBuffer_;
+  std::string foldersBuffer_;
+  std::string foldersFormed_;
+  Location located_;
 };
 
 }  // namespace veldir

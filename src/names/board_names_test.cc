@@ -342,5 +342,61 @@ TEST_F(BoardNamesTest, TellsWhetherANameWouldReachAnEntryYetToBeMade) {
   }
 }
 
+/// Names one after the other, most in the folders of the one before written alike or nearly
+/// so: each resolves and reaches the file it would in a resolver that looks at it alone.
+TEST_F(BoardNamesTest, ANameLookedUpAfterOthersResolvesAsOnItsOwn) {
+  DriveFolders drives;
+  drives.set('C', "dosc");
+  BoardNames mapped(files, drives, steadyClock);
+  // Entries that a name would reach were it cut in the wrong place or taken in the wrong folders.
+  scratch.writeFile("C:bbs", "");
+  scratch.makeDirectory("dosc/BBS");
+  scratch.writeFile("dosc/BBS/uploads.dat", "");
+  const std::string absolute = scratch.path() + "/BBS/";
+  const std::vector<std::string> inTurn = {
+      "BBS/Data/uploads.dat",
+      "BBS/Data/General.DIR",
+      "BBS/Data/general.dir/",
+      "BBS/Data/GENERALFILES.dir",
+      "BBS/Data",
+      "BBS/Data/",
+      "BBS\\Data\\uploads.dat",
+      "BBS\\Data\\\\uploads.dat",
+      "BBS\\Data\\\\general.dir",
+      "bbs\\data\\UPLOADS.DAT",
+      "bbs\\data\\missing.dat",
+      "bbs\\data\\uploads.dat",
+      "bbs",
+      "C:bbs",
+      "\\BBS",
+      "c:",
+      "/BBS",
+      "C:\\BBS\\STATUS.DAT",
+      "BBS/Data/uploads.dat",
+      "C:\\BBS\\status.dat",
+      "C:/BBS/status.dat",
+      "c:/BBS/status.dat",
+      "D:/BBS/status.dat",
+      "C:\\STATUS.DAT",
+      "BBS./Data /uploads.dat",
+      "BBS./Data /GENERAL.DIR",
+      "BBS./Data/GENERAL.DIR",
+      "BBS/NOTES.TXT",
+      "BBS/abc.dat",
+      "BBS/aBC.DAT",
+      absolute + "NOTES.TXT",
+      absolute + "notes.txt",
+      "/BBS/NOTES.TXT",
+      "\\BBS\\NOTES.TXT",
+      "BBS/NOTES.TXT",
+  };
+  for (const std::string& formed : inTurn) {
+    BoardNames alone(files, drives, steadyClock);
+    EXPECT_EQ(mapped.resolve(formed), alone.resolve(formed)) << formed;
+    EXPECT_EQ(mapped.identify(formed), BoardNames(files, drives, steadyClock).identify(formed))
+        << formed;
+  }
+}
+
 }  // namespace
 }  // namespace veldir

@@ -126,6 +126,15 @@ int openDescriptorAt(const CallStart& start, int flags, int& error, const Interr
   }
 }
 
+/// The name the system is given for path (MachineFileSystem::located), with no copy where that
+/// is path itself (absolute, or no base folder); a name joined to the base is put into joined.
+const std::string& locatedIn(const std::string& base, const std::string& path,
+                             std::string& joined) {
+  if (base.empty() || path.empty() || path.front() == '/') return path;
+  joined = base + "/" + path;
+  return joined;
+}
+
 }  // namespace
 
 std::unique_ptr<File> adoptDescriptor(int fd, const Interrupt& interrupt) {
@@ -145,8 +154,8 @@ int openDescriptor(const std::string& path, int flags, int& error, const Interru
 }
 
 std::string MachineFileSystem::located(const std::string& path) const {
-  if (base_.empty() || path.empty() || path.front() == '/') return path;
-  return base_ + "/" + path;
+  std::string joined;
+  return locatedIn(base_, path, joined);
 }
 
 CallStart MachineFileSystem::startOf(const std::string& located) {
@@ -155,7 +164,8 @@ CallStart MachineFileSystem::startOf(const std::string& located) {
 }
 
 std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& name, int& error) {
-  const std::string path = located(name);
+  std::string joined;
+  const std::string& path = locatedIn(base_, name, joined);
   const CallStart start = startOf(path);
   // The name is looked at before anything is opened: a record file can only be a regular file,
   // and anything else (a folder, a FIFO, a device) fails as a missing file does, never opened.
@@ -229,7 +239,8 @@ std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& 
 }
 
 std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {
-  const std::string name = located(path);
+  std::string joined;
+  const std::string& name = locatedIn(base_, path, joined);
   const CallStart start = startOf(name);
   struct stat st {};
   if (::fstatat(start.folder, start.name, &st, 0) != 0) return std::nullopt;
@@ -237,7 +248,8 @@ std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path)
 }
 
 std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
-  const std::string name = located(path);
+  std::string joined;
+  const std::string& name = locatedIn(base_, path, joined);
   const CallStart start = startOf(name);
   struct stat st {};
   if (::fstatat(start.folder, start.name, &st, 0) != 0) return std::nullopt;
@@ -264,7 +276,8 @@ std::optional<FileIdentity> identifyKeepingStream(int fd) {
 }
 
 bool MachineFileSystem::exists(const std::string& path) {
-  const std::string name = located(path);
+  std::string joined;
+  const std::string& name = locatedIn(base_, path, joined);
   const CallStart start = startOf(name);
   struct stat st {};
   return ::fstatat(start.folder, start.name, &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -298,7 +311,8 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
 
 int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {
   const int mode = wanted == AccessWanted::kRead ? R_OK : W_OK;
-  const std::string name = located(path);
+  std::string joined;
+  const std::string& name = locatedIn(base_, path, joined);
   const CallStart start = startOf(name);
   return ::faccessat(start.folder, start.name, mode, AT_EACCESS) == 0 ? kFileOk : errno;
 }
