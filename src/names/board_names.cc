@@ -122,7 +122,7 @@ BoardNames::Kept& BoardNames::list(const std::string& folder) {
   int error = 0;
   if (auto names = files_.listDirectory(callName(folder), error)) {
     kept.listable = true;
-    kept.index = FolderIndex(*names);
+    kept.index = FolderIndex(std::move(*names));
   } else if (failsForTheSystem(error)) {
     failOperation(error, kFolderListingSite);
   }

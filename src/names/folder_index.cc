@@ -26,30 +26,57 @@ std::size_t slotCount(std::size_t count) {
   return slots;
 }
 
+/// The name whose length starts at offset in block; offset is moved past it.
+std::string_view nameIn(const std::string& block, std::size_t& offset) {
+  // The length in 7 bits a byte, lowest first, each byte but the last with its top bit set.
+  std::size_t length = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(block[offset++]);
+    length |= static_cast<std::size_t>(byte & 0x7Fu) << shift;
+    if (byte < 0x80) break;
+  }
+  const std::string_view name(block.data() + offset, length);
+  offset += length;
+  return name;
+}
+
 }  // namespace
 
-FolderIndex::FolderIndex(const std::vector<std::string>& names) {
+FolderIndex::FolderIndex(std::vector<std::string> names) {
   if (names.empty()) return;
   std::size_t total = 0;
   for (const std::string& name : names)
     total += name.size() + 1;  // a length below 128 takes one byte
   names_.reserve(total);
-  slots_.assign(slotCount(names.size()), 0);
-  // Nearly always every name is a run of its own: each goes into the block as it comes.
-  for (const std::string& name : names) {
-    std::uint32_t& slot = slotFor(name);
+  for (const std::string& name : names)
+    append(name);
+  count_ = names.size();
+  // The listing's own names are let go before the table is made, so that the two are never
+  // held at once: the peak a kept folder costs is the listing and the block, or the block and
+  // the table, whichever is more.
+  std::vector<std::string>().swap(names);
+  slots_.assign(slotCount(count_), 0);
+  // Nearly always every name is a run of its own: each name's slot leads to where it lies.
+  for (std::size_t offset = 0; offset < names_.size();) {
+    const auto start = static_cast<std::uint32_t>(offset);
+    std::uint32_t& slot = slotFor(nameAt(offset));
     if (slot != 0) {
-      buildWithCaseTwins(names);
+      buildWithCaseTwins();
       return;
     }
-    slot = append(name) + 1;
-    ++count_;
+    slot = start + 1;
   }
 }
 
-void FolderIndex::buildWithCaseTwins(const std::vector<std::string>& names) {
+void FolderIndex::buildWithCaseTwins() {
+  // The block as the listing gave it, read back as names; the runs are laid out in a new one.
+  const std::string listed = std::move(names_);
   names_.clear();
-  count_ = names.size();
+  names_.reserve(listed.size());
+  std::vector<std::string_view> names;
+  names.reserve(count_);
+  for (std::size_t offset = 0; offset < listed.size();)
+    names.push_back(nameIn(listed, offset));
   std::fill(slots_.begin(), slots_.end(), 0);
   // A slot holds 1 + the number in `names` of the name that opened its run, and the run's other
   // names are chained from it through nextInRun (0 ends a chain, else 1 + the next name).
@@ -88,16 +115,7 @@ void FolderIndex::buildWithCaseTwins(const std::vector<std::string>& names) {
 }
 
 std::string_view FolderIndex::nameAt(std::size_t& offset) const {
-  // The length in 7 bits a byte, lowest first, each byte but the last with its top bit set.
-  std::size_t length = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(names_[offset++]);
-    length |= static_cast<std::size_t>(byte & 0x7Fu) << shift;
-    if (byte < 0x80) break;
-  }
-  const std::string_view name(names_.data() + offset, length);
-  offset += length;
-  return name;
+  return nameIn(names_, offset);
 }
 
 std::uint32_t FolderIndex::append(std::string_view name) {

@@ -18,7 +18,8 @@ namespace veldir {
 class FolderIndex {
  public:
   FolderIndex() = default;
-  explicit FolderIndex(const std::vector<std::string>& names);
+  /// Indexes the names of a folder's listing (let go of once their block is made).
+  explicit FolderIndex(std::vector<std::string> names);
 
   bool contains(std::string_view name) const;
   /// The entries equal to name ignoring ASCII case, in byte order (name itself among them when
@@ -44,8 +45,9 @@ class FolderIndex {
   std::uint32_t& slotFor(std::string_view name);
   /// The run of the names equal to name but for case; an empty one when there is none.
   Run runOf(std::string_view name) const;
-  /// Builds the block and the slots for names of which some are equal but for case.
-  void buildWithCaseTwins(const std::vector<std::string>& names);
+  /// Builds the block and the slots again, from the block in listing order, for names of which
+  /// some are equal but for case.
+  void buildWithCaseTwins();
 
   std::string names_;
   std::size_t count_ = 0;
