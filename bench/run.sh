@@ -282,8 +282,18 @@ done
 # which must be what the program wrote when the forms were made.
 declare -A expected_form=(
   [html]=64dbe878fe6930d07ebab0507ff3e8e6d2fc01d5971f9031e0845efc83bea0a8
-  [json]=0334d25c581fb15eaa0bf4348e884dfb4c4b49856a54c0dc36401850508a55be
+  [json]=8975c084abc275657e94d725d23f25ce9ce3196033248c025dd955cd8ca7a79d
 )
+# The sha256 sum of a form's list file. The document names the reference caller's birth date,
+# which is the day of the run (the caller turns its age that day): it is blanked first, so that
+# the sum is the same on every day.
+form_checksum() {
+  if [[ $1 == json ]]; then
+    sed '1,5s/"birthDate":"[^"]*"/"birthDate":""/' "$2" | sha256sum | cut -d' ' -f1
+  else
+    sha256sum <"$2" | cut -d' ' -f1
+  fi
+}
 declare -A median_form median_text form_ratio form_peak form_bytes form_ok
 cd "$scratch/large"
 forms_pairs=21
@@ -294,7 +304,7 @@ for form in html json; do
   warm_up text.sh "$form.sh"
   form_bytes[$form]=$(stat -c %s "FILES.$form")
   form_ok[$form]=yes
-  [[ $(sha256sum <"FILES.$form" | cut -d' ' -f1) == "${expected_form[$form]}" ]] || form_ok[$form]=NO
+  [[ $(form_checksum "$form" "FILES.$form") == "${expected_form[$form]}" ]] || form_ok[$form]=NO
   [[ ${form_ok[$form]} == yes ]] || output_differs=1
   time_pairs "$forms_pairs" "$form.sh" text.sh
   median_form[$form]=$(median times.0)
