@@ -234,7 +234,10 @@ TEST(BoardNames, RunningOutOfFileDescriptorsNeverEndsWithAShortList) {
   // from before byte for byte (or none where there was none); none ends 0 with less than the
   // whole list. Where the descriptors run out moves with the limit: the folder listing that
   // finds the lower-case directory file, the opens of uploads.dat and verbose.dat, a directory
-  // file's open.
+  // file's open. The list from before is there, the data folder holding nothing but the board's
+  // files or a link as well (so that the check that the list is none of the board's files looks
+  // at every name, which lists the data folder before the scan opens anything); or there is no
+  // list from before.
 #ifdef VELDIR_TEST_SANITIZED
   GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own (a pipe for each check "
                   "of an object's type), so at these limits it fails before veldir does";
@@ -246,11 +249,19 @@ TEST(BoardNames, RunningOutOfFileDescriptorsNeverEndsWithAShortList) {
   ASSERT_NE(wholeList.find("MAIN.ZIP"), std::string::npos);
   const std::string listingFailure = runtimeFailureText(EMFILE, kFolderListingSite);
   std::set<std::string> endings;
-  for (const std::optional<std::string>& oldList :
-       {std::optional<std::string>("last night's list\r\n"), std::optional<std::string>()}) {
+  struct State {
+    std::optional<std::string> oldList;
+    bool linkInData = false;
+  };
+  for (const State& state :
+       {State{"last night's list\r\n"}, State{"last night's list\r\n", true}, State{}}) {
+    const std::optional<std::string>& oldList = state.oldList;
+    fs::remove(board.path("data/NOTES.TXT"));
+    if (state.linkInData) fs::create_symlink("GAMES.dir", board.path("data/NOTES.TXT"));
     bool succeeded = false;
     for (rlim_t limit = 4; limit <= 64 && !succeeded; ++limit) {
-      SCOPED_TRACE(::testing::Message() << "ulimit -n " << limit << (oldList ? ", old list" : ""));
+      SCOPED_TRACE(::testing::Message() << "ulimit -n " << limit << (oldList ? ", old list" : "")
+                                        << (state.linkInData ? ", a link in the data folder" : ""));
       fs::remove(board.path("FILES.TXT"));
       if (oldList) board.writeFile("FILES.TXT", *oldList);
       testing::ProcessSetup setup;

@@ -1,10 +1,14 @@
 // The list file never replaces nor becomes a file the run reads, whatever the case of its name,
-// whether that file is there yet, and whether the list file's name is a link to it; nor the file
-// behind standard output. Through the binary.
+// whether that file is there yet, whether the list file's name is a link to it, and whether a
+// board file is the list file under another name; nor the file behind standard output. Through
+// the binary.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +177,85 @@ TEST(ListFileGuard, JudgesAListFileThatIsALinkByWhereItLeads) {
       EXPECT_EQ(result.exitCode, 0) << shown << "\n" << result.output;
       EXPECT_NE(board.readFile(c.written).find("FOO.ZIP"), std::string::npos) << shown;
       EXPECT_EQ(board.changedFiles(c.written), std::vector<std::string>{}) << shown;
+    }
+  }
+}
+
+TEST(ListFileGuard, RefusesLastNightsListThatADirectoryFileReachesByAnotherName) {
+  // Last night's list is there; a directory file, of a base the reference caller sees or not,
+  // is that very file under another name. Where nothing of the kind is, the data folder's
+  // names need not each be looked at, and the run lists.
+  const std::string kBoard =
+      "status path=\"data/\"\n"
+      "base \"General\" file=\"GENERAL\"\n"
+      "  entry \"FOO.ZIP\" \"A file\" blocks=1\n"
+      "base \"Staff\" file=\"STAFF\" access=\"S90\"\n"
+      "  entry \"BAR.ZIP\" \"Staff file\" blocks=1\n";
+  /// Makes the board's state before the second run; false where this machine cannot (the row
+  /// is then skipped). undo, where set, puts things back after the run.
+  using Setup = std::function<bool(const BoardFolder&, std::function<void()>& undo)>;
+  const auto replacedByLink = [](const char* directoryFile) {
+    return [directoryFile](const BoardFolder& board, std::function<void()>&) {
+      return std::remove(board.path(directoryFile).c_str()) == 0 &&
+             symlink("../FILES.TXT", board.path(directoryFile).c_str()) == 0;
+    };
+  };
+  struct Case {
+    const char* what;
+    Setup setup;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"nothing reaches the list", [](const BoardFolder&, std::function<void()>&) { return true; },
+       false},
+      {"a link in the data folder to another file",
+       [](const BoardFolder& board, std::function<void()>&) {
+         return symlink("GENERAL.dir", board.path("data/NOTES.TXT").c_str()) == 0;
+       },
+       false},
+      {"a visible base's directory file a link to the list", replacedByLink("data/GENERAL.dir"),
+       true},
+      {"a hidden base's directory file a link to the list", replacedByLink("data/STAFF.dir"), true},
+      {"a directory file another name (hard link) of the list",
+       [](const BoardFolder& board, std::function<void()>&) {
+         return std::remove(board.path("data/STAFF.dir").c_str()) == 0 &&
+                link(board.path("FILES.TXT").c_str(), board.path("data/STAFF.dir").c_str()) == 0;
+       },
+       true},
+      {"the list mounted on a directory file",
+       [](const BoardFolder& board, std::function<void()>& undo) {
+         const std::string point = board.path("data/GENERAL.dir");
+         if (mount(board.path("FILES.TXT").c_str(), point.c_str(), nullptr, MS_BIND, nullptr) !=
+             0) {
+           return false;
+         }
+         undo = [point] { umount2(point.c_str(), MNT_DETACH); };
+         return true;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    BoardFolder board(kBoard);
+    ASSERT_EQ(runProcess(veldirBinary(), {"FILES.TXT"}, board.path()).exitCode, 0) << c.what;
+    const std::string lastNight = board.readFile("FILES.TXT");
+    std::function<void()> undo;
+    if (!c.setup(board, undo)) {
+      std::printf("skipped: %s (cannot be made here)\n", c.what);
+      continue;
+    }
+    const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+    const std::string listAfter = board.readFile("FILES.TXT");
+    if (undo) undo();
+    if (c.refused) {
+      EXPECT_EQ(result.exitCode, 1) << c.what;
+      EXPECT_NE(result.output.find("** Unable to open output file \"FILES.TXT\"\n"),
+                std::string::npos)
+          << c.what << "\n"
+          << result.output;
+      EXPECT_EQ(listAfter, lastNight) << c.what;
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << c.what << "\n" << result.output;
+      EXPECT_NE(listAfter.find("FOO.ZIP"), std::string::npos) << c.what;
     }
   }
 }

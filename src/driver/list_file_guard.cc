@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "files/record_file.h"
@@ -37,17 +38,49 @@ std::optional<ListFilePlace> placeOf(FileSystem& files, const std::string& listF
 class ListFileMatcher {
  public:
   ListFileMatcher(const Run& run, const std::string& target, std::optional<FileIdentity> existing)
-      : names_(run.names), existing_(existing), place_(placeOf(run.platform.files, target)) {}
+      : files_(run.platform.files),
+        names_(run.names),
+        existing_(existing),
+        place_(placeOf(run.platform.files, target)) {
+    if (existing_ && place_) {
+      const std::optional<FileStatus> status = files_.status(target);
+      soleName_ = status && status->identity == *existing_ && status->links == 1;
+    }
+  }
 
   bool reaches(const std::string& formed) {
     if (place_ && names_.wouldResolveTo(formed, place_->folder, place_->leaf)) return true;
-    return existing_ && names_.identify(formed) == existing_;
+    if (!existing_) return false;
+    if (soleName_) {
+      // The list file has no name but its entry, which the name does not resolve to: a name in
+      // a folder that holds no link and no mount and is not the list file's own folder cannot
+      // reach it, and need not be looked at.
+      if (const std::optional<std::string> folder = names_.folderOfLast(formed)) {
+        if (cannotHoldTheListFile(*folder)) return false;
+      }
+    }
+    return names_.identify(formed) == existing_;
   }
 
  private:
+  /// True when the folder is plain (FileSystem::plainFolder) and not the list file's own; told
+  /// once a folder.
+  bool cannotHoldTheListFile(const std::string& folder) {
+    const auto [known, added] = folders_.try_emplace(folder, false);
+    if (added) {
+      const std::optional<FileIdentity> plain = files_.plainFolder(folder);
+      known->second = plain && *plain != place_->folder;
+    }
+    return known->second;
+  }
+
+  FileSystem& files_;
   BoardNames& names_;
   std::optional<FileIdentity> existing_;
   std::optional<ListFilePlace> place_;
+  /// The list file exists and its entry is its one name (a single hard link).
+  bool soleName_ = false;
+  std::unordered_map<std::string, bool> folders_;
 };
 
 /// True when a directory file named in uploads.dat reaches the list file. uploads.dat is read

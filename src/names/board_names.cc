@@ -417,6 +417,28 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
   return resolution;
 }
 
+std::optional<std::string> BoardNames::folderOfLast(const std::string& boardFormed) {
+  const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);
+  if (formed.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string_view last;
+  bool trailingSeparator = false;
+  if (!splitLast(formed, last, trailingSeparator) || trailingSeparator) return std::nullopt;
+  // Names in the same folders, one after the other, find their chain at once; only resolved
+  // chains are kept.
+  auto chain = chains_.find(foldersBuffer_);
+  if (chain == chains_.end()) {
+    const Split name = split(formed);
+    if (name.components.empty()) return std::nullopt;
+    const std::size_t folders = name.components.size() - 1;
+    if (walkFolders(name, folders).resolved < folders) return std::nullopt;
+    chain = chains_.find(withRest(
+        name.root, std::vector<std::string>(name.components.begin(), name.components.end() - 1), 0,
+        false));
+    if (chain == chains_.end()) return std::nullopt;
+  }
+  return callName(chain->second.folder);
+}
+
 bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdentity& folder,
                                 std::string_view leaf) {
   const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);

@@ -111,6 +111,11 @@ class BoardNames {
   /// what the name finds but for letter case is that very entry.
   bool wouldResolveTo(const std::string& formed, const FileIdentity& folder, std::string_view leaf);
 
+  /// The folder that a formed name's last component lies in, as the file system is given it,
+  /// found the way identify finds it; none where the name's folders do not resolve, or it ends
+  /// in a separator.
+  std::optional<std::string> folderOfLast(const std::string& formed);
+
   /// The listings made so far.
   std::size_t listings() const { return listings_; }
 

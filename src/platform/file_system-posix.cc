@@ -13,6 +13,7 @@
 #include "platform/interrupt.h"
 #include "platform/list_file_posix.h"
 #include "platform/list_file_replacement.h"
+#include "platform/mount_points.h"
 #include "platform/posix_file.h"
 
 namespace veldir {
@@ -266,6 +267,7 @@ std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
   ::clock_gettime(CLOCK_REALTIME, &now);
   constexpr std::int64_t kLately = 2 * kBillion;
   status.changedLately = std::max(status.modified, status.changed) > nanoseconds(now) - kLately;
+  status.links = static_cast<std::uint64_t>(st.st_nlink);
   return status;
 }
 
@@ -307,6 +309,48 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
   std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
   error = kFileOk;
   return names;
+}
+
+std::optional<FileIdentity> MachineFileSystem::plainFolder(const std::string& path) {
+  std::string joined;
+  const std::string& name = locatedIn(base_, path, joined);
+  const CallStart start = startOf(name);
+  const int fd = ::openat(start.folder, start.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // A file or folder mounted on an entry shows the mounted one under the entry's name, whatever
+  // the listing says of the entry.
+  if (mountedInFolder(fd)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // The kind of every entry, as the listing tells it: a link, a device, a FIFO or a socket, or an
+  // entry whose kind the file system does not give, and the folder is not plain.
+  bool plain = true;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      plain = plain && errno == 0;
+      break;
+    }
+    if (entry->d_type != DT_REG && entry->d_type != DT_DIR) {
+      plain = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  if (!plain) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {

@@ -354,6 +354,12 @@ std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
   return status;
 }
 
+std::optional<FileIdentity> MachineFileSystem::plainFolder(const std::string&) {
+  // Not told here: links, junctions and a volume mounted on a folder all look alike to a
+  // listing, so every name is looked at.
+  return std::nullopt;
+}
+
 bool MachineFileSystem::exists(const std::string& path) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> name = systemName(located);

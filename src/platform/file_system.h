@@ -30,6 +30,8 @@ struct FileStatus {
   /// True when one of those times is so recent (within 2 s) that a change made now might leave
   /// it as it is (file systems stamp changes at a coarse tick; FAT keeps 2 s).
   bool changedLately = false;
+  /// The number of names (hard links) the file has; 0 where the system does not tell.
+  std::uint64_t links = 0;
 };
 
 /// An open file. Abstract so tests can make any single operation fail: the machine's files
@@ -105,6 +107,14 @@ class FileSystem {
   virtual std::optional<FileStatus> status(const std::string& path) = 0;
   /// True when the name reaches a directory entry of any kind (links not followed).
   virtual bool exists(const std::string& path) = 0;
+  /// The identity of the folder a name reaches, where no name in it can reach a file but the
+  /// entry of that name: every entry a regular file or a folder (no link, and none of a kind the
+  /// listing does not tell) and nothing mounted on any of them. None otherwise, and none where
+  /// that cannot be told (as here: a file system that does not tell is never taken for plain).
+  virtual std::optional<FileIdentity> plainFolder(const std::string& path) {
+    static_cast<void>(path);
+    return std::nullopt;
+  }
   /// The entry names of a directory ("." and ".." left out), in byte order. None when it cannot
   /// be listed, error then holding the failure code (openFailureOf tells a folder that is
   /// missing or may not be read from a failure of the system).
@@ -153,6 +163,7 @@ class MachineFileSystem : public FileSystem {
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
+  std::optional<FileIdentity> plainFolder(const std::string& path) override;
   using FileSystem::listDirectory;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path,
                                                         int& error) override;
