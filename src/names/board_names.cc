@@ -340,10 +340,13 @@ const std::string* BoardNames::reach(std::string_view formed, Probe&& probe) {
 
 std::unique_ptr<File> BoardNames::openRecordFile(const std::string& formed, int& error) {
   std::unique_ptr<File> file;
+  // An open that fails for a reason of the system (no descriptor left, no memory, an I/O error)
+  // is the answer as it stands: the name looked up in its folder would tell nothing of the
+  // board, and that listing's own failure would stand in for this one.
   const std::string* reached =
       reach(systemFormIn(formed, formedBuffer_), [&](const std::string& path, bool) {
         file = files_.openRecordFile(path, error);
-        return file != nullptr;
+        return file != nullptr || failsForTheSystem(error);
       });
   if (reached == nullptr) {
     error = ENOENT;

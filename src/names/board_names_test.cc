@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "names/board_name_rules.h"
@@ -170,6 +171,40 @@ TEST_F(BoardNamesTest, OpensIdentifiesAndResolvesANameByOneRule) {
         EXPECT_EQ(identity, files.identify(c.tried.back())) << c.formed;
       }
     }
+  }
+}
+
+/// The counting file system, whose open of one name fails with a chosen code.
+class FailingOpenFileSystem : public CountingFileSystem {
+ public:
+  FailingOpenFileSystem(std::string base, std::string failing, int code)
+      : CountingFileSystem(std::move(base)), failing_(std::move(failing)), code_(code) {}
+  std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override {
+    if (path != failing_) return CountingFileSystem::openRecordFile(path, error);
+    opened.push_back(path);
+    error = code_;
+    return nullptr;
+  }
+
+ private:
+  std::string failing_;
+  int code_;
+};
+
+TEST_F(BoardNamesTest, AnOpenThatFailsForTheSystemIsNotLookedUpInItsFolder) {
+  // The name exists as formed and its open fails: for a reason of the system (no descriptor
+  // left, an I/O error) that is the answer; a name that reaches nothing is looked up.
+  const struct {
+    int code;
+    bool listed;
+  } cases[] = {{EMFILE, false}, {EIO, false}, {ENOENT, true}};
+  for (const auto& c : cases) {
+    FailingOpenFileSystem failing(scratch.path(), "BBS/Data/uploads.dat", c.code);
+    BoardNames board(failing, {}, steadyClock);
+    int error = 0;
+    EXPECT_EQ(board.openRecordFile("BBS/Data/uploads.dat", error), nullptr) << c.code;
+    EXPECT_EQ(error, c.code);
+    EXPECT_EQ(failing.listings.contains("BBS/Data"), c.listed) << c.code;
   }
 }
 
