@@ -48,10 +48,13 @@ class ListFileMatcher {
     }
   }
 
-  bool reaches(const std::string& formed) {
+  /// Whether formed reaches the list file. manyInItsFolder: the name is one of many in the same
+  /// folders (a directory file), where the folder is judged once rather than each name looked
+  /// at; the board's few other files are each looked at.
+  bool reaches(const std::string& formed, bool manyInItsFolder = false) {
     if (place_ && names_.wouldResolveTo(formed, place_->folder, place_->leaf)) return true;
     if (!existing_) return false;
-    if (soleName_) {
+    if (soleName_ && manyInItsFolder) {
       // The list file has no name but its entry, which the name does not resolve to: a name in
       // a folder that holds no link and no mount and is not the list file's own folder cannot
       // reach it, and need not be looked at.
@@ -92,7 +95,9 @@ bool namesDirectoryFile(const Run& run, ListFileMatcher& matcher) {
   if (!uploads) return false;
   BaseWalk walk(*uploads, run.platform.interrupt(), BaseWalk::Failures::kEndTheWalk);
   while (walk.next()) {
-    if (matcher.reaches(directoryFileName(run.status.dataPath.view(), walk.base()))) return true;
+    if (matcher.reaches(directoryFileName(run.status.dataPath.view(), walk.base()), true)) {
+      return true;
+    }
   }
   return false;
 }

@@ -127,6 +127,25 @@ int openDescriptorAt(const CallStart& start, int flags, int& error, const Interr
   }
 }
 
+FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+/// A file time in nanoseconds.
+std::int64_t nanosecondsOf(const timespec& t) {
+  constexpr std::int64_t kBillion = 1000000000;
+  return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
+}
+
+/// True when one of the times is so recent (within 2 s) that a change made now might leave it
+/// as it is (file systems stamp changes at a coarse tick; FAT keeps 2 s).
+bool changedLately(std::int64_t modified, std::int64_t changed) {
+  constexpr std::int64_t kLately = 2000000000;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return std::max(modified, changed) > nanosecondsOf(now) - kLately;
+}
+
 /// The name the system is given for path (MachineFileSystem::located), with no copy where that
 /// is path itself (absolute, or no base folder); a name joined to the base is put into joined.
 const std::string& locatedIn(const std::string& base, const std::string& path,
@@ -254,19 +273,12 @@ std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
   const CallStart start = startOf(name);
   struct stat st {};
   if (::fstatat(start.folder, start.name, &st, 0) != 0) return std::nullopt;
-  constexpr std::int64_t kBillion = 1000000000;
-  const auto nanoseconds = [](const timespec& t) {
-    return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
-  };
   FileStatus status;
-  status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  status.identity = identityOf(st);
   status.isFolder = S_ISDIR(st.st_mode);
-  status.modified = nanoseconds(st.st_mtim);
-  status.changed = nanoseconds(st.st_ctim);
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  constexpr std::int64_t kLately = 2 * kBillion;
-  status.changedLately = std::max(status.modified, status.changed) > nanoseconds(now) - kLately;
+  status.modified = nanosecondsOf(st.st_mtim);
+  status.changed = nanosecondsOf(st.st_ctim);
+  status.changedLately = changedLately(status.modified, status.changed);
   status.links = static_cast<std::uint64_t>(st.st_nlink);
   return status;
 }
@@ -293,14 +305,17 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
     return std::nullopt;
   }
   std::vector<std::string> names;
+  bool plain = true;  // nothing but regular files and folders, by the listing's entry kinds
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
+    plain = plain && (entry->d_type == DT_REG || entry->d_type == DT_DIR);
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
   const int readError = errno;
+  if (readError == 0 && plain) notePlainListing(::dirfd(dir));
   ::closedir(dir);
   if (readError != 0) {
     error = readError;
@@ -309,6 +324,18 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
   std::sort(names.begin(), names.end());  // std::string orders by unsigned byte value
   error = kFileOk;
   return names;
+}
+
+void MachineFileSystem::notePlainListing(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  const PlainListing listing{identityOf(st), nanosecondsOf(st.st_mtim), nanosecondsOf(st.st_ctim)};
+  // Only times that any later change would move: not those of a folder changed in the last two
+  // seconds (file systems stamp changes at a coarse tick).
+  if (changedLately(listing.modified, listing.changed)) return;
+  constexpr std::size_t kKept = 8;
+  if (plainListings_.size() == kKept) plainListings_.erase(plainListings_.begin());
+  plainListings_.push_back(listing);
 }
 
 std::optional<FileIdentity> MachineFileSystem::plainFolder(const std::string& path) {
@@ -323,10 +350,21 @@ std::optional<FileIdentity> MachineFileSystem::plainFolder(const std::string& pa
     return std::nullopt;
   }
   // A file or folder mounted on an entry shows the mounted one under the entry's name, whatever
-  // the listing says of the entry.
+  // the listing says of the entry: asked every time, as a mount moves no time of the folder.
   if (mountedInFolder(fd)) {
     ::close(fd);
     return std::nullopt;
+  }
+  const FileIdentity identity = identityOf(st);
+  const std::int64_t modified = nanosecondsOf(st.st_mtim);
+  const std::int64_t changed = nanosecondsOf(st.st_ctim);
+  // A folder listed plain whose times have not moved since holds what it held then.
+  for (const PlainListing& listing : plainListings_) {
+    if (listing.identity == identity && listing.modified == modified &&
+        listing.changed == changed && !changedLately(modified, changed)) {
+      ::close(fd);
+      return identity;
+    }
   }
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
@@ -350,7 +388,7 @@ std::optional<FileIdentity> MachineFileSystem::plainFolder(const std::string& pa
   }
   ::closedir(dir);
   if (!plain) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return identity;
 }
 
 int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {

@@ -174,11 +174,24 @@ class MachineFileSystem : public FileSystem {
   std::string located(const std::string& path) const;
   /// Where a call on a located name starts (POSIX: HeldFolder::start).
   CallStart startOf(const std::string& located);
+  /// Keeps the open folder fd, just listed and found plain, among plainListings_ (POSIX).
+  void notePlainListing(int fd);
+
+  /// A folder that a listing found holding nothing but regular files and folders, with its
+  /// modification and change times then (POSIX).
+  struct PlainListing {
+    FileIdentity identity;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+  };
 
   ManualInterrupt ownInterrupt_;
   std::string base_;
   const Interrupt& interrupt_;
   std::shared_ptr<HeldFolder> held_;  // POSIX: made at the first name looked at
+  /// The last few plain listings, for plainFolder to take rather than list a folder again
+  /// (POSIX).
+  std::vector<PlainListing> plainListings_;
 };
 
 /// The file behind an open descriptor of this process, where writing the list file to it would
