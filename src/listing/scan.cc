@@ -50,8 +50,9 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
   if (count != 0) {
     how.list.baseHeading(walk.base(), walk.number());
     run.platform.console.setForeground(pc_colours::kLightCyan);
+    // The interrupt is looked at once an entry, by showDone; the console's writes before the
+    // first entry have looked at it too.
     for (std::int32_t k = 1; k <= count; ++k) {
-      run.platform.interrupt().check();
       writeFileEntry(how, readEntry(*directory, k));
       if (done < INT32_MAX) ++done;
       progress.showDone(done);
