@@ -15,10 +15,6 @@ constexpr std::string_view kContinuation = "                          :";
 static_assert(kContinuation.size() == 27);
 }  // namespace
 
-bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended) {
-  return !showExtended && entry.verboseIndex != kNoVerbose;
-}
-
 ExtendedLines readExtendedLines(RecordFile& verbose, const FileEntryRecord& entry,
                                 bool showExtended) {
   ExtendedLines lines;

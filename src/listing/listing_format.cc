@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "base/run_end.h"
 #include "listing/call_sites.h"
@@ -27,10 +28,11 @@ constexpr std::string_view kDashes =
     "-------------------------------------------------------------------------------";
 static_assert(kDashes.size() == 255);
 
-/// Copies all of text's storage to out and returns out moved past the text itself.
+/// Copies all of text's storage to out and returns out moved past the text itself. memcpy, not
+/// std::copy: a copy of fixed size the compiler makes in place, where std::copy calls memmove.
 template <std::size_t Capacity>
 char* putWhole(char* out, const ShortString<Capacity>& text) {
-  std::copy(text.storage().begin(), text.storage().end(), out);
+  std::memcpy(out, text.storage().data(), Capacity);
   return out + text.length();
 }
 
