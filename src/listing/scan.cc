@@ -83,8 +83,10 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
   ListContents contents;
-  const std::int32_t total =
-      countListedFiles(run, *uploads, passedOver, list.wantsContents() ? &contents : nullptr);
+  // Both passes ask the same bases: a verdict that cannot change is had once.
+  AccessVerdicts verdicts = referenceVerdicts(run);
+  const std::int32_t total = countListedFiles(run, *uploads, passedOver, verdicts,
+                                              list.wantsContents() ? &contents : nullptr);
   ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 
@@ -94,7 +96,8 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   try {
     BaseWalk walk(*uploads, run.platform.interrupt());
     while (walk.next()) {
-      if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done, passedOver);
+      if (verdicts.holds(walk.base().accessCondition.view()))
+        listBase(walk, run, how, progress, done, passedOver);
     }
     progress.showPending();
   } catch (...) {
