@@ -73,21 +73,20 @@ int RecordFile::readRecord(std::int64_t n, std::uint8_t* out) {
   return result;
 }
 
-int RecordFile::viewRecord(std::int64_t n, const std::uint8_t*& record) {
+int RecordFile::fillAndView(std::int64_t n, const std::uint8_t*& record) {
+  // A file never opened or closed holds nothing in its buffer, so it comes here.
   if (!file_) return EBADF;
   const auto size = static_cast<std::int64_t>(recordSize_);
   if (n < 0 || n > std::numeric_limits<std::int64_t>::max() / size) return kShortRead;
-  if (n < bufferFirst_ || n >= bufferFirst_ + bufferRecords_) {
-    // Fill the buffer from record n on: the files are read front to back.
-    bufferRecords_ = 0;
-    const std::int64_t got =
-        file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.get(), fillBytes(n));
-    if (got < 0) return static_cast<int>(-got);
-    fillsBuffer_ = true;
-    bufferFirst_ = n;
-    bufferRecords_ = got / size;
-    if (bufferRecords_ == 0) return kShortRead;
-  }
+  // Fill the buffer from record n on: the files are read front to back.
+  bufferRecords_ = 0;
+  const std::int64_t got =
+      file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.get(), fillBytes(n));
+  if (got < 0) return static_cast<int>(-got);
+  fillsBuffer_ = true;
+  bufferFirst_ = n;
+  bufferRecords_ = got / size;
+  if (bufferRecords_ == 0) return kShortRead;
   record = buffer_.get() + static_cast<std::size_t>(n - bufferFirst_) * recordSize_;
   return kFileOk;
 }

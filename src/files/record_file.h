@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/file_result.h"
 #include "platform/file_system.h"
 
 namespace veldir {
@@ -50,11 +51,18 @@ class RecordFile {
   /// As readRecord, but points record at record n where it lies in the buffer (recordSize
   /// bytes, good until the next read or the close) instead of copying it: for the records read
   /// once per entry.
-  int viewRecord(std::int64_t n, const std::uint8_t*& record);
+  int viewRecord(std::int64_t n, const std::uint8_t*& record) {
+    // Here in the header for the record that lies in the buffer, nearly every one.
+    if (!holds(n)) return fillAndView(n, record);
+    record = buffer_.get() + static_cast<std::size_t>(n - bufferFirst_) * recordSize_;
+    return kFileOk;
+  }
   /// Closes the file; 0 or the failure code. Later calls return 0.
   int close();
 
  private:
+  /// viewRecord for a record the buffer does not hold: the buffer filled from record n on.
+  int fillAndView(std::int64_t n, const std::uint8_t*& record);
   /// How many bytes to read to fill the buffer from record n on.
   std::size_t fillBytes(std::int64_t n) const;
 

@@ -67,6 +67,9 @@ class TextWriter {
     *end++ = '\n';
     return commit(end);
   }
+  /// True for LineBytes::kAsGiven: a line's bytes go to the file as they are, so that a writer
+  /// may put several lines together in place after one reserve, each with its "\r\n".
+  bool writesBytesAsGiven() const { return !glyphs_; }
   /// Writes out the buffer; 0 or the failure code.
   int flush();
   /// Flushes and closes; 0 or the failure code. A file whose flush fails is discarded instead

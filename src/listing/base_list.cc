@@ -38,12 +38,12 @@ bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* o
 }
 
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
-                              ListContents* contents) {
+                              AccessVerdicts& verdicts, ListContents* contents) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   std::int64_t sum = 0;
   BaseWalk walk(uploads, run.platform.interrupt());
   while (walk.next()) {
-    if (!isBaseVisible(run, walk.base())) continue;
+    if (!verdicts.holds(walk.base().accessCondition.view())) continue;
     auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
                                              walk.base(), sites::kCountingOpen, passedOver,
                                              RecordFile::FirstRead::kRecordAlone);

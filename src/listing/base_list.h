@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/access.h"
+#include "common/access_verdicts.h"
 #include "files/record_file.h"
 #include "listing/list_contents.h"
 #include "listing/passed_over.h"
@@ -57,12 +58,18 @@ class BaseWalk {
 /// its access condition, unchanged. An observer, when given, watches the evaluation.
 bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* observer = nullptr);
 
+/// The verdicts isBaseVisible gives, for a run that asks them of base after base.
+inline AccessVerdicts referenceVerdicts(const Run& run) {
+  return AccessVerdicts(run.referenceUser, 0, AccessContext{run.caller, run.platform.clock});
+}
+
 /// The entries of all visible bases, by the same count rule the listing pass uses. Counted in
 /// 32 bits, so the total is the true number (held at the largest 32-bit value should a board
 /// ever hold more). Visible bases whose directory file cannot be opened add nothing (and are
 /// noted in passedOver); bases that are not visible are passed over without opening anything.
 /// Where contents are given, each visible base that has entries is added to them, with its count.
+/// verdicts: the run's reference user's (referenceVerdicts), kept for the listing pass.
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
-                              ListContents* contents = nullptr);
+                              AccessVerdicts& verdicts, ListContents* contents = nullptr);
 
 }  // namespace veldir

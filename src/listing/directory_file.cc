@@ -63,10 +63,4 @@ std::int16_t readEntryCount(RecordFile& directory) {
   return result.count;
 }
 
-FileEntryRecord readEntry(RecordFile& directory, std::int32_t k) {
-  const std::uint8_t* bytes = nullptr;  // decoded where it lies in the buffer
-  checkFileOperation(directory.viewRecord(k, bytes), sites::kEntryRead);
-  return decodeFileEntryRecord(FileEntryBytes(bytes, kFileEntryRecordSize));
-}
-
 }  // namespace veldir

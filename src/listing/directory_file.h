@@ -7,6 +7,7 @@
 
 #include "base/run_end.h"
 #include "files/record_file.h"
+#include "listing/call_sites.h"
 #include "listing/passed_over.h"
 #include "listing/records.h"
 #include "platform/file_system.h"
@@ -59,6 +60,10 @@ struct EntryCountResult {
 EntryCountResult tryReadEntryCount(RecordFile& directory);
 
 /// Reads entry k (from 1), checked.
-FileEntryRecord readEntry(RecordFile& directory, std::int32_t k);
+inline FileEntryRecord readEntry(RecordFile& directory, std::int32_t k) {
+  const std::uint8_t* bytes = nullptr;  // decoded where it lies in the buffer
+  checkFileOperation(directory.viewRecord(k, bytes), sites::kEntryRead);
+  return decodeFileEntryRecord(FileEntryBytes(bytes, kFileEntryRecordSize));
+}
 
 }  // namespace veldir

@@ -15,10 +15,6 @@ constexpr std::string_view kContinuation = "                          :";
 static_assert(kContinuation.size() == 27);
 }  // namespace
 
-bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended) {
-  return !showExtended && entry.verboseIndex != kNoVerbose;
-}
-
 ExtendedLines readExtendedLines(RecordFile& verbose, const FileEntryRecord& entry,
                                 bool showExtended) {
   ExtendedLines lines;
@@ -37,6 +33,22 @@ void writeExtendedLines(TextWriter& list, const ExtendedLines& lines) {
   // Each line is put together in the list's buffer, its text copied at the whole capacity (a
   // copy of fixed size) and counted at its length; 27 + 50 characters at most, never cut.
   constexpr std::size_t kRoom = kContinuation.size() + VerboseRecord::kLineCapacity;
+  if (lines.count == 0) return;
+  if (list.writesBytesAsGiven()) {
+    // The code page's bytes as they are: every line in one reserve and one commit, the bytes
+    // those of a commitLine each.
+    char* out = list.reserve(lines.count * (kRoom + 2));
+    for (std::size_t i = 0; i < lines.count; ++i) {
+      std::memcpy(out, kContinuation.data(), kContinuation.size());
+      out += kContinuation.size();
+      std::memcpy(out, lines.record.lineField(i), VerboseRecord::kLineCapacity);
+      out += lines.record.line(i).size();
+      *out++ = '\r';
+      *out++ = '\n';
+    }
+    checkFileOperation(list.commit(out), sites::kExtendedLine);
+    return;
+  }
   for (std::size_t i = 0; i < lines.count; ++i) {
     char* out = std::copy(kContinuation.begin(), kContinuation.end(), list.reserveLine(kRoom));
     std::memcpy(out, lines.record.lineField(i), VerboseRecord::kLineCapacity);

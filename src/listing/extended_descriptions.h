@@ -21,7 +21,9 @@ struct ExtendedLines {
 
 /// True when the file line ends with "(v)": extended descriptions are left out and the entry has
 /// one. verbose.dat is not read: an index that leads to no record still earns the marker.
-bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended);
+inline bool hasVerboseMarker(const FileEntryRecord& entry, bool showExtended) {
+  return !showExtended && entry.verboseIndex != kNoVerbose;
+}
 
 /// The lines the entry shows under its file line: its record's lines up to the first empty one,
 /// when extended descriptions are shown. A record that cannot be read (past the end of

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "base/run_end.h"
 #include "listing/call_sites.h"
+#include "listing/fitted_number.h"
 
 namespace veldir {
 
@@ -27,22 +28,11 @@ constexpr std::string_view kDashes =
     "-------------------------------------------------------------------------------";
 static_assert(kDashes.size() == 255);
 
-/// The longest decimal text of a 32-bit number: "-2147483648".
-constexpr std::size_t kLongestNumber = 11;
-
-/// Writes kLongestNumber characters at out: value's decimal text, then blanks. For any width up
-/// to that, the first width of them are fitToWidth(intToText(value), width), got without the
-/// round trip through Text: decimal text holds no colour code, so fitting it pads it with blanks
-/// or cuts it.
-void putFitted(char* out, std::int32_t value) {
-  std::fill_n(out, kLongestNumber, ' ');
-  std::to_chars(out, out + kLongestNumber, value);
-}
-
-/// Copies all of text's storage to out and returns out moved past the text itself.
+/// Copies all of text's storage to out and returns out moved past the text itself. memcpy, not
+/// std::copy: a copy of fixed size the compiler makes in place, where std::copy calls memmove.
 template <std::size_t Capacity>
 char* putWhole(char* out, const ShortString<Capacity>& text) {
-  std::copy(text.storage().begin(), text.storage().end(), out);
+  std::memcpy(out, text.storage().data(), Capacity);
   return out + text.length();
 }
 
@@ -82,11 +72,7 @@ namespace {
 
 /// The width of the size column.
 constexpr std::size_t kSizeWidth = 7;
-/// What putSizeColumn may write at out: the column and the blanks after its last number.
-constexpr std::size_t kSizeRoom = 4 + kLongestNumber;
-
-/// Writes the size column at out (and, past its 7 characters, up to kSizeRoom - 7 bytes that
-/// whatever follows is to overwrite); returns out moved past the column.
+/// Writes the 7-character size column at out; returns out moved past it.
 char* putSizeColumn(char* out, const FileEntryRecord& entry, bool byteSizes) {
   constexpr std::string_view kOffline = "Offline";
   constexpr std::string_view kResumeLater = "ResLatr";
@@ -97,11 +83,11 @@ char* putSizeColumn(char* out, const FileEntryRecord& entry, bool byteSizes) {
   if (entry.resumeLater) return std::copy(kResumeLater.begin(), kResumeLater.end(), out);
   if (entry.notValidated) return std::copy(kNotValidated.begin(), kNotValidated.end(), out);
   if (byteSizes && entry.filePoints == 0) {
-    putFitted(out, std::int32_t{entry.blocks} * 128);  // 7 wide
+    putFittedNumber<kSizeWidth>(out, std::int32_t{entry.blocks} * 128);
   } else {
-    putFitted(out, entry.blocks / 8);  // 3 wide
+    putFittedNumber<3>(out, entry.blocks / 8);
     out[3] = ' ';
-    putFitted(out + 4, entry.filePoints);  // 3 wide
+    putFittedNumber<3>(out + 4, entry.filePoints);
   }
   return out + kSizeWidth;
 }
@@ -109,7 +95,7 @@ char* putSizeColumn(char* out, const FileEntryRecord& entry, bool byteSizes) {
 }  // namespace
 
 ShortString<7> sizeColumn(const FileEntryRecord& entry, bool byteSizes) {
-  std::array<char, kSizeRoom> column;
+  std::array<char, kSizeWidth> column;
   putSizeColumn(column.data(), entry, byteSizes);
   return ShortString<7>(std::string_view(column.data(), kSizeWidth));
 }
@@ -119,9 +105,9 @@ void writeFileLine(TextWriter& list, const FileEntryRecord& entry, bool byteSize
   // Put together in the list's buffer, once per entry: each text is copied at its whole
   // capacity (a copy of fixed size, no library call) and counted at its length, so every copy
   // lands inside the room asked for.
-  constexpr std::size_t kRoom = 1 + decltype(entry.fileName)::kCapacity + 1 + kSizeRoom + 1 +
+  constexpr std::size_t kRoom = 1 + decltype(entry.fileName)::kCapacity + 1 + kSizeWidth + 1 +
                                 decltype(entry.description)::kCapacity + kMarker.size();
-  static_assert(kRoom - (kSizeRoom - kSizeWidth) <= LineText::kCapacity);
+  static_assert(kRoom <= LineText::kCapacity);
   char* out = list.reserveLine(kRoom);
   *out++ = ' ';
   out = putWhole(out, entry.fileName);

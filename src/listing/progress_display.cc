@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <string_view>
-#include <utility>
 
 #include "base/short_string.h"
 #include "common/text.h"
@@ -70,14 +69,6 @@ void ProgressDisplay::showBase(const FileBaseRecord& base, std::int64_t number) 
   const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
   text.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   console_.write(text.view());
-}
-
-void ProgressDisplay::showDone(std::int32_t done) {
-  // Once per entry: only noted, unless the output can show it now.
-  console_.interrupt().check();
-  previousDone_ = std::exchange(done_, done);
-  pending_ = true;
-  if (console_.wantsChanges()) drawPending();
 }
 
 void ProgressDisplay::showPending() {

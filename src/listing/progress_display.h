@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "listing/records.h"
 #include "screen/console.h"
@@ -26,7 +27,13 @@ class ProgressDisplay {
   /// Shows the file number on row 10 and, when it changed (and always the first time), the
   /// percentage on row 11, in the colour then current; ends the run first when the interrupt is
   /// requested, as a drawing would.
-  void showDone(std::int32_t done);
+  void showDone(std::int32_t done) {
+    // Once per entry, so here in the header: only noted, unless the output can show it now.
+    console_.interrupt().check();
+    previousDone_ = std::exchange(done_, done);
+    pending_ = true;
+    if (console_.wantsChanges()) drawPending();
+  }
   /// Draws the numbers put off, if any; the scan calls it when its last entry is done.
   void showPending();
   /// showPending once the run's end is decided: without a look at the interrupt, and a failure

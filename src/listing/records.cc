@@ -96,10 +96,6 @@ FileEntryRecord decodeFileEntryRecord(FileEntryBytes bytes) {
   return entry;
 }
 
-VerboseRecord decodeVerboseRecord(VerboseBytes bytes) {
-  return VerboseRecord(bytes);
-}
-
 std::int16_t decodeEntryCount(FileEntryBytes bytes) {
   return int16At(bytes.data() + kHeaderEntryCount);
 }

@@ -98,7 +98,9 @@ StatusRecord decodeStatusRecord(StatusBytes bytes);
 FileBaseRecord decodeFileBaseRecord(FileBaseBytes bytes);
 FileEntryRecord decodeFileEntryRecord(FileEntryBytes bytes);
 /// The record's lines where they lie in bytes (VerboseRecord: a view, no copy).
-VerboseRecord decodeVerboseRecord(VerboseBytes bytes);
+inline VerboseRecord decodeVerboseRecord(VerboseBytes bytes) {
+  return VerboseRecord(bytes);
+}
 /// The header (record 0) of a directory file: the number of entries it claims, unchecked.
 std::int16_t decodeEntryCount(FileEntryBytes bytes);
 

@@ -50,8 +50,9 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
   if (count != 0) {
     how.list.baseHeading(walk.base(), walk.number());
     run.platform.console.setForeground(pc_colours::kLightCyan);
+    // The interrupt is looked at once an entry, by showDone; the console's writes before the
+    // first entry have looked at it too.
     for (std::int32_t k = 1; k <= count; ++k) {
-      run.platform.interrupt().check();
       writeFileEntry(how, readEntry(*directory, k));
       if (done < INT32_MAX) ++done;
       progress.showDone(done);
@@ -82,8 +83,10 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
   ListContents contents;
-  const std::int32_t total =
-      countListedFiles(run, *uploads, passedOver, list.wantsContents() ? &contents : nullptr);
+  // Both passes ask the same bases: a verdict that cannot change is had once.
+  AccessVerdicts verdicts = referenceVerdicts(run);
+  const std::int32_t total = countListedFiles(run, *uploads, passedOver, verdicts,
+                                              list.wantsContents() ? &contents : nullptr);
   ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 
@@ -93,7 +96,8 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   try {
     BaseWalk walk(*uploads, run.platform.interrupt());
     while (walk.next()) {
-      if (isBaseVisible(run, walk.base())) listBase(walk, run, how, progress, done, passedOver);
+      if (verdicts.holds(walk.base().accessCondition.view()))
+        listBase(walk, run, how, progress, done, passedOver);
     }
     progress.showPending();
   } catch (...) {

@@ -69,6 +69,7 @@ FolderIndex::FolderIndex(std::vector<std::string> names) {
 }
 
 void FolderIndex::buildWithCaseTwins() {
+  hasCaseTwins_ = true;
   // The block as the listing gave it, read back as names; the runs are laid out in a new one.
   const std::string listed = std::move(names_);
   names_.clear();
@@ -145,6 +146,7 @@ FolderIndex::Run FolderIndex::runOf(std::string_view name) const {
     const std::size_t first = slots_[s] - 1;
     std::size_t end = first;
     if (!equalIgnoringAsciiCase(nameAt(end), name)) continue;
+    if (!hasCaseTwins_) return {first, end};
     for (std::size_t next = end; end < names_.size() && equalIgnoringAsciiCase(nameAt(next), name);)
       end = next;
     return {first, end};

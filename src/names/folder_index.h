@@ -51,6 +51,9 @@ class FolderIndex {
 
   std::string names_;
   std::size_t count_ = 0;
+  /// Some names are equal but for case (buildWithCaseTwins made the block); while none are,
+  /// every run is one name and its end needs no comparison.
+  bool hasCaseTwins_ = false;
   /// Open addressing, linear probing: 0 for a free slot, else 1 + where the first name of a run
   /// starts in names_.
   std::vector<std::uint32_t> slots_;

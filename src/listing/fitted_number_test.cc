@@ -1,0 +1,45 @@
+#include "listing/fitted_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "common/text.h"
+
+namespace veldir {
+namespace {
+
+/// The number as the size column fitted it before: its Text, then fitted to width.
+std::string byTextRule(std::int32_t value, std::int16_t width) {
+  return fitToWidth(intToText(value), width).str();
+}
+
+template <std::size_t Width>
+std::string fitted(std::int32_t value) {
+  // Bytes around the field show a write outside it.
+  char out[Width + 2];
+  std::memset(out, '#', sizeof out);
+  putFittedNumber<Width>(out + 1, value);
+  EXPECT_EQ(out[0], '#') << value;
+  EXPECT_EQ(out[Width + 1], '#') << value;
+  return std::string(out + 1, Width);
+}
+
+TEST(FittedNumberTest, MatchesTheTextRuleAtEveryEdge) {
+  const std::int32_t values[] = {
+      0,        9,     10,        99,        100,           999,        1000,
+      9999,     12800, 999999,    1000000,   4194176,       9999999,    10000000,
+      -1,       -9,    -10,       -99,       -100,          -999999,    -1000000,
+      -4194304, 4096,  INT32_MAX, INT32_MIN, INT32_MIN + 1, 1234567890, -1234567890};
+  for (const std::int32_t value : values) {
+    EXPECT_EQ(fitted<3>(value), byTextRule(value, 3)) << value;
+    EXPECT_EQ(fitted<7>(value), byTextRule(value, 7)) << value;
+    EXPECT_EQ(fitted<1>(value), byTextRule(value, 1)) << value;
+    EXPECT_EQ(fitted<11>(value), byTextRule(value, 11)) << value;
+  }
+}
+
+}  // namespace
+}  // namespace veldir
