@@ -150,12 +150,7 @@ void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   // place), put together in place in the file's buffer: a list of a million entries is written
   // about as fast as its text list only so.
   constexpr std::size_t kMarkup = 128;  // the tags of a row: 105 bytes
-  constexpr std::size_t kMost =
-      kMarkup +
-      kMostHtmlBytes *
-          (decltype(entry.fileName)::kCapacity + 7 + decltype(entry.description)::kCapacity +
-           VerboseRecord::kLines * VerboseRecord::kLineCapacity) +
-      kMarkupSlack;
+  constexpr std::size_t kMost = kMarkup + kMostHtmlBytes * kMostEntryTextBytes + kMarkupSlack;
   char* out = file().reserve(kMost);
   out = putText(out, "<tr><td>");
   out = putHtmlText(out, entry.fileName.view());

@@ -148,12 +148,7 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   // punctuation around it): a list of a million entries is written about as fast as its text
   // list only so.
   constexpr std::size_t kPunctuation = 256;  // the keys, the flags and the numbers: under 200
-  constexpr std::size_t kMost =
-      kPunctuation +
-      kMostJsonBytes *
-          (decltype(entry.fileName)::kCapacity + 7 + decltype(entry.description)::kCapacity +
-           VerboseRecord::kLines * VerboseRecord::kLineCapacity) +
-      kMarkupSlack;
+  constexpr std::size_t kMost = kPunctuation + kMostJsonBytes * kMostEntryTextBytes + kMarkupSlack;
   char* out = file().reserve(kMost);
   out = putText(out, firstEntry_ ? "\n{\"fileName\":\"" : ",\n{\"fileName\":\"");
   firstEntry_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/short_string.h"
@@ -27,6 +28,13 @@ void writeBaseHeading(TextWriter& list, const FileBaseRecord& base, bool byteSiz
 /// The 7-character size column: a flag word (Offline, ResLatr, Unvalid, in that order of
 /// precedence), the size in bytes (byte form, no points), or length and points.
 ShortString<7> sizeColumn(const FileEntryRecord& entry, bool byteSizes);
+
+/// The most board bytes one entry gives a list as text: its name, its size column, its
+/// description and its extended lines (the web page's and the JSON list's room for a row).
+inline constexpr std::size_t kMostEntryTextBytes =
+    decltype(FileEntryRecord::fileName)::kCapacity + decltype(sizeColumn({}, false))::kCapacity +
+    decltype(FileEntryRecord::description)::kCapacity +
+    VerboseRecord::kLines * VerboseRecord::kLineCapacity;
 
 /// Writes the file line: a blank, the file name, a blank, the size column, a blank, the
 /// description, then "(v)" when marked (the extended-description marker). At most 85
