@@ -6,10 +6,18 @@ namespace veldir {
 
 /// The web page's style sheet, written inline in its head: a readable column of text on a
 /// wide screen, one entry a block on a narrow one (a phone), black bars for the base names in
-/// the PC's sixteen colours (classes c0 to c15, k for blinking: five times, as a page may blink
-/// no longer, and not at all for a reader who asks for less motion), and print rules that keep
-/// those bars and break no entry over two pages. It holds no "<" and no "&", so it reads the
-/// same as the text of an XML element.
+/// the PC's sixteen colours (classes c0 to c15; k for a name coded to blink, which is bold
+/// instead: a page that blinks is hard to read and a hazard to some readers), and print rules
+/// that keep those bars and break no entry over two pages. It holds no "<" and no "&", so it
+/// reads the same as the text of an XML element.
+///
+/// The colours. The bar stays black, as the board's screen draws a name, and each colour keeps
+/// its hue, but every one reads at a contrast of at least 4.5:1 against what it is drawn on
+/// (the WCAG 2 AA level for text; a test computes it from the page). The PC's own dark blue,
+/// red, magenta, brown and dark grey, and its light blue, fall short of that on black (dark blue
+/// is 1.6:1), so they are raised in lightness, and the bright red and magenta with them so that
+/// each stays apart from its dark form. Black, which nothing lighter can stand for, is drawn on
+/// a light grey patch of its own (the PC's colour 7), as reverse video would show it.
 inline constexpr std::string_view kPageStyle =
     "body{margin:0 auto;max-width:64em;padding:0 1em 2em;color:#1a1a1a;background:#fff;"
     "font:16px/1.45 system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif}\n"
@@ -32,19 +40,17 @@ inline constexpr std::string_view kPageStyle =
     ".nr{color:#aaa}\n"
     "abbr{text-decoration:none}\n"
     ".legend,.count,.changed{color:#444}\n"
-    ".c0{color:#000}.c1{color:#00a}.c2{color:#0a0}.c3{color:#0aa}"
-    ".c4{color:#a00}.c5{color:#a0a}.c6{color:#a50}.c7{color:#aaa}\n"
-    ".c8{color:#555}.c9{color:#55f}.c10{color:#5f5}.c11{color:#5ff}"
-    ".c12{color:#f55}.c13{color:#f5f}.c14{color:#ff5}.c15{color:#fff}\n"
-    ".k{animation:k 1s step-end 5}\n"
-    "@keyframes k{50%{visibility:hidden}}\n"
-    "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n"
+    ".c0{color:#000;background:#aaa}.c1{color:#6262ff}.c2{color:#0a0}.c3{color:#0aa}"
+    ".c4{color:#ff2a2a}.c5{color:#e000e0}.c6{color:#c07000}.c7{color:#aaa}\n"
+    ".c8{color:#808080}.c9{color:#9a9aff}.c10{color:#5f5}.c11{color:#5ff}"
+    ".c12{color:#ff7777}.c13{color:#ff80ff}.c14{color:#ff5}.c15{color:#fff}\n"
+    ".k{font-weight:bold}\n"
     "@media (max-width:40em){body{padding:0 .5em 1em}pre.prefiles{font-size:.75em}"
     ".files thead{display:none}"
     ".files tr{display:block;padding:.3em 0;border-bottom:1px solid #ddd}"
     ".files td{display:inline;padding:0 .6em 0 0;border:0}.files td+td+td{display:block}}\n"
     "@media print{body{max-width:none;font-size:10pt}.contents a{color:inherit}"
     ".base h2{break-after:avoid}tr{break-inside:avoid}"
-    "pre.prefiles{overflow:visible;white-space:pre-wrap}.k{animation:none}}\n";
+    "pre.prefiles{overflow:visible;white-space:pre-wrap}}\n";
 
 }  // namespace veldir
