@@ -423,6 +423,80 @@ TEST(ListForms, APageOfABoardThatChangesBetweenThePassesShowsWhatWasListed) {
   EXPECT_EQ(document.value->get("entryCount")->integer(), 5);
 }
 
+TEST(ListForms, ThePageIsTitledByItsListFileOrByTheTitleGivenAndEscapesEither) {
+  const std::string board =
+      "status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n";
+  const std::string markup = "<b>Fish & \"Chips\"</b> 'n' </title>";
+  const std::string markupName = "<b>Fish & \"Chips\"<b> 'n' <title>.HTM";  // no "/" in a name
+  const std::string longTitle(300, 'x');
+  std::string longUtf8;
+  for (int i = 0; i < 150; ++i)
+    longUtf8 += "\u00E9";
+  const struct {
+    const char* name;
+    std::string listFile;
+    std::optional<std::string> titleArgument;  // the bytes after --title=
+    std::string shown;                         // the page's title and heading
+    std::optional<std::string> documentTitle;  // the document's title key
+  } cases[] = {
+      {"a plain name", "FILES.HTM", std::nullopt, "FILES.HTM", std::nullopt},
+      {"a name that is markup", markupName, std::nullopt, markupName, std::nullopt},
+      {"a title that is markup", "FILES.HTM", markup, markup, markup},
+      {"a UTF-8 title", "FILES.HTM", "Caf\u00E9 \u00C4rger \u263A", "Caf\u00E9 \u00C4rger \u263A",
+       "Caf\u00E9 \u00C4rger \u263A"},
+      {"a code page 437 title", "FILES.HTM", "Caf\x82 \x8E\x01", "Caf\u00E9 \u00C4\u263A",
+       "Caf\u00E9 \u00C4\u263A"},
+      // As any argument, --title= and its text are read from their first 255 characters.
+      {"a title past 255 characters", "FILES.HTM", longTitle, std::string(247, 'x'),
+       std::string(247, 'x')},
+      {"a UTF-8 title cut in the middle of a letter", "FILES.HTM", longUtf8,
+       longUtf8.substr(0, 246), longUtf8.substr(0, 246)},
+      {"an empty title is none", "FILES.HTM", "", "FILES.HTM", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = {c.listFile};
+    if (c.titleArgument) arguments.push_back("--title=" + *c.titleArgument);
+    const Outcome page = runBoard(board, with(arguments, "--html"));
+    EXPECT_EQ(page.exitCode, 0) << page.transcript;
+    EXPECT_EQ(page.errors, "");
+    const testing::ParsedPage parsed = testing::parsePage(page.list.value_or(""));
+    ASSERT_TRUE(parsed.root) << parsed.error;
+    EXPECT_EQ(parsed.root->find("title").at(0)->textContent(), c.shown);
+    ASSERT_EQ(parsed.root->find("h1").size(), 1u);
+    EXPECT_EQ(parsed.root->find("h1").at(0)->textContent(), c.shown);
+    EXPECT_TRUE(parsed.root->find("b").empty()) << "the title became markup";
+
+    const Outcome document = runBoard(board, with(arguments, "--json"));
+    const testing::ParsedJson json = testing::parseJson(document.list.value_or(""));
+    ASSERT_TRUE(json.value) << json.error;
+    const JsonValue* title = json.value->get("title");
+    ASSERT_EQ(title != nullptr, c.documentTitle.has_value());
+    if (title) {
+      EXPECT_EQ(title->text, *c.documentTitle);
+    }
+  }
+}
+
+TEST(ListForms, ATitleChangesNothingInATextListAndALineSaysSo) {
+  const std::string board =
+      "status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n";
+  for (const std::string form : {"", "--utf8"}) {
+    SCOPED_TRACE(form);
+    std::vector<std::string> arguments = {"FILES.TXT"};
+    if (!form.empty()) arguments.push_back(form);
+    const Outcome plain = runBoard(board, arguments);
+    const Outcome titled = runBoard(board, with(arguments, "--title=The Copper Lantern"));
+    EXPECT_EQ(titled.exitCode, 0);
+    EXPECT_EQ(titled.list, plain.list);
+    EXPECT_EQ(titled.transcript, plain.transcript);
+    EXPECT_EQ(plain.errors, "");
+    EXPECT_EQ(titled.errors,
+              "veldir: --title changes nothing in a text list; it titles the page of --html and "
+              "the document of --json\n");
+  }
+}
+
 TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
   const std::string board =
       "status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n";
@@ -474,16 +548,24 @@ TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
 TEST(ListForms, AnXmlParserReadsThePageAsWellFormed) {
   const std::string xmllint = "/usr/bin/xmllint";
   if (access(xmllint.c_str(), X_OK) != 0) GTEST_SKIP() << "xmllint is not installed";
-  for (const std::string& description : {demoBoard(), hostileBoard(allBytesFrom(0, 255))}) {
+  const struct {
+    std::string description;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {demoBoard(), {"FILES.HTM", "pre.txt", "--html"}},
+      {hostileBoard(allBytesFrom(0, 255)), {"FILES.HTM", "pre.txt", "--html"}},
+      // A list file's name and a title that are markup.
+      {demoBoard(), {"A&B<\"C\">.HTM", "--title=<b>&amp;\"\x01\xFF", "--html"}},
+  };
+  for (const auto& [description, arguments] : cases) {
     ScratchDirectory folder;
     MemoryBoard board(description);
     for (const auto& [name, bytes] : board.files())
       folder.writeFile(name, bytes);
     folder.writeFile("pre.txt", "<b>bold</b> & \x01\xFF");
-    const auto run = testing::runProcess(testing::veldirBinary(),
-                                         {"FILES.HTM", "pre.txt", "--html"}, folder.path());
+    const auto run = testing::runProcess(testing::veldirBinary(), arguments, folder.path());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    const auto lint = testing::runProcess(xmllint, {"--noout", "FILES.HTM"}, folder.path());
+    const auto lint = testing::runProcess(xmllint, {"--noout", arguments[0]}, folder.path());
     EXPECT_EQ(lint.exitCode, 0) << lint.errors;
     EXPECT_EQ(lint.errors, "");
   }

@@ -28,12 +28,12 @@ std::vector<std::string> prefileNames(const std::vector<std::string>& arguments)
 
 std::unique_ptr<ListWriter> createListFile(const Run& run,
                                            const std::vector<std::string>& arguments,
-                                           ListForm form) {
+                                           ListForm form, const std::optional<std::string>& title) {
   if (listFileWouldReplaceInput(run, prefileNames(arguments))) cannotCreateListFile(run);
   int error = 0;
   std::unique_ptr<File> file = run.platform.files.createTextFile(run.listFileName, error);
   if (!file) cannotCreateListFile(run);
-  auto list = makeListWriter(form, std::move(file), run.listFileName);
+  auto list = makeListWriter(form, std::move(file), run.listFileName, title);
   checkFileOperation(list->begin(), driver_sites::kListFileBegin);
   return list;
 }
@@ -93,12 +93,13 @@ void formDataFileNames(Run& run) {
 }
 
 std::unique_ptr<ListWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments,
-                                             ListForm form) {
+                                             ListForm form,
+                                             const std::optional<std::string>& title) {
   if (arguments.empty()) showUsage(run.platform.console, 1);
   run.listFileName = arguments[0];
   // The names are formed before the list file is created so that it can be told apart from them.
   formDataFileNames(run);
-  std::unique_ptr<ListWriter> listFile = createListFile(run, arguments, form);
+  std::unique_ptr<ListWriter> listFile = createListFile(run, arguments, form, title);
   buildReferenceUser(run);
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,10 @@ void formDataFileNames(Run& run);
 /// Start-up after the status record: shows the usage screen and ends the run when there is no
 /// argument; creates the list file under the first argument; forms the data file names; builds
 /// the reference user; then applies each later argument in order, an option or a prefile copied
-/// into the list file. Returns the list file in the given form, its prefile lines written out.
+/// into the list file. Returns the list file in the given form (with the title given, where the
+/// form shows one), its prefile lines written out.
 std::unique_ptr<ListWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments,
-                                             ListForm form = ListForm::kText);
+                                             ListForm form = ListForm::kText,
+                                             const std::optional<std::string>& title = std::nullopt);
 
 }  // namespace veldir

@@ -44,7 +44,7 @@ Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
     const ListFormChoice form = chooseListForm(arguments);
     if (!form.refusal.empty()) return {kTwoFormsExitCode, std::nullopt, false, form.refusal};
     readStatusRecord(run);
-    listFile = parseCommandLine(run, arguments, form.form);
+    listFile = parseCommandLine(run, arguments, form.form, form.title);
     // Start-up is over: what it settled is only read from here on.
     const Run& settled = run;
     showBanner(settled.platform.console, settled.listFileName);
@@ -123,6 +123,9 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
     errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
     if (exitCode == 0) exitCode = finished;
   }
+  // A title given to a text list, once the screen is done with.
+  if (const std::string note = chooseListForm(arguments).note; !note.empty() && ending.listed)
+    errors.write(errorLine(note));
   // Last of all, so that nothing is drawn over them and they follow the transcript where both
   // streams go to one place: the bases left out of a list that is complete, and why. A run that
   // ended early made no list, and says why it ended instead.

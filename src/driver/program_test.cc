@@ -46,7 +46,8 @@ const std::string kListFormHelp =
     "       List forms (at most one, after the list file):\n"
     "         --utf8        = the list in UTF-8     VELDIR FILES.TXT --utf8\n"
     "         --html        = a web page            VELDIR FILES.HTM --html\n"
-    "         --json        = a JSON document       VELDIR FILES.JSN --json\n";
+    "         --json        = a JSON document       VELDIR FILES.JSN --json\n"
+    "         --title=TEXT  = the title of the page and of the document (UTF-8)\n";
 
 TEST(Program, WithoutStatusFileSaysSoBeforeLookingAtTheArguments) {
   MemoryFileSystem folder;

@@ -40,8 +40,19 @@ constexpr std::size_t kContentsPieceBytes = 16 * 1024;
 
 }  // namespace
 
-HtmlListWriter::HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view title)
-    : ListWriter(std::move(file)), title_(LineText(title).view()) {}
+HtmlListWriter::HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
+                               std::optional<std::string> title)
+    : ListWriter(std::move(file)),
+      listFileName_(LineText(listFileName).view()),
+      title_(std::move(title)) {}
+
+void HtmlListWriter::appendTitle() {
+  if (title_) {
+    appendHtmlUtf8(text_, *title_);
+  } else {
+    appendHtmlText(text_, listFileName_);
+  }
+}
 
 int HtmlListWriter::writeOut() {
   const int result = file().write(text_);
@@ -53,11 +64,11 @@ int HtmlListWriter::begin() {
   text_.append(
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>");
-  appendHtmlText(text_, title_);
+  appendTitle();
   text_.append("</title>\n<style>\n");
   text_.append(kPageStyle);
   text_.append("</style>\n</head>\n<body>\n<h1>");
-  appendHtmlText(text_, title_);
+  appendTitle();
   text_.append("</h1>\n");
   return writeOut();
 }

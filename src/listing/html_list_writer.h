@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@ namespace veldir {
 
 /// The list as one self-contained web page (HTML5 in UTF-8, its style inline, no script,
 /// nothing fetched), written as XML-compatible HTML so that a strict parser of either reads it:
-/// the list file's name as its title, the prefiles' lines as preformatted text, the contents
+/// its title (the one given, else the list file's name) as its title and heading, the prefiles' lines as preformatted text, the contents
 /// (each listed base with its entry count, and the total), then a section a base: its name in
 /// the colours its codes give (colourRuns), " <No-Ratio>" where it has the flag, and a table of
 /// its entries, a row of three cells each: the file name, the size column as the list shows it,
@@ -24,8 +25,10 @@ namespace veldir {
 /// contents counted, and the page ends with a note that the contents are from before.
 class HtmlListWriter : public ListWriter {
  public:
-  /// title: the list file's name as typed (its first 255 bytes are shown).
-  HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view title);
+  /// listFileName: the list file's name as typed (its first 255 bytes are shown), the title
+  /// where none is given; title: the one given (UTF-8 without control characters).
+  HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
+                 std::optional<std::string> title = std::nullopt);
 
   int begin() override;
   bool wantsContents() const override { return true; }
@@ -42,11 +45,14 @@ class HtmlListWriter : public ListWriter {
   /// Writes text_ out and empties it; 0 or the failure code.
   int writeOut();
   void writeContents();
+  /// Appends the page's title as page text.
+  void appendTitle();
   /// What the contents said of the base numbered number: its count, or -1 when they did not
   /// name it. Notes every difference from what was listed.
   std::int64_t countedFor(std::int64_t number, std::int32_t listed);
 
-  std::string title_;
+  std::string listFileName_;
+  std::optional<std::string> title_;
   std::string text_;  // the piece being put together, kept for its capacity
   bool inPrefiles_ = false;
   bool inBases_ = false;

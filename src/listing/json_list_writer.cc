@@ -9,8 +9,11 @@
 
 namespace veldir {
 
-JsonListWriter::JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName)
-    : ListWriter(std::move(file)), listFileName_(LineText(listFileName).view()) {}
+JsonListWriter::JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
+                               std::optional<std::string> title)
+    : ListWriter(std::move(file)),
+      listFileName_(LineText(listFileName).view()),
+      title_(std::move(title)) {}
 
 int JsonListWriter::writeOut() {
   const int result = file().write(text_);
@@ -44,6 +47,12 @@ int JsonListWriter::begin() {
   text_ += '{';
   key("listFile", true);
   string(listFileName_);
+  if (title_) {
+    key("title");
+    text_ += '"';
+    appendJsonUtf8(text_, *title_);
+    text_ += '"';
+  }
   text_ += ',';
   key("prefileLines", true);
   text_ += '[';

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,8 @@
 namespace veldir {
 
 /// The list as one JSON document in UTF-8, for scripts; one object, one entry a line:
-///   {"listFile": the list file's name, "prefileLines": [...],
+///   {"listFile": the list file's name, "title": the one given (only where given),
+///    "prefileLines": [...],
 ///    "board": {"dataPath", "columns": "bytes" or "lengthAndPoints"},
 ///    "caller": {"sl", "dsl", "age", "birthDate", "sex", "arFlags", "connectionSpeed"},
 ///    "extendedDescriptions": shown or not, "countedEntries": the counting pass's total,
@@ -25,7 +27,9 @@ namespace veldir {
 /// Every string is the board's bytes as glyphs (appendJsonText): valid whatever they hold.
 class JsonListWriter : public ListWriter {
  public:
-  JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName);
+  /// title: the one given, if any (UTF-8 without control characters).
+  JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
+                 std::optional<std::string> title = std::nullopt);
 
   int begin() override;
   void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
@@ -47,6 +51,7 @@ class JsonListWriter : public ListWriter {
   void boolean(bool value);
 
   std::string listFileName_;
+  std::optional<std::string> title_;
   std::string text_;          // the piece being put together, kept for its capacity
   bool firstInArray_ = true;  // no prefile line, or no base, written yet
   bool firstEntry_ = true;    // no entry of the current base written yet

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "listing/list_writer.h"
@@ -17,8 +19,11 @@ enum class ListForm {
 };
 
 /// The writer of the form over the created list file; listFileName is the name as typed (the
-/// page's title, the document's listFile).
+/// document's listFile, and the page's title where none is given); title, where given, the
+/// page's title and the document's (UTF-8 without control characters: givenText). The text
+/// forms show neither.
 std::unique_ptr<ListWriter> makeListWriter(ListForm form, std::unique_ptr<File> file,
-                                           std::string_view listFileName);
+                                           std::string_view listFileName,
+                                           const std::optional<std::string>& title = std::nullopt);
 
 }  // namespace veldir

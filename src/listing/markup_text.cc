@@ -132,7 +132,117 @@ bool standsForItself(std::string_view bytes, const EscapeTable& table) {
   return found == 0;
 }
 
+/// The length of the UTF-8 character at the start of bytes, or 0 where it is none (a byte that
+/// cannot begin one, a missing or wrong continuation byte, an overlong form, a surrogate, a code
+/// past U+10FFFF). partial is set where bytes end in the middle of a character that is valid so
+/// far.
+std::size_t utf8CharacterLength(std::string_view bytes, bool& partial) {
+  partial = false;
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+  const std::uint8_t lead = byte(0);
+  std::size_t length = 0;
+  std::uint8_t low = 0x80;  // the range of the second byte, which the lead narrows
+  std::uint8_t high = 0xBF;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;   // overlong below
+    if (lead == 0xED) high = 0x9F;  // surrogates above
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;   // overlong below
+    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF above
+  } else {
+    return 0;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) {
+      partial = true;
+      return 0;
+    }
+    const std::uint8_t next = byte(i);
+    if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+/// The code point of a valid UTF-8 character of the given length.
+std::uint32_t codePoint(std::string_view character) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(character[i]); };
+  static constexpr std::uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::uint32_t code = byte(0) & kLeadBits[character.size()];
+  for (std::size_t i = 1; i < character.size(); ++i)
+    code = (code << 6) | (byte(i) & 0x3F);
+  return code;
+}
+
+/// True for the characters no page or JSON text should hold as they are: the C1 controls and
+/// the noncharacters.
+bool unfitCharacter(std::uint32_t code) {
+  return (code >= 0x80 && code <= 0x9F) || (code >= 0xFDD0 && code <= 0xFDEF) ||
+         (code & 0xFFFE) == 0xFFFE;
+}
+
+/// Appends text, UTF-8 with no control character, with the bytes named in escapes replaced.
+void appendUtf8With(std::string& out, std::string_view text, const EscapeTable& table) {
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x80 || table.plain[byte]) {
+      out += c;
+    } else {
+      out.append(table.text[byte].bytes.data(), table.text[byte].size);
+    }
+  }
+}
+
 }  // namespace
+
+std::string givenText(std::string_view bytes, bool cut) {
+  std::string text;
+  bool valid = true;
+  std::size_t validEnd = bytes.size();
+  for (std::size_t i = 0; i < bytes.size();) {
+    bool partial = false;
+    const std::size_t length = utf8CharacterLength(bytes.substr(i), partial);
+    if (length == 0) {
+      if (partial && cut) {
+        validEnd = i;  // the cut fell inside this character
+      } else {
+        valid = false;
+      }
+      break;
+    }
+    i += length;
+  }
+  if (!valid) {
+    appendCp437(text, bytes);
+    return text;
+  }
+  for (std::size_t i = 0; i < validEnd;) {
+    bool partial = false;
+    const std::size_t length = utf8CharacterLength(bytes.substr(i), partial);
+    const std::string_view character = bytes.substr(i, length);
+    i += length;
+    if (length == 1) {
+      appendCp437(text, character);  // ASCII, and its control characters as their glyphs
+    } else if (unfitCharacter(codePoint(character))) {
+      text.append("\xEF\xBF\xBD");  // U+FFFD, the replacement character
+    } else {
+      text.append(character);
+    }
+  }
+  return text;
+}
+
+void appendHtmlUtf8(std::string& out, std::string_view text) {
+  appendUtf8With(out, text, htmlTable());
+}
+
+void appendJsonUtf8(std::string& out, std::string_view text) {
+  appendUtf8With(out, text, jsonTable());
+}
 
 char* putNumber(char* out, std::int64_t value) {
   return std::to_chars(out, out + kMostNumberBytes, value).ptr;

@@ -43,4 +43,20 @@ char* putNumber(char* out, std::int64_t value);
 void appendHtmlText(std::string& out, std::string_view bytes);
 void appendJsonText(std::string& out, std::string_view bytes);
 
+// A text the sysop gives on the command line (the page's title) is not the board's: it is taken
+// as UTF-8 where it is that, so a title can hold any letter.
+
+/// The text of bytes in UTF-8, with no control character: bytes that are valid UTF-8 as they are
+/// (where cut, the bytes were cut short, so a last character that they end in the middle of is
+/// dropped), any other bytes each as its code page 437 glyph. Either way an ASCII control
+/// character (0 to 31, 127) becomes its glyph, as a board byte would, and a C1 control or a
+/// noncharacter becomes U+FFFD, so the text is valid in a page, in XML and in JSON.
+std::string givenText(std::string_view bytes, bool cut);
+
+/// Appends UTF-8 text that holds no control character (givenText's) to out, as the text of a
+/// web page (with "<", ">", "&", '"' and "'" as character references) or as the inside of a
+/// JSON string (with '"' and "\" escaped).
+void appendHtmlUtf8(std::string& out, std::string_view text);
+void appendJsonUtf8(std::string& out, std::string_view text);
+
 }  // namespace veldir

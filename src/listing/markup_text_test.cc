@@ -92,5 +92,51 @@ TEST(MarkupText, EscapesOnlyWhatItsFormMust) {
   }
 }
 
+TEST(MarkupText, AGivenTextIsUtf8WhereItIsValidAndCodePage437Otherwise) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool cut;
+    std::string text;
+  } cases[] = {
+      {"ASCII", "The Copper Lantern", false, "The Copper Lantern"},
+      {"UTF-8 letters", "Caf\u00E9 \u00C4rger \u263A \U0001F600", false,
+       "Caf\u00E9 \u00C4rger \u263A \U0001F600"},
+      {"code page 437 bytes", "Caf\x82 \x8E", false, "Caf\u00E9 \u00C4"},
+      {"one byte that is no UTF-8 makes all of it code page 437", "\u00E9 \xFF", false,
+       "\u251C\u2310 \u00A0"},
+      {"an overlong form", "\xC0\xAF", false, "\u2514\u00BB"},
+      {"a surrogate", "\xED\xA0\x80", false, "\u03C6\u00E1\u00C7"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false, "\u2320\u00C9\u00C7\u00C7"},
+      {"a character cut short by the argument's cut is dropped", "ab\xE2\x98", true, "ab"},
+      {"the same without a cut is no UTF-8", "ab\xE2\x98", false, "ab\u0393\u00FF"},
+      {"ASCII control characters as their glyphs", "a\x01\x1B\x7F\tb", false,
+       "a\u263A\u2190\u2302\u25CBb"},
+      {"C1 controls and noncharacters replaced", "a\u0085\uFDD0\uFFFE\U0010FFFFb", false,
+       "a\uFFFD\uFFFD\uFFFD\uFFFDb"},
+      {"empty", "", false, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(givenText(c.bytes, c.cut), c.text) << c.name;
+  }
+}
+
+TEST(MarkupText, AGivenTextReadsBackFromAPageAndAJsonString) {
+  const std::string text = givenText("<b>\"Fish & Chips\"</b> 'n' \\ \u00E9\x01", false);
+  std::string html;
+  appendHtmlUtf8(html, text);
+  const testing::ParsedPage page = testing::parsePage(pageWithText(html));
+  ASSERT_TRUE(page.root) << page.error;
+  EXPECT_EQ(page.root->find("p").at(0)->textContent(), text);
+  EXPECT_EQ(page.root->find("p").at(0)->attribute("title"), text);
+  EXPECT_TRUE(page.root->find("b").empty());
+  std::string json = "\"";
+  appendJsonUtf8(json, text);
+  json += "\"";
+  const testing::ParsedJson value = testing::parseJson(json);
+  ASSERT_TRUE(value.value) << value.error;
+  EXPECT_EQ(value.value->text, text);
+}
+
 }  // namespace
 }  // namespace veldir
