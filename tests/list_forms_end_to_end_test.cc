@@ -250,6 +250,68 @@ TEST(ListForms, ThePageListsTheBasesWithTheirCountsAndTheTotalBeforeTheBases) {
   EXPECT_LT(html.find("<nav class=\"contents\""), html.find("<section class=\"base\""));
 }
 
+TEST(ListForms, EveryBaseLinksBackToTheContentsAndALegendSaysWhatTheSizesAre) {
+  // A board of many bases (its contents set in columns on a wide screen), in both column forms.
+  const auto manyBases = [](bool points) {
+    std::string board =
+        std::string("status path=\"\" size=1 points=") + (points ? "1" : "0") + "\n";
+    for (int b = 0; b < 12; ++b) {
+      board += "base \"Base " + std::to_string(b) + "\" file=\"B" + std::to_string(b) +
+               "\"\n  entry \"A.ZIP\" \"a\" blocks=80 points=5\n";
+    }
+    return board;
+  };
+  const struct {
+    const char* name;
+    std::string board;
+    std::vector<std::string> arguments;
+    bool many;
+    std::vector<std::string> legend;  // how each item of the legend begins
+  } cases[] = {
+      {"the demo",
+       demoBoard(),
+       {"FILES.TXT", "-v"},
+       false,
+       {"Bytes: the file's size in bytes. Two numbers", "A word in place of the size",
+        "(v) after a description"}},
+      {"many bases, bytes",
+       manyBases(false),
+       {"FILES.TXT"},
+       true,
+       {"Bytes: the file's size in bytes. Two numbers", "A word in place of the size"}},
+      {"many bases, length and points",
+       manyBases(true),
+       {"FILES.TXT"},
+       true,
+       {"Len Pts: the file's length in kilobytes", "A word in place of the size"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto lists = checkEveryForm(c.board, c.arguments);
+    ASSERT_EQ(lists.size(), 4u);
+    const testing::ParsedPage page = testing::parsePage(lists.at("--html"));
+    ASSERT_TRUE(page.root) << page.error;
+    const std::vector<const HtmlNode*> navs = page.root->find("nav", "contents");
+    ASSERT_EQ(navs.size(), 1u);
+    EXPECT_EQ(byId(*page.root, "contents"), navs[0]);
+    EXPECT_EQ(navs[0]->hasClass("many"), c.many);
+    const std::vector<const HtmlNode*> sections = page.root->find("section", "base");
+    ASSERT_FALSE(sections.empty());
+    for (const HtmlNode* section : sections) {
+      const std::vector<const HtmlNode*> up = section->find("a", "up");
+      ASSERT_EQ(up.size(), 1u) << section->attribute("id").value_or("");
+      EXPECT_EQ(up[0]->attribute("href"), "#contents");
+    }
+    const std::vector<const HtmlNode*> legends = page.root->find("ul", "legend");
+    ASSERT_EQ(legends.size(), 1u);
+    const std::vector<const HtmlNode*> items = legends[0]->find("li");
+    ASSERT_EQ(items.size(), c.legend.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_TRUE(items[i]->textContent().starts_with(c.legend[i])) << items[i]->textContent();
+    }
+  }
+}
+
 TEST(ListForms, BaseNamesAreDrawnInTheColoursOfTheirCodes) {
   // Byte 3 and the byte after it set the foreground (mod 16, blinking from 16 on), from yellow
   // on; byte 2 is text in a name, as in the list's name line.

@@ -31,8 +31,10 @@ std::map<std::string, std::map<std::string, std::string>> topLevelRules(const st
   std::size_t at = 0;
   const auto trim = [](std::string text) {
     const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.erase(0, 1);
-    while (!text.empty() && blank(text.back())) text.pop_back();
+    while (!text.empty() && blank(text.front()))
+      text.erase(0, 1);
+    while (!text.empty() && blank(text.back()))
+      text.pop_back();
     return text;
   };
   while (at < css.size()) {
@@ -119,9 +121,8 @@ TEST(PageColours, EveryNameColourReadsAgainstWhatItIsDrawnOn) {
   // A run of a name is a span of class cN in the name bar (the h2 of a base's section): its
   // background is its own where its rule gives one, else the bar's.
   ASSERT_TRUE(rules.contains(".base h2"));
-  const std::string bar = rules.at(".base h2").count("background")
-                              ? rules.at(".base h2").at("background")
-                              : "";
+  const std::string bar =
+      rules.at(".base h2").count("background") ? rules.at(".base h2").at("background") : "";
   const auto barColour = channels(bar);
   ASSERT_TRUE(barColour) << "the bar's background: " << bar;
   std::cout << "colour  text     behind   contrast\n";

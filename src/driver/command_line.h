@@ -39,8 +39,8 @@ void formDataFileNames(Run& run);
 /// the reference user; then applies each later argument in order, an option or a prefile copied
 /// into the list file. Returns the list file in the given form (with the title given, where the
 /// form shows one), its prefile lines written out.
-std::unique_ptr<ListWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments,
-                                             ListForm form = ListForm::kText,
-                                             const std::optional<std::string>& title = std::nullopt);
+std::unique_ptr<ListWriter> parseCommandLine(
+    Run& run, const std::vector<std::string>& arguments, ListForm form = ListForm::kText,
+    const std::optional<std::string>& title = std::nullopt);
 
 }  // namespace veldir

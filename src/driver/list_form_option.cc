@@ -61,8 +61,9 @@ ListFormChoice chooseListForm(const std::vector<std::string>& arguments) {
     }
   }
   if (titled && (choice.form == ListForm::kText || choice.form == ListForm::kUtf8)) {
-    choice.note = "veldir: --title changes nothing in a text list; it titles the page of --html "
-                  "and the document of --json";
+    choice.note =
+        "veldir: --title changes nothing in a text list; it titles the page of --html "
+        "and the document of --json";
   }
   return choice;
 }

@@ -35,6 +35,26 @@ std::string_view sizeValue(const ShortString<7>& column) {
 
 constexpr std::string_view kMarkerMeaning = "extended description left out of this list";
 
+/// What the values of the size column are, in the column form of the run: the legend above the
+/// bases.
+constexpr std::string_view kByteSizesLegend =
+    "<li><strong>Bytes</strong>: the file's size in bytes. Two numbers (such as <q>110 5</q>): the "
+    "file "
+    "has a point value, so the column shows its length in kilobytes, then its points, as the "
+    "board's own lists do.</li>\n";
+constexpr std::string_view kLengthAndPointsLegend =
+    "<li><strong>Len Pts</strong>: the file's length in kilobytes, then its point value.</li>\n";
+constexpr std::string_view kFlagWordsLegend =
+    "<li>A word in place of the size: <q>Offline</q>, the file is not on line (ask the "
+    "sysop for it); <q>ResLatr</q>, an upload to be resumed later; <q>Unvalid</q>, not yet "
+    "validated.</li>\n";
+
+/// A board of more bases than this has its contents set in columns on a wide screen.
+constexpr std::size_t kFewBases = 10;
+
+/// The link from each base back to the contents.
+constexpr std::string_view kBackLink = "<a class=\"up\" href=\"#contents\">\u2191 Contents</a>\n";
+
 /// The contents go to the file in pieces of about this many bytes.
 constexpr std::size_t kContentsPieceBytes = 16 * 1024;
 
@@ -90,18 +110,24 @@ void HtmlListWriter::beginBases(const Run& run, std::int32_t, ListContents conte
   if (inPrefiles_) text_.append("</pre>\n");
   inPrefiles_ = false;
   writeContents();
+  text_.append("<ul class=\"legend\">\n");
+  text_.append(byteSizes_ ? kByteSizesLegend : kLengthAndPointsLegend);
+  text_.append(kFlagWordsLegend);
   if (!run.showExtendedDescriptions) {
-    text_.append("<p class=\"legend\"><abbr>(v)</abbr> after a description: ");
+    text_.append("<li><abbr>(v)</abbr> after a description: ");
     text_.append(kMarkerMeaning);
-    text_.append(".</p>\n");
+    text_.append(".</li>\n");
   }
+  text_.append("</ul>\n");
   text_.append("<main>\n");
   inBases_ = true;
   checkFileOperation(writeOut(), sites::kFormBases);
 }
 
 void HtmlListWriter::writeContents() {
-  text_.append("<nav class=\"contents\" aria-label=\"Contents\">\n<h2>Contents</h2>\n");
+  text_.append(contents_.size() > kFewBases ? "<nav class=\"contents many\""
+                                            : "<nav class=\"contents\"");
+  text_.append(" id=\"contents\" aria-label=\"Contents\">\n<h2>Contents</h2>\n");
   if (contents_.size() == 0) {
     text_.append("<p>No file base lists any file.</p>\n</nav>\n");
     return;
@@ -149,7 +175,9 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
   }
   text_.append("</span>");
   if (base.noRatio) text_.append("<span class=\"nr\"> &lt;No-Ratio&gt;</span>");
-  text_.append("</h2>\n<table class=\"files\">\n<thead><tr><th>File name</th><th>");
+  text_.append("</h2>\n");
+  text_.append(kBackLink);
+  text_.append("<table class=\"files\">\n<thead><tr><th>File name</th><th>");
   text_.append(byteSizes_ ? "Bytes" : "Len Pts");
   text_.append("</th><th>Description</th></tr></thead>\n<tbody>\n");
   checkFileOperation(writeOut(), sites::kFormHeading);

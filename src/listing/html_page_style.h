@@ -7,7 +7,9 @@ namespace veldir {
 /// The web page's style sheet, written inline in its head: a readable column of text on a
 /// wide screen, one entry a block on a narrow one (a phone), black bars for the base names in
 /// the PC's sixteen colours (classes c0 to c15; k for a name coded to blink, which is bold
-/// instead: a page that blinks is hard to read and a hazard to some readers), and print rules
+/// instead: a page that blinks is hard to read and a hazard to some readers), a link back to the
+/// contents at the right of each bar, the contents of a large board ("many") in columns on a
+/// wide screen, and print rules
 /// that keep those bars and break no entry over two pages. It holds no "<" and no "&", so it
 /// reads the same as the text of an XML element.
 ///
@@ -29,7 +31,14 @@ inline constexpr std::string_view kPageStyle =
     "th,td{padding:.25em .5em;text-align:left;vertical-align:top;border-bottom:1px solid #ddd}\n"
     ".n{text-align:right}\n"
     ".contents a{text-decoration:none}\n"
-    ".base h2{margin:1.5em 0 .3em;padding:.3em .6em;font-size:1.1em;font-weight:normal;"
+    "@media (min-width:48em){.many table,.many thead,.many tbody,.many tfoot{display:block}"
+    ".many tbody{columns:18em;column-gap:2em}.many tr{display:flex;break-inside:avoid}"
+    ".many td:first-child,.many th:first-child{flex:1}}\n"
+    ".legend{padding-left:1.2em}\n"
+    ".base{position:relative;margin-top:1.5em}\n"
+    ".up{position:absolute;top:0;right:0;padding:.45em .6em;line-height:1.2;color:#9cf;"
+    "text-decoration:none}\n"
+    ".base h2{margin:0 0 .3em;padding:.3em 7.5em .3em .6em;font-size:1.1em;font-weight:normal;"
     "background:#000;white-space:pre-wrap;overflow-wrap:anywhere;"
     "-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
     ".files{table-layout:fixed}.files th:first-child{width:14ch}.files th+th{width:9ch}"
@@ -49,7 +58,7 @@ inline constexpr std::string_view kPageStyle =
     ".files thead{display:none}"
     ".files tr{display:block;padding:.3em 0;border-bottom:1px solid #ddd}"
     ".files td{display:inline;padding:0 .6em 0 0;border:0}.files td+td+td{display:block}}\n"
-    "@media print{body{max-width:none;font-size:10pt}.contents a{color:inherit}"
+    "@media print{body{max-width:none;font-size:10pt}.contents a{color:inherit}.up{display:none}"
     ".base h2{break-after:avoid}tr{break-inside:avoid}"
     "pre.prefiles{overflow:visible;white-space:pre-wrap}}\n";
 
