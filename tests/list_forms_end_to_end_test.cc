@@ -298,6 +298,9 @@ TEST(ListForms, EveryBaseLinksBackToTheContentsAndALegendSaysWhatTheSizesAre) {
     const std::vector<const HtmlNode*> sections = page.root->find("section", "base");
     ASSERT_FALSE(sections.empty());
     for (const HtmlNode* section : sections) {
+      // Its height guessed from the entries the contents counted for it.
+      EXPECT_EQ(section->attribute("style"),
+                "--rows:" + std::to_string(section->find("tbody").at(0)->find("tr").size()));
       const std::vector<const HtmlNode*> up = section->find("a", "up");
       ASSERT_EQ(up.size(), 1u) << section->attribute("id").value_or("");
       EXPECT_EQ(up[0]->attribute("href"), "#contents");

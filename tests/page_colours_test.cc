@@ -1,7 +1,7 @@
 // The web page's base-name colours as a visitor reads them: the contrast of each of the sixteen
 // colours a name's codes can give against what the page draws it on, computed from the style
 // sheet in the page itself (WCAG 2 relative luminance), must reach 4.5:1, the AA level for text.
-// And nothing on the page blinks.
+// And nothing on the page blinks, and the browser may skip the sections that are off screen.
 
 #include <gtest/gtest.h>
 
@@ -156,6 +156,17 @@ TEST(PageColours, NothingOnThePageBlinks) {
   const auto rules = topLevelRules(style);
   ASSERT_TRUE(rules.contains(".k"));
   EXPECT_EQ(rules.at(".k").count("font-weight") ? rules.at(".k").at("font-weight") : "", "bold");
+}
+
+TEST(PageColours, TheBrowserMaySkipTheSectionsOffScreenWithTheirHeightGuessed) {
+  const auto rules = topLevelRules(demoPageStyle());
+  ASSERT_TRUE(rules.contains(".base"));
+  const auto& section = rules.at(".base");
+  EXPECT_EQ(section.count("content-visibility") ? section.at("content-visibility") : "", "auto");
+  // Guessed from the entries counted for the section, remembered once it has been laid out.
+  const std::string size =
+      section.count("contain-intrinsic-size") ? section.at("contain-intrinsic-size") : "";
+  EXPECT_TRUE(size.starts_with("auto ") && size.find("var(--rows") != std::string::npos) << size;
 }
 
 }  // namespace

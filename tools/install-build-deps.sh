@@ -69,6 +69,10 @@ test_tools() {
   needs_command binutils readelf
   # A parser that shares nothing with the project, for the test that reads the web page as XML.
   needs_command libxml2-utils xmllint
+  # A real browser for the test that looks at the web page as a visitor would (headless
+  # Chromium, driven by a Python script over its DevTools pipe).
+  needs_command chromium chromium
+  needs_command python3 python3
   # The list file's tests: its access list (setfacl, getfacl), its extended attributes
   # (setfattr, getfattr), and the calls that put it on the disk (strace).
   needs_command acl setfacl

@@ -165,6 +165,10 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
   currentBase_ = number;
   text_.append("<section class=\"base\" id=\"base-");
   appendNumber(text_, number);
+  // The entries the contents counted for the base, from which the style sheet guesses the
+  // section's height while the browser has not laid it out (it skips what is off screen).
+  text_.append("\" style=\"--rows:");
+  appendNumber(text_, expectedRows(number));
   text_.append("\">\n<h2><span class=\"bn\">");
   for (const ColourRun& run : colourRuns(base.name.view())) {
     text_.append("<span class=\"c");
@@ -205,6 +209,14 @@ void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   }
   out = putText(out, "</td></tr>\n");
   checkFileOperation(file().commit(out), sites::kFormEntry);
+}
+
+std::int64_t HtmlListWriter::expectedRows(std::int64_t number) const {
+  for (std::size_t i = nextInContents_; i < contents_.size(); ++i) {
+    if (contents_[i].number == number) return contents_[i].count;
+    if (contents_[i].number > number) break;
+  }
+  return 1;  // not counted: a base the counting pass found empty
 }
 
 std::int64_t HtmlListWriter::countedFor(std::int64_t number, std::int32_t listed) {

@@ -13,12 +13,12 @@ namespace veldir {
 
 /// The list as one self-contained web page (HTML5 in UTF-8, its style inline, no script,
 /// nothing fetched), written as XML-compatible HTML so that a strict parser of either reads it:
-/// its title (the one given, else the list file's name) as its title and heading, the prefiles' lines as preformatted text, the contents
-/// (each listed base with its entry count, and the total), then a section a base: its name in
-/// the colours its codes give (colourRuns), " <No-Ratio>" where it has the flag, and a table of
-/// its entries, a row of three cells each: the file name, the size column as the list shows it,
-/// and the description, followed by <abbr>(v)</abbr> or by a span for each extended line. Every
-/// board byte is its glyph, escaped (appendHtmlText).
+/// its title (the one given, else the list file's name) as its title and heading, the prefiles'
+/// lines as preformatted text, the contents (each listed base with its entry count, and the total),
+/// then a section a base: its name in the colours its codes give (colourRuns), " <No-Ratio>" where
+/// it has the flag, and a table of its entries, a row of three cells each: the file name, the size
+/// column as the list shows it, and the description, followed by <abbr>(v)</abbr> or by a span for
+/// each extended line. Every board byte is its glyph, escaped (appendHtmlText).
 ///
 /// The contents come from the counting pass. Should a directory file change before the listing
 /// pass reads it, the sections show what that pass read: a base's count line then says what the
@@ -50,6 +50,9 @@ class HtmlListWriter : public ListWriter {
   /// What the contents said of the base numbered number: its count, or -1 when they did not
   /// name it. Notes every difference from what was listed.
   std::int64_t countedFor(std::int64_t number, std::int32_t listed);
+  /// The entries the contents counted for the base numbered number (1 where they did not name
+  /// it), without moving along them.
+  std::int64_t expectedRows(std::int64_t number) const;
 
   std::string listFileName_;
   std::optional<std::string> title_;

@@ -9,7 +9,10 @@ namespace veldir {
 /// the PC's sixteen colours (classes c0 to c15; k for a name coded to blink, which is bold
 /// instead: a page that blinks is hard to read and a hazard to some readers), a link back to the
 /// contents at the right of each bar, the contents of a large board ("many") in columns on a
-/// wide screen, and print rules
+/// wide screen; each base's section skipped by the browser while it is off screen (its height
+/// guessed from its --rows, the entries counted for it, until it has been laid out once, so a
+/// page of a million entries shows its first screen without laying out the rest), and print
+/// rules
 /// that keep those bars and break no entry over two pages. It holds no "<" and no "&", so it
 /// reads the same as the text of an XML element.
 ///
@@ -30,12 +33,13 @@ inline constexpr std::string_view kPageStyle =
     "table{border-collapse:collapse;width:100%}\n"
     "th,td{padding:.25em .5em;text-align:left;vertical-align:top;border-bottom:1px solid #ddd}\n"
     ".n{text-align:right}\n"
-    ".contents a{text-decoration:none}\n"
+    ".contents a{text-decoration:none}.contents td{overflow-wrap:anywhere}\n"
     "@media (min-width:48em){.many table,.many thead,.many tbody,.many tfoot{display:block}"
     ".many tbody{columns:18em;column-gap:2em}.many tr{display:flex;break-inside:avoid}"
-    ".many td:first-child,.many th:first-child{flex:1}}\n"
+    ".many td:first-child,.many th:first-child{flex:1;min-width:0}}\n"
     ".legend{padding-left:1.2em}\n"
-    ".base{position:relative;margin-top:1.5em}\n"
+    ".base{position:relative;margin-top:1.5em;content-visibility:auto;"
+    "contain-intrinsic-size:auto calc(var(--rows,8) * 1.95em + 7em)}\n"
     ".up{position:absolute;top:0;right:0;padding:.45em .6em;line-height:1.2;color:#9cf;"
     "text-decoration:none}\n"
     ".base h2{margin:0 0 .3em;padding:.3em 7.5em .3em .6em;font-size:1.1em;font-weight:normal;"
@@ -55,6 +59,7 @@ inline constexpr std::string_view kPageStyle =
     ".c12{color:#ff7777}.c13{color:#ff80ff}.c14{color:#ff5}.c15{color:#fff}\n"
     ".k{font-weight:bold}\n"
     "@media (max-width:40em){body{padding:0 .5em 1em}pre.prefiles{font-size:.75em}"
+    ".base{contain-intrinsic-size:auto calc(var(--rows,8) * 4.4em + 7em)}"
     ".files thead{display:none}"
     ".files tr{display:block;padding:.3em 0;border-bottom:1px solid #ddd}"
     ".files td{display:inline;padding:0 .6em 0 0;border:0}.files td+td+td{display:block}}\n"
