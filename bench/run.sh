@@ -279,9 +279,10 @@ done
 # timed interleaved with the text list in the same run, each into a list file of its own that is
 # there from the run before (as the text list's is); their peak memory on both boards, which must
 # not grow with the entries (nothing but a row and the page's contents is held); and their bytes,
-# which must be what the program wrote when the forms were made.
+# which must be what the program wrote when the forms were made (the page's: since its colours,
+# links back to the contents, size legend and off-screen sections).
 declare -A expected_form=(
-  [html]=64dbe878fe6930d07ebab0507ff3e8e6d2fc01d5971f9031e0845efc83bea0a8
+  [html]=8defdb3a42b77dd4863222d09b8edacf36a5ba0085f76a9d7be9c8ec3104e234
   [json]=8975c084abc275657e94d725d23f25ce9ce3196033248c025dd955cd8ca7a79d
 )
 # The sha256 sum of a form's list file. The document names the reference caller's birth date,
@@ -482,6 +483,20 @@ if ((have_strace)); then
 fi
 cd "$scratch"
 
+# The browser's first screen of the page against the text list of the same board, at 100,000
+# and 1,000,000 entries (bench/browser_first_screen.py: headless Chromium, interleaved pairs,
+# the ratio in the same run), where python3 and Chromium are installed.
+browser_lines=""
+if command -v python3 >/dev/null && command -v chromium >/dev/null; then
+  echo
+  browser_lines=$(python3 "$(dirname "${BASH_SOURCE[0]}")/browser_first_screen.py" "$build" \
+    100000 1000000) || true
+  echo "$browser_lines"
+else
+  echo
+  echo "the browser's first screen: left out (python3 or chromium is not installed)"
+fi
+
 echo
 echo "goals (reported, none fails the run but the board dated ahead):"
 # goal TEXT VALUE BOUND [NOTE]: one line, the value printed with the format in TEXT, "met" where
@@ -519,6 +534,9 @@ for form in html json; do
       "$((form_peak[$form,large] - form_peak[$form,medium]))" 1024
   fi
 done
+while read -r entries ratio; do
+  goal "browser's first screen, the page / the text list at $entries entries %.2f" "$ratio" 1.0
+done < <(sed -nE 's/^ +([0-9]+) entries:.* ratio ([0-9.]+) .*/\1 \2/p' <<<"$browser_lines")
 goal "lower case board under VELDIR_DRIVE_C / exact names %.3f" "$names_ratio" 1.03
 if ((have_strace)); then
   goal "lower case board system calls per base, more than exact: %.3f" \
