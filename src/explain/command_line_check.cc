@@ -89,9 +89,10 @@ ArgumentCheck checkOption(const std::string& argument) {
   check.use = ArgumentCheck::Use::kOption;
   const char letter = argument[1];
   check.letter = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-  check.effect = argument == "--utf8"   ? "writes the list as UTF-8 text"
-                 : argument == "--html" ? "writes the list as a web page"
-                                        : optionEffect(check.letter);
+  check.effect = argument == "--utf8"               ? "writes the list as UTF-8 text"
+                 : argument == "--html"             ? "writes the list as a web page"
+                 : argument.starts_with("--title=") ? "titles the web page and the JSON document"
+                                                    : optionEffect(check.letter);
   return check;
 }
 

@@ -35,8 +35,12 @@ bool take(const std::string& argument, ExplainArguments& read) {
     return true;
   }
   if (wholeCommandLine) read.commandLine->later.push_back(argument);
-  // veldir's list forms (--json is this program's own, wherever it stands): not ignored.
-  if (wholeCommandLine && (argument == "--utf8" || argument == "--html")) return true;
+  // veldir's list forms (--json is this program's own, wherever it stands) and the page's
+  // title: not ignored.
+  if (wholeCommandLine &&
+      (argument == "--utf8" || argument == "--html" || argument.starts_with("--title="))) {
+    return true;
+  }
   const char letter = optionLetter(argument);
   if (kAppliedLetters.find(letter) != std::string_view::npos) {
     read.options.push_back(argument);

@@ -455,12 +455,14 @@ TEST(ExplainRun, TakesVeldirsWholeCommandLine) {
             "    prefile        skipped without a word: it is missing\n");
   EXPECT_NE(text.output.find("Reference user: SL 99,"), std::string::npos);
   // veldir's list forms are no ignored options; --json stays this program's own.
-  const Outcome forms = explainIn(folder, {"FILES.HTM", "--html", "--utf8"});
+  const Outcome forms = explainIn(folder, {"FILES.HTM", "--html", "--utf8", "--title=Board"});
   EXPECT_EQ(rowsBetween(forms.output, "  argument 2", "  user.lst"),
             "  argument 2       \"--html\"\n"
             "    option         \"-\": writes the list as a web page\n"
             "  argument 3       \"--utf8\"\n"
-            "    option         \"-\": writes the list as UTF-8 text\n");
+            "    option         \"-\": writes the list as UTF-8 text\n"
+            "  argument 4       \"--title=Board\"\n"
+            "    option         \"-\": titles the web page and the JSON document\n");
   EXPECT_EQ(forms.output.find("Ignored"), std::string::npos) << forms.output;
   // It created nothing, and opened nothing for writing.
   EXPECT_FALSE(std::filesystem::exists(folder.path("FILES.TXT")));
