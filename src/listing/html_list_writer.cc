@@ -38,10 +38,9 @@ constexpr std::string_view kMarkerMeaning = "extended description left out of th
 /// What the values of the size column are, in the column form of the run: the legend above the
 /// bases.
 constexpr std::string_view kByteSizesLegend =
-    "<li><strong>Bytes</strong>: the file's size in bytes. Two numbers (such as <q>110 5</q>): the "
-    "file "
-    "has a point value, so the column shows its length in kilobytes, then its points, as the "
-    "board's own lists do.</li>\n";
+    "<li><strong>Bytes</strong>: the file's size in bytes. Two numbers (such as <q>110 5</q>): "
+    "the file has a point value, so the column shows its length in kilobytes, then its points, "
+    "as the board's own lists do.</li>\n";
 constexpr std::string_view kLengthAndPointsLegend =
     "<li><strong>Len Pts</strong>: the file's length in kilobytes, then its point value.</li>\n";
 constexpr std::string_view kFlagWordsLegend =
