@@ -58,14 +58,19 @@ class Browser:
         arguments = [
             chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--hide-scrollbars", "--remote-debugging-pipe", "--user-data-dir=" + profile,
+            "--hide-scrollbars", "--disable-crash-reporter", "--remote-debugging-pipe",
+            "--user-data-dir=" + profile,
         ]
         # Chromium's sandbox refuses to start as root; any other user keeps it.
         if os.geteuid() == 0:
             arguments.append("--no-sandbox")
         arguments.append("about:blank")
+        # Its home, configuration and caches (the crash reports' folder among them) in the
+        # profile's folder too, so that nothing is left outside the scratch folder.
+        environment = dict(os.environ, HOME=profile, XDG_CONFIG_HOME=profile,
+                           XDG_CACHE_HOME=profile)
         self.process = subprocess.Popen(
-            arguments, preexec_fn=pipes_on_3_and_4, close_fds=False,
+            arguments, preexec_fn=pipes_on_3_and_4, close_fds=False, env=environment,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(child_in)
         os.close(child_out)
