@@ -6,7 +6,10 @@ For each synthetic board (the bench's seed and shares), veldir writes the text l
 page; then, in interleaved pairs (the page first in even pairs, the text list first in odd ones),
 a fresh tab loads each file and takes a screenshot of its first screen, timed from the
 navigation to the screenshot. Reported: the medians and the median of the pairs' ratios (page /
-text list), measured in the same run.
+text list), measured in the same run. A load that has not shown its first screen after
+LOAD_SECONDS is given up (Chromium shows a text list of a million entries, 150 MB, as one block
+of text, which takes it many minutes and about 10 GB): the text list's time is then at least
+that, and the ratio at most the page's time over it.
 
   browser_first_screen.py BUILD_DIR [ENTRIES...]   (default 100000 1000000)
 Exit code 0, or 77 without Chromium.
@@ -26,9 +29,12 @@ import page_in_browser_test as browser_test  # noqa: E402  (the test's driver of
 
 PAIRS = {100000: 7, 1000000: 3}
 SEED = 7
+LOAD_SECONDS = 120
 
 
-def first_screen_seconds(browser, path):
+def first_screen_seconds(browser, path, timeout=LOAD_SECONDS):
+    """The seconds from the navigation to the first screen's screenshot, or None where the load
+    took longer than timeout."""
     target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
     session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})[
         "sessionId"]
@@ -39,7 +45,10 @@ def first_screen_seconds(browser, path):
                      session=session)
         start = time.monotonic()
         browser.call("Page.navigate", {"url": "file://" + path}, session=session)
-        browser.wait_for("Page.loadEventFired", session, timeout=600)
+        try:
+            browser.wait_for("Page.loadEventFired", session, timeout=timeout)
+        except RuntimeError:
+            return None
         browser.call("Page.captureScreenshot", {"format": "png"}, session=session)
         return time.monotonic() - start
     finally:
@@ -74,19 +83,36 @@ def main():
                                    check=True, stdout=subprocess.DEVNULL)
                 page = os.path.join(folder, "FILES.html")
                 text = os.path.join(folder, "FILES.TXT")
-                first_screen_seconds(browser, text)  # warm: the files in the page cache
+                # Warm: the files in the page cache. A text list that does not show within
+                # the time is not loaded again (each try holds the browser for that long).
+                text_shows = first_screen_seconds(browser, text) is not None
                 first_screen_seconds(browser, page)
                 pages, texts, ratios = [], [], []
                 for pair in range(PAIRS.get(entries, 5)):
                     order = (page, text) if pair % 2 == 0 else (text, page)
-                    times = {path: first_screen_seconds(browser, path) for path in order}
+                    times = {}
+                    for path in order:
+                        if path == text and not text_shows:
+                            times[path] = None
+                        else:
+                            times[path] = first_screen_seconds(browser, path)
+                    if times[page] is None:
+                        continue
                     pages.append(times[page])
-                    texts.append(times[text])
-                    ratios.append(times[page] / times[text])
-                print(f"  {entries:>9} entries: page {statistics.median(pages):7.2f} s "
-                      f"({os.path.getsize(page)} bytes), text list "
-                      f"{statistics.median(texts):7.2f} s ({os.path.getsize(text)} bytes), "
-                      f"ratio {statistics.median(ratios):.2f} ({len(ratios)} pairs)")
+                    if times[text] is None:
+                        text_shows = False
+                        ratios.append(times[page] / LOAD_SECONDS)
+                    else:
+                        texts.append(times[text])
+                        ratios.append(times[page] / times[text])
+                shown = (f"{statistics.median(texts):7.2f} s" if texts and text_shows
+                         else f"over {LOAD_SECONDS} s")
+                bound = "" if texts and text_shows else "at most "
+                page_time = f"{statistics.median(pages):7.2f} s" if pages else "never"
+                ratio = f"{bound}{statistics.median(ratios):.2f}" if ratios else "none"
+                print(f"  {entries:>9} entries: page {page_time} "
+                      f"({os.path.getsize(page)} bytes), text list {shown} "
+                      f"({os.path.getsize(text)} bytes), ratio {ratio} ({len(ratios)} pairs)")
                 shutil.rmtree(folder)
         finally:
             browser.close()

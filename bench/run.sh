@@ -536,7 +536,7 @@ for form in html json; do
 done
 while read -r entries ratio; do
   goal "browser's first screen, the page / the text list at $entries entries %.2f" "$ratio" 1.0
-done < <(sed -nE 's/^ +([0-9]+) entries:.* ratio ([0-9.]+) .*/\1 \2/p' <<<"$browser_lines")
+done < <(sed -nE 's/^ +([0-9]+) entries:.* ratio (at most )?([0-9.]+) .*/\1 \3/p' <<<"$browser_lines")
 goal "lower case board under VELDIR_DRIVE_C / exact names %.3f" "$names_ratio" 1.03
 if ((have_strace)); then
   goal "lower case board system calls per base, more than exact: %.3f" \

@@ -19,6 +19,7 @@ import base64
 import fcntl
 import json
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -80,8 +81,13 @@ class Browser:
         self.next_id = 0
         self.events = []
 
-    def _message(self):
+    def _message(self, deadline=None):
+        """The next message; RuntimeError when none has come by the deadline (monotonic)."""
         while b"\0" not in self.pending:
+            if deadline is not None:
+                ready, _, _ = select.select([self.read], [], [], max(0, deadline - time.monotonic()))
+                if not ready:
+                    raise RuntimeError("no message from the browser in time")
             chunk = self.read.read(1 << 16)
             if not chunk:
                 raise RuntimeError("the browser closed its pipe")
@@ -110,7 +116,10 @@ class Browser:
                 if event.get("method") == method and event.get("sessionId") == session:
                     self.events.remove(event)
                     return event
-            self.events.append(self._message())
+            try:
+                self.events.append(self._message(deadline))
+            except RuntimeError:
+                break
         raise RuntimeError(f"no {method} within {timeout} s")
 
     def close(self):
