@@ -10,6 +10,7 @@
 #include "driver/end_report.h"
 #include "driver/reference_user.h"
 #include "driver/status_file.h"
+#include "explain/shown_names.h"
 #include "files/record_file.h"
 #include "listing/base_list.h"
 #include "listing/call_sites.h"
@@ -29,23 +30,6 @@ namespace {
 /// the machine's drive.
 bool isDriveRoot(NameRule rule) {
   return rule == NameRule::kDriveVariable || rule == NameRule::kMachineDrive;
-}
-
-/// The folder a name's resolved components lead to, as the resolver joins them.
-std::string resolvedFolder(const std::string& formed, const NameResolution& resolution) {
-  std::string folder;
-  const bool driveRoot =
-      !resolution.components.empty() && isDriveRoot(resolution.components.front().rule);
-  if (!driveRoot && !formed.empty() && isBoardSeparator(formed.front())) folder.push_back('/');
-  for (const ComponentResolution& component : resolution.components) {
-    if (isDriveRoot(component.rule)) {
-      folder = component.entry;
-      continue;
-    }
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    folder += component.entry;
-  }
-  return folder;
 }
 
 /// The remedy for a record file that may be read but not written.
@@ -334,6 +318,7 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
     check.error = listing->code();
     return check;
   }
+  if (check.resolution) check.resolvedName = shownResolvedName(formed, *check.resolution);
   if (openError == kFileOk) return check;
   if (!check.resolution) {
     check.verdict = FileVerdict::kMissing;
@@ -347,7 +332,8 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
       if (resolution.miss != NameMiss::kNone) {
         check.verdict =
             resolution.miss == NameMiss::kMissing ? FileVerdict::kMissing : FileVerdict::kNotFolder;
-        if (!driveFolderMissing(resolution)) check.missingIn = resolvedFolder(formed, resolution);
+        if (!driveFolderMissing(resolution))
+          check.missingIn = shownResolvedFolder(formed, resolution);
         check.hint = driveHint(resolution);
         if (check.hint.empty()) check.hint = driveRootHint(files, formed, resolution);
       } else if (const std::optional<FileStatus> status = files.status(resolution.path)) {

@@ -186,7 +186,7 @@ const std::string& driveFolder(const BoardFileCheck& file) {
 
 /// The row that says what veldir's open made of the file: its label and value.
 std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
-  const std::string path = file.resolution ? quotedName(file.resolution->path) : std::string();
+  const std::string path = file.resolution ? quotedName(file.resolvedName) : std::string();
   switch (file.verdict) {
     case FileVerdict::kOpens:
       if (!file.count) return {"opens", path};
