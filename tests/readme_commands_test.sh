@@ -33,14 +33,17 @@ block_after() {
 
 # as_written COMMANDS: runs them as the README has them, with the scratch folder for the
 # board's, the web site's and the temporary folder's places.
-as_written() {
-  local commands=$1
+as_written() (
+  commands=$1
   # /tmp first: the scratch folder may itself lie in /tmp.
   commands=${commands//\/tmp\//$scratch/tmp/}
   commands=${commands//\/srv\/bbs/$scratch/bbs}
   commands=${commands//\/srv\/www/$scratch/www}
+  # From the scratch folder unless the caller chose a folder of it: a cd that fails leaves
+  # nothing made anywhere else.
+  if [[ $PWD != "$scratch"* ]]; then cd "$scratch"; fi
   PATH="$build_dir:/usr/bin:/bin" sh -c "$commands"
-}
+)
 
 mkdir "$scratch/www" "$scratch/tmp"
 "$build_dir/veldir-board" "$source_dir/tools/demo_board.txt" "$scratch/bbs" >/dev/null
