@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/call_site_table.h"
 #include "base/run_end.h"
 #include "names/drive_folders.h"
 #include "names/folder_index.h"
@@ -20,6 +22,9 @@ namespace veldir {
 /// Where the runtime failure report places a folder listing that failed for a reason of the
 /// system, in the file services.
 inline constexpr CallSite kFolderListingSite{0x0001, 0x0B20};
+/// The resolver's sites, with what each names for the sysop.
+inline constexpr std::array<NamedCallSite, 1> kNameSites{
+    {{kFolderListingSite, "the listing of a folder that a board name passes through"}}};
 
 /// How one component of a board name was matched.
 enum class NameRule {
