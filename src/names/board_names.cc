@@ -349,9 +349,13 @@ std::optional<std::string> BoardNames::folderOfLast(const std::string& boardForm
   if (name.last.empty() || name.trailingSeparator) return std::nullopt;
   // Names in the same folders, one after the other, find their chain at once; only resolved
   // chains are kept.
-  const Chain chain = walkFolders(name, chainKey(formed, name));
-  if (chain.resolved < name.folderCount) return std::nullopt;
-  return callName(chain.folder);
+  const std::string& key = chainKey(formed, name);
+  auto chain = chains_.find(key);
+  if (chain == chains_.end()) {
+    if (walkFolders(name, key).resolved < name.folderCount) return std::nullopt;
+    chain = chains_.find(key);
+  }
+  return callName(chain->second.folder);
 }
 
 bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdentity& folder,
