@@ -559,7 +559,7 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   const std::string device = tmux.paneTerminal();
   ASSERT_TRUE(
       waitUntil([&] { return rowsOf(tmux.capture()) == std::vector<std::string>{"$"}; }, 30));
-  tmux.sendKeys(veldirBinary() + " FILES.TXT");
+  tmux.sendKeys("'" + veldirBinary() + "' FILES.TXT");
   tmux.sendKeys("Enter");
 
   // Held: the list file full, and the pane showing the scan's last frame (no frame left to
