@@ -8,7 +8,7 @@
 # The line's folders are moved into a scratch folder. A run that lists the board leaves the
 # screen in the log and mails only the lines naming the bases it passed over; a run that fails,
 # and a board folder that is missing, leave a line on standard error, so that cron mails it; the
-# log keeps every run. Needs root, unshare and overlayfs: exits 77 (skipped) without them.
+# log keeps every run.
 #   schedule_test.sh <build dir> <source dir> <cmake> <cpack>
 set -euo pipefail
 
@@ -33,15 +33,18 @@ line=$(cut -d' ' -f6- <<<"$from_page")
 line=${line//\/srv\/bbs/$scratch/bbs}
 line=${line//\/srv\/www/$scratch/www}
 
-# The mount namespace: as root, with unshare and overlayfs (a container may refuse them).
+# The mount namespace: as root, with unshare and overlayfs. Where there is none (not root, or a
+# container that refuses it), the line's own bin folders are pointed into the root instead: the
+# same line and cron's same environment, only the folders' names differ.
 probe=$scratch/probe
 mkdir -p "$probe/lower" "$probe/over"
+namespace=yes
 if [[ $EUID -ne 0 ]] || ! command -v unshare >/dev/null ||
   ! unshare --mount --propagation private -- \
     mount -t overlay overlay -o "lowerdir=$probe/lower:$probe/over" "$probe/over" 2>/dev/null; then
-  [[ $failures -eq 0 ]] || exit 1
-  echo "no mount namespace with overlayfs here (it needs root): the line is not run as cron runs it"
-  exit 77
+  namespace=
+  echo "no mount namespace with overlayfs here: the line's /usr/local/bin and /usr/bin are" \
+    "pointed into each install's root"
 fi
 
 # in_root ROOT COMMAND...: runs the command with ROOT's usr/bin and usr/local/bin (where ROOT has
@@ -62,8 +65,18 @@ in_root() {
 
 # cron_run ROOT: the line as cron runs it; its standard error (the mail) in $scratch/mail.
 cron_run() {
-  (cd "$scratch" && in_root "$1" env -i PATH=/usr/bin:/bin SHELL=/bin/sh HOME="$scratch" \
-    /bin/sh -c "$line" >"$scratch/stdout" 2>"$scratch/mail") || true
+  local root=$1 run=("env" "-i" "PATH=/usr/bin:/bin" "SHELL=/bin/sh" "HOME=$scratch" /bin/sh -c)
+  if [[ -n $namespace ]]; then
+    (cd "$scratch" && in_root "$root" "${run[@]}" "$line" >"$scratch/stdout" 2>"$scratch/mail") ||
+      true
+    return
+  fi
+  local pointed=$line
+  for folder in /usr/local/bin /usr/bin; do
+    [[ -d $root$folder ]] && pointed=${pointed//PATH=\/usr\/local\/bin:\/usr\/bin:/PATH=$root/usr/local/bin:$root/usr/bin:}
+  done
+  [[ $pointed != "$line" || ! -d $root ]] || fail "the line sets no PATH=/usr/local/bin:/usr/bin: to point"
+  (cd "$scratch" && "${run[@]}" "$pointed" >"$scratch/stdout" 2>"$scratch/mail") || true
 }
 
 # check_schedule ROOT WAY WHERE: the line's runs after the install WAY into ROOT, which puts
