@@ -1,8 +1,8 @@
 #include "driver/command_line_notes.h"
 
-#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/short_string.h"
 #include "common/text.h"
@@ -38,13 +38,14 @@ std::string bareWord(std::string_view argument) {
 /// True when a and b differ by one character put in, left out, changed, or two neighbours
 /// swapped.
 bool oneEditApart(std::string_view a, std::string_view b) {
+  if (a == b) return true;
   if (a.size() > b.size()) std::swap(a, b);
   if (b.size() - a.size() > 1) return false;
   std::size_t i = 0;
   while (i < a.size() && a[i] == b[i])
     ++i;
   if (a.size() == b.size()) {
-    if (a.substr(i + 1) == b.substr(i + 1)) return true;  // one changed (or none)
+    if (a.substr(i + 1) == b.substr(i + 1)) return true;  // one changed
     return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
            a.substr(i + 2) == b.substr(i + 2);  // two swapped
   }
