@@ -560,6 +560,15 @@ TEST(ListForms, ATitleChangesNothingInATextListAndALineSaysSo) {
               "veldir: --title changes nothing in a text list; it titles the page of --html and "
               "the document of --json\n");
   }
+  // A slip of its spelling is named as any other, and titles nothing.
+  for (const std::string slip : {"--titel=Board", "--Title=Board"}) {
+    const Outcome page = runBoard(board, {"FILES.HTM", slip, "--html"});
+    EXPECT_EQ(page.errors,
+              "veldir: \"" + slip + "\" changes nothing; did you mean --title=TEXT?\n");
+    const testing::ParsedPage parsed = testing::parsePage(page.list.value_or(""));
+    ASSERT_TRUE(parsed.root) << parsed.error;
+    EXPECT_EQ(parsed.root->find("h1").at(0)->textContent(), "FILES.HTM");
+  }
 }
 
 TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
@@ -583,12 +592,25 @@ TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
        "veldir: give at most one of --utf8, --html and --json (here --utf8 and --html)\n"},
       {{"L.TXT", "--json", "--json"}, 0, "{\"listFile\":\"L.TXT\"", ""},
       {{"L.TXT", "-v", "--html"}, 0, "<!DOCTYPE html>", ""},
-      // Not the options: each is the option "-", which changes nothing.
-      {{"L.TXT", "--HTML"}, 0, textList, ""},
-      {{"L.TXT", "--html=yes"}, 0, textList, ""},
-      {{"L.TXT", "-html"}, 0, textList, ""},
-      // The first argument is the list file, whatever it is.
-      {{"--html"}, 0, textList, ""},
+      // Not the options: each is the option "-" (or "h"), which changes nothing, and is named.
+      {{"L.TXT", "--HTML"},
+       0,
+       textList,
+       "veldir: \"--HTML\" changes nothing; did you mean --html?\n"},
+      {{"L.TXT", "--html=yes"},
+       0,
+       textList,
+       "veldir: \"--html=yes\" changes nothing; did you mean --html?\n"},
+      {{"L.TXT", "-html"},
+       0,
+       textList,
+       "veldir: \"-html\" changes nothing; did you mean --html?\n"},
+      // The first argument is the list file, whatever it is, and a line says so.
+      {{"--html"},
+       0,
+       textList,
+       "veldir: the first argument always names the list file: this command line reads as list "
+       "file \"--html\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());
