@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "driver/command_line.h"
 #include "driver/known_arguments.h"
+#include "driver/list_form_option.h"
 
 namespace veldir {
 
@@ -176,6 +177,9 @@ std::vector<std::string> commandLineNotes(const std::vector<std::string>& argume
     if (std::optional<std::string> note = noteOnLaterArgument(arguments[i]))
       notes.push_back(std::move(*note));
   }
+  // A title given to a text list, which cannot show it.
+  if (std::string note = chooseListForm(arguments).note; !note.empty())
+    notes.push_back(std::move(note));
   return notes;
 }
 

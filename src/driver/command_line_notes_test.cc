@@ -55,6 +55,14 @@ TEST(CommandLineNotes, NameOnlyTheSlips) {
         "veldir: \"-o-\" sets the age to 0: \"-\" is not a number"}},
       // Options that act on any value are never named (-a, -v).
       {{"L.TXT", "-aabz", "-verbose"}, {}},
+      // A title: for the page and the document, a slip in a text list; its misspellings named.
+      {{"L.HTM", "--title=Board", "--html"}, {}},
+      {{"L.JSN", "--json", "--title="}, {}},
+      {{"L.TXT", "--title=Board", "--utf8"},
+       {"veldir: --title changes nothing in a text list; it titles the page of --html and the "
+        "document of --json"}},
+      {{"L.HTM", "--titel=Board", "--html"},
+       {"veldir: \"--titel=Board\" changes nothing; did you mean --title=TEXT?"}},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -48,8 +48,6 @@ Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
     // A command line that asks for two forms is refused before the board is looked at.
     const ListFormChoice form = chooseListForm(arguments);
     if (!form.refusal.empty()) return {kTwoFormsExitCode, std::nullopt, false, form.refusal};
-    // A title given to a text list, which cannot show it, is a slip of its own.
-    if (!form.note.empty()) notes.push_back(form.note);
     readStatusRecord(run, notes);
     listFile = parseCommandLine(run, arguments, form.form, form.title);
     // Start-up is over: what it settled is only read from here on.
