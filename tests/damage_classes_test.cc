@@ -17,6 +17,7 @@
 #include "support/board_folder.h"
 #include "support/list_file_text.h"
 #include "support/list_form_text.h"
+#include "support/list_schema_check.h"
 #include "support/process_setup.h"
 #include "support/run_outcome.h"
 
@@ -574,6 +575,7 @@ TEST_P(DamageClass, EndsTheSameWayInEveryFormOfTheList) {
     if (!text.list) continue;
     if (written) {
       EXPECT_EQ(testing::listFormMismatch(form, *formed.list, *text.list), "");
+      if (form == "--json") testing::expectFollowListSchema({*formed.list});
     } else {
       EXPECT_EQ(*formed.list, *text.list) << form << ": the list from before did not stay";
     }

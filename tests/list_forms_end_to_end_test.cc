@@ -20,6 +20,7 @@
 #include "support/in_process_run.h"
 #include "support/json_value.h"
 #include "support/list_form_text.h"
+#include "support/list_schema_check.h"
 #include "support/memory_board.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
@@ -99,6 +100,7 @@ std::map<std::string, std::string> checkEveryForm(
     EXPECT_EQ(testing::listFormMismatch(form, *formed.list, *text.list), "");
     lists[form] = *formed.list;
   }
+  if (lists.contains("--json")) testing::expectFollowListSchema({lists.at("--json")});
   return lists;
 }
 
@@ -362,6 +364,7 @@ base "Files" file="FILES" noratio
   const testing::ParsedJson later = testing::parseJson(files.readFile("FILES.TXT").value_or(""));
   ASSERT_TRUE(later.value) << later.error;
   EXPECT_EQ(later.value->get("generated")->text, "2026-11-01T01:59:07-04:30");
+  testing::expectFollowListSchema({*files.readFile("FILES.TXT")});
 }
 
 /// A board whose named directory files are replaced by the next ones after the counting pass
@@ -445,6 +448,7 @@ TEST(ListForms, APageOfABoardThatChangesBetweenThePassesShowsWhatWasListed) {
   ASSERT_TRUE(document.value) << document.error;
   EXPECT_EQ(document.value->get("countedEntries")->integer(), 3);
   EXPECT_EQ(document.value->get("entryCount")->integer(), 5);
+  testing::expectFollowListSchema({lists["--json"]});
 }
 
 TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
@@ -492,6 +496,7 @@ TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
     } else {
       ASSERT_TRUE(list);
       EXPECT_EQ(list->substr(0, c.listStart->size()), *c.listStart);
+      if (c.arguments.back() == "--json") testing::expectFollowListSchema({*list});
     }
   }
 }
