@@ -38,7 +38,7 @@ failed=0
 # runs a second apart write it otherwise alike (its first "generated" line: a prefile's line
 # in it cannot start so, its quotes being escaped).
 file_sum() {
-  if [[ $(head -c 23 -- "$1") == '{"schema":"veldir-list/' ]]; then
+  if [[ $(head -c 23 -- "$1" | tr -d '\0') == '{"schema":"veldir-list/' ]]; then
     LC_ALL=C sed -E '0,/^"generated":/s/^"generated":"[^"]*",$/"generated":"",/' -- "$1" | sha256sum |
       cut -d' ' -f1
   else
