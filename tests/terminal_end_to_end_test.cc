@@ -5,6 +5,7 @@
 // veldir left) and finally writes a marker, whose colours show the terminal's pen after the run.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -515,6 +516,44 @@ TEST(InterruptOnTerminal, WhileAPrefileBlocksShowsCaretCOnce) {
   EXPECT_EQ(rowsOf(run.screen), std::vector<std::string>{"^C"});
   EXPECT_EQ(run.cursor, "2 1");
   expectMarkerInPlainColours(run, 2);
+}
+
+// SIGINT sent from outside while the terminal holds the output (Ctrl-S): the frame being written
+// waits for the terminal, and the run must still end at once, as a typed Ctrl-C (which lets the
+// output go on) ends it: "^C", 255, the old list as it was.
+TEST(InterruptOnTerminal, FromOutsideWhileTheOutputIsHeldEndsTheRunAtOnce) {
+  SKIP_WITHOUT_TMUX();
+  BoardFolder board(slowBoard(100000));
+  const std::string oldList = "last night's list\r\n";
+  {
+    std::FILE* list = std::fopen(board.path("FILES.TXT").c_str(), "wb");
+    ASSERT_NE(list, nullptr);
+    std::fputs(oldList.c_str(), list);
+    std::fclose(list);
+  }
+  bool endedAtOnce = false;
+  const TerminalRun run = runInTmux(board.path(), {"FILES.TXT"}, 80, 25, [&](TmuxSession& tmux) {
+    const std::regex numbered("File number \u2500\u2500\u2500> [1-9][0-9]*");
+    waitUntil(
+        [&] {
+          const auto rows = rowsOf(tmux.capture());
+          return rows.size() >= 10 && std::regex_match(rows[9], numbered);
+        },
+        60);
+    const std::optional<pid_t> veldir = testing::processHolding(board.path("data/uploads.dat"));
+    ASSERT_TRUE(veldir.has_value());
+    tmux.sendKeys("C-s");
+    // Frames go out about 30 times a second: soon one waits for the terminal, and the run with it.
+    ASSERT_TRUE(testing::waitUntilWaiting(*veldir, 10));
+    ASSERT_EQ(kill(*veldir, SIGINT), 0);
+    endedAtOnce = testing::waitUntilEnded(*veldir, 3);
+    tmux.sendKeys("C-q");  // for the wrapper's marker, whatever happened
+  });
+  EXPECT_TRUE(endedAtOnce) << "veldir waited for the terminal to take its output again";
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_NE(run.screen.find("^C"), std::string::npos) << run.screen;
+  EXPECT_EQ(board.files().at("FILES.TXT"), oldList);
+  EXPECT_EQ(board.changedFiles("FILES.TXT"), std::vector<std::string>{});
 }
 
 /// The local modes (c_lflag) of a terminal device; 0 when it cannot be read.

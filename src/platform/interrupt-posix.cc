@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <atomic>
+
 #include "platform/fatal_signal.h"
 #include "platform/interrupt.h"
 
@@ -7,9 +9,12 @@ namespace veldir {
 
 namespace {
 volatile sig_atomic_t interruptFlag = 0;
+/// What the handler calls after setting the flag (SignalInterrupt::setRequestHook).
+std::atomic<void (*)() noexcept> requestHook{nullptr};
 
 extern "C" void onInterrupt(int) {
   interruptFlag = 1;
+  if (const auto hook = requestHook.load()) hook();
 }
 }  // namespace
 
@@ -19,6 +24,10 @@ bool SignalInterrupt::requested() const {
 
 void SignalInterrupt::clear() {
   interruptFlag = 0;
+}
+
+void SignalInterrupt::setRequestHook(void (*hook)() noexcept) {
+  requestHook.store(hook);
 }
 
 void SignalInterrupt::install() {
