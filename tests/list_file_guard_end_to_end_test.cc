@@ -4,10 +4,8 @@
 // file that could never be put in place (a kernel file, a mount point, an append-only file),
 // which is refused before anything is listed. Through the binary.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "support/board_folder.h"
+#include "support/inode_flags.h"
 #include "support/program_process.h"
 
 namespace veldir {
@@ -279,19 +278,6 @@ bool mayUnshare(const std::string& options) {
          runProcess("/bin/sh", {"-c", "exec unshare " + options + " true"}, "/").exitCode == 0;
 }
 
-/// Sets or clears inode flags (chattr) of a file; false where the file system or the user may
-/// not.
-bool changeFileFlags(const std::string& path, int flag, bool on) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool changed = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? flags | flag : flags & ~flag;
-  changed = changed && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  close(fd);
-  return changed;
-}
-
 TEST(ListFileGuard, RefusesAtOnceAListThatCouldNeverBePutInPlace) {
   const std::string kBoard =
       "status path=\"data/\"\n"
@@ -379,12 +365,12 @@ TEST(ListFileGuard, RefusesAtOnceAnAppendOnlyOrImmutableList) {
     BoardFolder board(kBoard);
     board.writeFile("FILES.TXT", kOldList);
     const auto before = board.files();
-    if (!changeFileFlags(board.path("FILES.TXT"), c.flag, true)) {
+    if (!testing::changeInodeFlag(board.path("FILES.TXT"), c.flag, true)) {
       std::printf("skipped: %s (the file system or the user may not set it here)\n", c.what);
       continue;
     }
     const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
-    changeFileFlags(board.path("FILES.TXT"), c.flag, false);
+    testing::changeInodeFlag(board.path("FILES.TXT"), c.flag, false);
     EXPECT_EQ(result.exitCode, 1) << c.what;
     EXPECT_NE(result.output.find("** Unable to open output file \"FILES.TXT\"\n"),
               std::string::npos)

@@ -3,28 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "support/inode_flags.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
-
-/// Sets or clears an inode flag (chattr) of a file; false where the file system or the user may
-/// not.
-bool changeFlag(const std::string& path, int flag, bool on) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool changed = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = on ? flags | flag : flags & ~flag;
-  changed = changed && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  close(fd);
-  return changed;
-}
 
 TEST(UnreplaceableList, IsJudgedOnTheFileTheNameFinallyOpens) {
   ScratchDirectory scratch;
@@ -62,11 +49,11 @@ TEST(UnreplaceableList, AnAppendOnlyOrImmutableFileByItsOwnFlags) {
     ScratchDirectory scratch;
     scratch.writeFile("FILES.TXT", "last night's list\r\n");
     const std::string list = scratch.path("FILES.TXT");
-    if (!changeFlag(list, flag, true)) {
+    if (!testing::changeInodeFlag(list, flag, true)) {
       GTEST_SKIP() << "the file system or the user may not set inode flags here";
     }
     const Unreplaceable flagged = unreplaceableListFile(list);
-    changeFlag(list, flag, false);
+    testing::changeInodeFlag(list, flag, false);
     EXPECT_EQ(flagged, Unreplaceable::kAppendOnlyOrImmutable) << flag;
     EXPECT_EQ(unreplaceableListFile(list), Unreplaceable::kNo) << flag;
   }
