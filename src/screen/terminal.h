@@ -35,7 +35,7 @@ class Terminal {
 /// The program entry, when isTerminal(1) (installFatalSignalHandlers already called):
 ///   PosixTerminal terminal(1);
 ///   installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
-///   FdSink out(1);
+///   TerminalSink out(1, interrupt);        // never waits on the terminal past the interrupt
 ///   TerminalOutput output(out, terminal);   // quiets the echo
 ///   ThreadAlarm alarm([&output] { output.drawHeldFrame(); });
 ///   output.useAlarm(alarm);                 // frames held back still show
