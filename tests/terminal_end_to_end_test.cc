@@ -619,11 +619,17 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   // Ctrl-Z: the shell's job line on the row below the screen, in the terminal's own colours,
   // and its echo back.
   tmux.sendKeys("C-z");
+  // The job line names the binary, so it takes a second row where its name is long: the
+  // prompt follows it.
   std::vector<std::string> stopped;
+  std::size_t promptRow = 0;
   ASSERT_TRUE(waitUntil(
       [&] {
         stopped = rowsOf(tmux.capture());
-        return stopped.size() >= 13 && stopped[12] == "$";
+        for (std::size_t r = 12; r < stopped.size() && r < 14; ++r) {
+          if (stopped[r] == "$") promptRow = r;
+        }
+        return promptRow != 0;
       },
       30))
       << tmux.capture();
@@ -631,8 +637,8 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   EXPECT_TRUE(stopped[11].starts_with("[1] + Stopped")) << stopped[11];
   EXPECT_EQ(localModesOf(device) & kEchoes, kEchoes);
   const auto cells = parseAttributed(tmux.capture(true));
-  ASSERT_GE(cells.size(), 13u);
-  for (std::size_t r = 11; r < 13; ++r) {
+  ASSERT_GT(cells.size(), promptRow);
+  for (std::size_t r = 11; r <= promptRow; ++r) {
     for (const PaneCell& cell : cells[r]) {
       EXPECT_EQ(cell.foreground, -1) << "row " << r + 1 << " " << cell.character;
       EXPECT_EQ(cell.background, -1) << "row " << r + 1 << " " << cell.character;
