@@ -83,8 +83,8 @@ int runFromCommandLine(int argc, char** argv) {
   if (isTerminal(1) && !settings.plainTerminal) {
     // The screen drawn live; a signal that ends or stops the run puts the terminal back first.
     // The alarm shows a frame that came too soon after the last one, should no other follow,
-    // and the whole frame after a stop or a resize.
-    // Its writes never wait on the terminal past an interrupt.
+    // and the whole frame after a stop or a resize. Its writes never wait on the terminal past
+    // an interrupt.
     PosixTerminal terminal(1);
     installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
     TerminalSink terminalOutput(1, interrupt);

@@ -173,7 +173,7 @@ int TerminalOutput::draw(const Frame& next, std::int64_t now) {
   }
   frames_.pacer.drawn(now);
   waitingForAlarm_.store(false, std::memory_order_relaxed);
-  int result = sink_.write(out);
+  int result = out.empty() ? 0 : sink_.write(out);
   out.clear();
   frames_.leftOut = result == kBytesLeftOut;
   if (frames_.leftOut) result = 0;  // a frame the terminal did not take: the next is drawn whole
