@@ -10,6 +10,8 @@ namespace veldir {
 namespace {
 
 std::atomic<bool> interruptFlag{false};
+/// What the event handler calls after setting the flag (SignalInterrupt::setRequestHook).
+std::atomic<void (*)() noexcept> requestHook{nullptr};
 
 /// The console's events, on a thread of their own: Ctrl-C and Ctrl-Break only ask the run to
 /// end; closing the window (or logging off, or shutting down) runs the cleanups, and the
@@ -19,6 +21,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
       interruptFlag.store(true);
+      if (const auto hook = requestHook.load()) hook();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
@@ -38,6 +41,10 @@ bool SignalInterrupt::requested() const {
 
 void SignalInterrupt::clear() {
   interruptFlag.store(false);
+}
+
+void SignalInterrupt::setRequestHook(void (*hook)() noexcept) {
+  requestHook.store(hook);
 }
 
 void SignalInterrupt::install() {

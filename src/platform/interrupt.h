@@ -40,6 +40,11 @@ class SignalInterrupt final : public Interrupt {
   /// Installs the SIGINT handler without SA_RESTART, so a blocked read or open returns; a SIGINT
   /// found ignored stays ignored.
   void install();
+  /// Has the interrupt's handler (SIGINT's; the console's Ctrl-C and Ctrl-Break on Windows) call
+  /// hook each time, right after it sets the flag; hook must be async-signal-safe. The terminal
+  /// sets one (installTerminalSignalHandlers), so that output held with Ctrl-S goes on, as it
+  /// does for a Ctrl-C typed there. Null for none.
+  static void setRequestHook(void (*hook)() noexcept);
   bool requested() const override;
   void clear() override;
 };
