@@ -2,13 +2,16 @@
 
 #include "platform/fatal_signal.h"
 #include "platform/interrupt.h"
+#include "platform/list_file_commit.h"
 
 namespace veldir {
 
 namespace {
 volatile sig_atomic_t interruptFlag = 0;
 
-extern "C" void onInterrupt(int) {
+extern "C" void onInterrupt(int signalNumber) {
+  // Once the new list is in place there is nothing left to interrupt: the run finishes.
+  if (holdOverSignal(signalNumber)) return;
   interruptFlag = 1;
 }
 }  // namespace

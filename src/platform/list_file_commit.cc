@@ -1,0 +1,38 @@
+#include "platform/list_file_commit.h"
+
+#include <atomic>
+
+namespace veldir {
+
+namespace {
+
+std::atomic<bool> listInPlace{false};
+/// The first signal held over once the list was in place; 0 for none.
+std::atomic<int> lateSignal{0};
+
+static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
+
+}  // namespace
+
+void markListFileInPlace() noexcept {
+  listInPlace.store(true);
+}
+
+bool holdOverSignal(int signalNumber) noexcept {
+  if (!listInPlace.load()) return false;
+  int none = 0;
+  lateSignal.compare_exchange_strong(none, signalNumber);
+  return true;
+}
+
+ListFileCommit listFileCommitOfProcess() {
+  ListFileCommit commit;
+  commit.inPlace = listInPlace.load();
+  if (const int signalNumber = lateSignal.load(); signalNumber != 0) {
+    commit.lateSignal = heldOverSignalName(signalNumber);
+  }
+  return commit;
+}
+
+}  // namespace veldir
