@@ -4,17 +4,24 @@
 // replacement and delivered once the new list is in place ends nothing: the run ends 0, the
 // new list whole, one line on standard error naming the signal. A failure before that leaves
 // the old list byte for byte with a failure's code (or the signal's); a failure after it keeps
-// its code and says the new list is in place.
+// its code and says the new list is in place. Runs that copy over one list take turns, and a run
+// waiting for its turn can still be ended.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/board_folder.h"
+#include "support/process_setup.h"
+#include "support/process_state.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
 
@@ -144,6 +151,64 @@ TEST_P(InjectedAtTheCommit, LeavesTheListTheExitCodeSays) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, InjectedAtTheCommit, ::testing::ValuesIn(kCases),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+/// True when the process's main thread waits in flock, as /proc shows it.
+bool waitingForALock(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  in >> number;
+  return in && number == SYS_flock;
+}
+
+/// What happens to a run that waits for its turn on a hard-linked list another holds: a signal
+/// sent to it then (0: none, the other's turn ends instead).
+class WaitingForItsTurn : public ::testing::TestWithParam<int> {};
+
+TEST_P(WaitingForItsTurn, CanStillBeEnded) {
+  const int signalNumber = GetParam();
+  BoardFolder board(kBoard);
+  ScratchDirectory staging;
+  const std::string old = oldList();
+  board.writeFile("FILES.TXT", old);
+  ASSERT_EQ(link(board.path("FILES.TXT").c_str(), board.path("PUBLISHED.TXT").c_str()), 0);
+  // The turn of a peer that has stopped in the middle of its copy.
+  const int peer = open(board.path("FILES.TXT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(peer, 0);
+  ASSERT_EQ(flock(peer, LOCK_EX), 0);
+  bool waited = false;
+  testing::ProcessSetup setup;
+  setup.timeoutSeconds = 20;
+  setup.environment = {"TMPDIR=" + staging.path()};
+  setup.whileRunning = [&](pid_t child) {
+    waited = testing::waitUntil([&] { return waitingForALock(child); }, 10);
+    if (signalNumber != 0) {
+      kill(child, signalNumber);
+      testing::waitUntilEnded(child, 10);
+    }
+    close(peer);
+  };
+  const auto result =
+      testing::runProcessWith(setup, testing::veldirBinary(), {"FILES.TXT"}, board.path());
+  ASSERT_TRUE(waited) << "the run did not wait for its turn";
+  if (signalNumber == 0) {
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(board.readFile("FILES.TXT"), cleanList());
+  } else {
+    // The interrupt ends a run with 255, any other signal by that signal.
+    EXPECT_EQ(result.signal, signalNumber == SIGINT ? 0 : signalNumber);
+    if (signalNumber == SIGINT) {
+      EXPECT_EQ(result.exitCode, 255);
+    }
+    EXPECT_EQ(board.readFile("FILES.TXT"), old);
+  }
+  EXPECT_EQ(board.readFile("PUBLISHED.TXT"), board.readFile("FILES.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WaitingForItsTurn, ::testing::Values(0, SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& tested) {
+                           return tested.param == 0 ? std::string("none")
+                                                    : std::string(sigabbrev_np(tested.param));
+                         });
 
 }  // namespace
 }  // namespace veldir
