@@ -3,8 +3,14 @@
 #include <string>
 
 #include "platform/list_file_commit.h"
+#include "platform/windows_list_files.h"
 
 namespace veldir {
+
+std::mutex& consoleEventsHeld() {
+  static std::mutex held;
+  return held;
+}
 
 std::string heldOverSignalName(int event) {
   switch (event) {

@@ -15,6 +15,11 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 }  // namespace
 
+void startListFileCommit() noexcept {
+  listInPlace.store(false);
+  lateSignal.store(0);
+}
+
 void markListFileInPlace() noexcept {
   listInPlace.store(true);
 }

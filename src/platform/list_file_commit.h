@@ -19,6 +19,10 @@ struct ListFileCommit {
   std::string lateSignal;
 };
 
+/// Starts afresh for a list file being opened: nothing of it is in place yet, and no signal
+/// has been held over (a process may run more than once, as tests do).
+void startListFileCommit() noexcept;
+
 /// Notes that the new list is in place. Called with every signal held, right after the rename
 /// or the copy that puts it there.
 void markListFileInPlace() noexcept;

@@ -220,6 +220,7 @@ void removeUnfinishedListFile() noexcept {
 
 std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
                                              const Interrupt& interrupt) {
+  startListFileCommit();
   if (path.empty() || path.back() == '/') return openInPlace(path, error, interrupt);
   const std::optional<std::string> target = followListFileLinks("", path, error);
   if (!target) return nullptr;
