@@ -12,7 +12,10 @@ set -u
 build=$(cd "$1" && pwd)
 rounds=${2:-40}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/veldir-soak.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# Only this shell removes it: a run's subshell that a signal ends before it has started veldir
+# runs the EXIT trap too.
+main_shell=$BASHPID
+trap '[ "$BASHPID" = "$main_shell" ] && rm -rf "$scratch"' EXIT
 failures=0
 fail() {
   echo "FAILED: $*"
