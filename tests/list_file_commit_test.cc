@@ -14,6 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -111,6 +112,13 @@ std::string cleanList() {
   return folder.readFile("FILES.TXT");
 }
 
+/// The sanitizers' settings for a program run under strace: the leak check cannot work under
+/// ptrace, so it is left out (the runs without strace keep it).
+std::string sanitizerSettingsUnderTrace() {
+  const char* settings = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(settings != nullptr ? settings : "") + ":detect_leaks=0";
+}
+
 class InjectedAtTheCommit : public ::testing::TestWithParam<InjectedCase> {};
 
 TEST_P(InjectedAtTheCommit, LeavesTheListTheExitCodeSays) {
@@ -125,7 +133,7 @@ TEST_P(InjectedAtTheCommit, LeavesTheListTheExitCodeSays) {
   }
   const auto result = testing::runProcess(
       "/usr/bin/env",
-      {"TMPDIR=" + staging.path(), "strace", "-o", "/dev/null", "-e",
+      {"TMPDIR=" + staging.path(), sanitizerSettingsUnderTrace(), "strace", "-o", "/dev/null", "-e",
        "trace=rename,renameat,renameat2,fsync,fallocate,ftruncate,pwrite64", "-e",
        std::string("inject=") + c.inject, testing::veldirBinary(), "FILES.TXT"},
       board.path());
