@@ -35,8 +35,8 @@ bool holdOverSignal(int signalNumber) noexcept;
 /// What has been noted so far in this process.
 ListFileCommit listFileCommitOfProcess();
 
-/// The name of a held-over signal, as the report names it (list_file_commit-posix.cc,
-/// list_file_commit-win32.cc).
+/// The name of a held-over signal, as the report names it. (Each system's half,
+/// list_file_commit-posix.cc and list_file_commit-win32.cc, holds the state above.)
 std::string heldOverSignalName(int signalNumber);
 
 }  // namespace veldir
