@@ -83,8 +83,7 @@ const InjectedCase kCases[] = {
     // The temporary file's flush is the first, the folder's the second.
     {"folderFlushFails", Path::kRename, "fsync:error=EIO:when=2", 5, 0, Left::kNew, kInPlace},
     {"termAtTheReservation", Path::kInPlace, "fallocate:signal=TERM", 0, 0, Left::kNew, kLateTerm},
-    {"termAtTheCutToLength", Path::kInPlace, "ftruncate:signal=TERM", 0, 0, Left::kNew,
-     kLateTerm},
+    {"termAtTheCutToLength", Path::kInPlace, "ftruncate:signal=TERM", 0, 0, Left::kNew, kLateTerm},
     {"intInTheCopy", Path::kInPlace, "pwrite64:signal=INT:when=2", 0, 0, Left::kNew,
      "veldir: SIGINT came after the new list was in place"},
     // The list's flush fails once every piece is written: they are put back.

@@ -2,8 +2,9 @@
 # A hard-linked list file on a nearly full ext2 file system (which has no fallocate), copied over
 # in place by the built veldir: a new list that does not fit fails with 101 and leaves the old
 # list byte for byte on both links; once there is room, the new list stands whole on both; a
-# shorter new list ends where it ends. Runs as root in a private mount namespace, on a loop
-# device that the mount releases when it goes (or when the namespace does).
+# shorter new list ends where it ends; the same list again is dated now. Runs as root in a
+# private mount namespace, on a loop device that the mount releases when it goes (or when the
+# namespace does).
 # usage: list_file_full_disk_test.sh BUILD_FOLDER
 set -u
 build=$(cd "$1" && pwd)
@@ -82,6 +83,15 @@ list small
 code=$?
 check "a shorter list ends 0 (got $code)" test "$code" = 0
 check "the shorter list ends where it ends" cmp -s "$scratch/small/FILES.TXT" "$disk/FILES.TXT"
+
+# The same list again: nothing of it differs, so nothing is rewritten, yet it is dated now, as a
+# list put in place by a rename is.
+touch -d 2000-01-01 "$disk/FILES.TXT"
+list small
+code=$?
+check "the same list again ends 0 (got $code)" test "$code" = 0
+check "the same list stands" cmp -s "$scratch/small/FILES.TXT" "$disk/PUBLISHED.TXT"
+check "and is dated now" test "$(stat -c %Y "$disk/PUBLISHED.TXT")" -gt $(($(date +%s) - 600))
 
 [ "$failures" = 0 ] && echo "passed" && exit 0
 exit 1

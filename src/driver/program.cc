@@ -134,8 +134,8 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
       errors.write(errorLine(line));
   }
   // Once the new list is in place a signal ends nothing, and a failure after that says so.
-  for (const std::string& line : commitLines(platform.files.listFileCommit(), exitCode,
-                                             listFileName)) {
+  for (const std::string& line :
+       commitLines(platform.files.listFileCommit(), exitCode, listFileName)) {
     errors.write(errorLine(line));
   }
   return exitCode;

@@ -9,7 +9,8 @@ namespace veldir {
 
 namespace {
 
-/// Whether the new list is in place: the signal handlers read it (lock-free atomics, so async-signal-safe).
+/// Whether the new list is in place: the signal handlers read it (lock-free atomics, so
+/// async-signal-safe).
 std::atomic<bool> listInPlace{false};
 /// The first signal held over once it was; 0 for none.
 std::atomic<int> lateSignal{0};

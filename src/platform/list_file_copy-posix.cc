@@ -176,6 +176,11 @@ int copyListOver(int from, int to, bool readable) {
     if (readable) result = kept.keepFrom(to, newSize, oldSize, old);
     if (result == kFileOk && ::ftruncate(to, newSize) != 0) result = errno;
   }
+  // Written today, as a list put in place by a rename is, however little of it differed.
+  if (result == kFileOk) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    if (::futimens(to, times) != 0 && errno != EPERM && errno != EACCES) result = errno;
+  }
   if (result == kFileOk) result = syncToDisk(to);
   if (result != kFileOk) kept.putBack(to, oldSize, old);
   return result;

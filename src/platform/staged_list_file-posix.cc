@@ -193,7 +193,9 @@ std::unique_ptr<File> openStagedListFile(const std::string& target, const struct
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     list = openDescriptor(target, O_RDWR | kFlags, error, interrupt);
     readable = list >= 0;
-    if (list < 0 && error == EACCES) list = openDescriptor(target, O_WRONLY | kFlags, error, interrupt);
+    if (list < 0 && error == EACCES) {
+      list = openDescriptor(target, O_WRONLY | kFlags, error, interrupt);
+    }
     if (list < 0) return nullptr;
     struct stat st {};
     if (::fstat(list, &st) != 0 || st.st_dev != old->st_dev || st.st_ino != old->st_ino) {
