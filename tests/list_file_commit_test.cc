@@ -36,7 +36,11 @@ status path="data/"
 base "General" file="GENERAL"
   entry "ONE.ZIP" "first" blocks=8
   entry "TWO.ZIP" "second" blocks=16
+base "Shelf" file="SHELF" nodir
 )";
+
+/// The line a complete run writes to standard error for the base it passed over.
+constexpr char kPassedOver[] = "veldir: base #1 \"Shelf\" passed over";
 
 /// An old list longer than the new one, so that the copy over it cuts it to length.
 std::string oldList() {
@@ -150,9 +154,11 @@ TEST_P(InjectedAtTheCommit, LeavesTheListTheExitCodeSays) {
   } else {
     EXPECT_EQ(result.errors.find("new list"), std::string::npos) << result.errors;
   }
-  // The run's screen went out whole: the final frame comes after a signal held over.
+  // A run that ends 0 finished as any run does: its final frame, then the bases passed over,
+  // though a signal came.
   if (c.exitCode == 0) {
     EXPECT_NE(result.output.find("Percent done"), std::string::npos) << result.output;
+    EXPECT_NE(result.errors.find(kPassedOver), std::string::npos) << result.errors;
   }
 }
 
