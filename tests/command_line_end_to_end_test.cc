@@ -86,9 +86,16 @@ TEST(Help, AloneAnswersWithTheUsageScreenAndTheNotesAndCreatesNothing) {
               std::string::npos)
         << asked;
     EXPECT_NE(result.output.find("       Notes on this veldir:\n"
-                                 "         -u, -n and -r are accepted and change nothing.\n"),
+                                 "         The list file comes first, then prefiles and options"),
               std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("Without options the caller has SL 50, DSL 50, age 20"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("         -u, -n and -r are accepted and change nothing.\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("       Exit codes:\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("         VELDIR_READ_ONLY=1     read permission is enough"),
               std::string::npos)
         << asked;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The demo: writes the board of tools/demo_board.txt into demo/ at the top of the repository,
-# runs veldir there with a header prefile, and shows the list file it wrote.
-# Usage: tools/demo.sh [BUILD_DIR]   (`make demo` passes its build folder)
+# The demo: writes the board of tools/demo_board.txt into demo/ at the top of the repository
+# (or DEMO_DIR), runs veldir there with a header prefile, and shows the screen, the bases it
+# passed over and the list file it wrote.
+# Usage: tools/demo.sh [BUILD_DIR [DEMO_DIR]]   (`make demo` passes its build folder)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-demo="$root/demo"
+demo=${2:-$root/demo}
 
 rm -rf "$demo"
 mkdir -p "$demo"
@@ -29,8 +30,12 @@ fi
 
 cd "$demo"
 set +e
-"$build/veldir" FILES.TXT header.txt | cat
-status=${PIPESTATUS[0]}
+# The screen as a pipe or a log receives it (TERM=dumb: the transcript, not the live screen),
+# written straight to the terminal, so that the lines naming the bases passed over, which veldir
+# writes to standard error once the screen is done, come after it. (Through "| cat" they raced
+# the pipe and came out above the banner.)
+TERM=dumb "$build/veldir" FILES.TXT header.txt
+status=$?
 set -e
 echo
 echo "veldir exited with code $status"

@@ -15,6 +15,8 @@ set VELDIR=C:\veldir\veldir.exe
 if not exist "%BOARD%\" exit /b 1
 cd /d "%BOARD%"
 echo ---- %DATE% %TIME% >>veldir.log
+rem The list file, then the prefiles and options. For a web page, name the list FILES.HTM and
+rem add --html after them (--utf8 for UTF-8 text, --json for a JSON document, likewise):
 "%VELDIR%" FILES.TXT HEADER.TXT >>veldir.log 2>&1
 set CODE=%ERRORLEVEL%
 echo veldir exited with code %CODE% >>veldir.log

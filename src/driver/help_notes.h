@@ -5,7 +5,8 @@
 namespace veldir {
 
 /// Writes what --help adds below the usage screen, in plain text: what the usage screen does not
-/// say of this program (the options that change nothing, the full paths that are prefiles), the
+/// say of this program (the list file first, several prefiles, the caller without options, the
+/// options that change nothing, the full paths that are prefiles), the exit codes, the
 /// environment variables it reads, and where to look when a base or a file is missing.
 void writeHelpNotes(Console& console);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/help_notes_expected.h"
 #include "driver/version.h"
 #include "support/in_process_run.h"
 #include "support/memory_board.h"
@@ -14,6 +15,7 @@ namespace veldir {
 namespace {
 
 using testing::InProcessRun;
+using testing::kExpectedHelpNotes;
 using testing::MemoryBoard;
 using testing::MemoryFileSystem;
 using testing::rowText;
@@ -96,27 +98,20 @@ TEST(Program, NoArgumentShowsTheUsageScreen) {
   EXPECT_EQ(screen.cell(1, 20).attribute, 11);
 }
 
-// What --help adds below the usage screen.
-const std::string kHelpNotes =
-    "\n"
-    "       Notes on this veldir:\n"
-    "         -u, -n and -r are accepted and change nothing.\n"
-    "         After the list file, an argument led by \"/\" holding another \"/\" is a\n"
-    "         prefile (/srv/bbs/header.txt); /s30, /V and /a! are options.\n"
-    "         A visible base passed over (its directory file missing, not a regular\n"
-    "         file, or not to be read or written) is named on standard error.\n"
-    "\n"
-    "       Environment:\n"
-    "         VELDIR_DRIVE_C=folder  the folder that stands for drive C: in names\n"
-    "                                of the board's data (A to Z alike)\n"
-    "         VELDIR_READ_ONLY=1     read permission is enough for the board's files\n"
-    "                                (a board on a read-only mount, a backup)\n"
-    "         NO_COLOR=1             the screen drawn without colour\n"
-    "         TERM=dumb              the screen written as through a pipe\n"
-    "\n"
-    "       Why is a base or a file missing? Run veldir-explain in the board's\n"
-    "       folder with the same arguments. The manual: man veldir (on Windows,\n"
-    "       veldir-manual.txt).\n";
+// The help fits the 80-column screen: no line reaches the last column, where the line end after
+// it would add an empty row, and none is an empty row made so.
+TEST(Program, HelpFitsTheScreenWidth) {
+  MemoryFileSystem folder;
+  InProcessRun help;
+  ASSERT_EQ(help.run({"--help"}, folder), 0);
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.transcript().find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string line = help.transcript().substr(start, end - start);
+    EXPECT_LE(line.size(), 79u) << line;
+  }
+  EXPECT_EQ(help.transcript().find("\n\n\n"), std::string::npos);
+}
 
 TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
   // An empty folder: no status.dat to read, nothing to create. "/?" is the DOS way to ask.
@@ -124,7 +119,7 @@ TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
   for (const std::string asked : {"--help", "/?"}) {
     InProcessRun help;
     EXPECT_EQ(help.run({asked}, folder), 0) << asked;
-    EXPECT_EQ(help.transcript(), kUsageTranscript + kHelpNotes + kListFormHelp) << asked;
+    EXPECT_EQ(help.transcript(), kUsageTranscript + kExpectedHelpNotes + kListFormHelp) << asked;
     EXPECT_EQ(help.errors(), "") << asked;
   }
   InProcessRun version;

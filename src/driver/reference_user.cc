@@ -7,9 +7,6 @@
 namespace veldir {
 
 namespace {
-constexpr std::int16_t kStartupAge = 20;
-constexpr std::uint8_t kStartupLevel = 50;
-
 void setAge(Run& run, std::int16_t age) {
   run.referenceUser.birthDate = birthDateForAge(age, run.platform.clock);
   run.referenceUser.givenAge = age;
@@ -31,9 +28,9 @@ void buildReferenceUser(Run& run) {
   user.dsl = kStartupLevel;
   user.letterFlags = {};
   setAge(run, kStartupAge);
-  user.sex = 'M';
+  user.sex = kStartupSex;
   user.points = 0;
-  run.caller.connectionSpeed = ShortString<6>("2400");
+  run.caller.connectionSpeed = ShortString<6>(kStartupSpeed);
   run.caller.addedTime1 = 0;
   run.caller.addedTime2 = 0;
   run.caller.usedTime = 0;

@@ -9,6 +9,13 @@
 
 namespace veldir {
 
+/// The reference caller start-up builds, before any option: SL and DSL, age, sex and the
+/// connection's speed (no AR or letter flags, no points). --help names them from here.
+inline constexpr std::uint8_t kStartupLevel = 50;
+inline constexpr std::int16_t kStartupAge = 20;
+inline constexpr char kStartupSex = 'M';
+inline constexpr std::string_view kStartupSpeed = "2400";
+
 /// The birth date mm/dd/yy of someone of the given age today: today's month and day, and the
 /// two-digit year of today minus the age (a negative one-digit year keeps its minus sign).
 ShortString<8> birthDateForAge(std::int16_t age, const Clock& clock);

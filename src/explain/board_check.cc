@@ -10,6 +10,7 @@
 #include "driver/end_report.h"
 #include "driver/reference_user.h"
 #include "driver/status_file.h"
+#include "explain/shown_names.h"
 #include "files/record_file.h"
 #include "listing/base_list.h"
 #include "listing/call_sites.h"
@@ -29,23 +30,6 @@ namespace {
 /// the machine's drive.
 bool isDriveRoot(NameRule rule) {
   return rule == NameRule::kDriveVariable || rule == NameRule::kMachineDrive;
-}
-
-/// The folder a name's resolved components lead to, as the resolver joins them.
-std::string resolvedFolder(const std::string& formed, const NameResolution& resolution) {
-  std::string folder;
-  const bool driveRoot =
-      !resolution.components.empty() && isDriveRoot(resolution.components.front().rule);
-  if (!driveRoot && !formed.empty() && isBoardSeparator(formed.front())) folder.push_back('/');
-  for (const ComponentResolution& component : resolution.components) {
-    if (isDriveRoot(component.rule)) {
-      folder = component.entry;
-      continue;
-    }
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    folder += component.entry;
-  }
-  return folder;
 }
 
 /// The remedy for a record file that may be read but not written.
@@ -228,6 +212,21 @@ std::unique_ptr<RecordFile> openScanFile(Run& run, const std::string& formed,
   return opened;
 }
 
+/// Where a directory file's header counts fewer entries than the file holds after it: that
+/// veldir lists only as many as the header counts. Empty otherwise.
+std::string headerCountHint(const BaseExplanation& base) {
+  if (base.entriesHeld <= base.entries) return {};
+  const auto entries = [](std::int64_t count) {
+    return std::to_string(count) + (count == 1 ? " entry" : " entries");
+  };
+  std::string counts = "the header counts " + entries(base.storedCount);
+  if (base.storedCount < 0) counts += " (read as 0)";
+  return counts + " but the file holds " + entries(base.entriesHeld) + " after it: veldir lists " +
+         (base.entries == 0 ? std::string("none of them")
+                            : "only the first " + std::to_string(base.entries)) +
+         ", as the header says";
+}
+
 /// A visible base's directory file, from what explainBase's open, count and close met.
 BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCheck& check) {
   const bool openFailed = base.directory == DirectoryState::kCannotOpen ||
@@ -237,8 +236,11 @@ BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCh
   file.base = base.number;
   switch (base.directory) {
     case DirectoryState::kNotOpened:
+      file.count = base.entries;
+      break;
     case DirectoryState::kOpened:
       file.count = base.entries;
+      file.hint = headerCountHint(base);
       break;
     case DirectoryState::kCannotOpen:
       file.passedOver = true;
@@ -334,6 +336,7 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
     check.error = listing->code();
     return check;
   }
+  if (check.resolution) check.resolvedName = shownResolvedName(formed, *check.resolution);
   if (openError == kFileOk) return check;
   if (!check.resolution) {
     check.verdict = FileVerdict::kMissing;
@@ -347,7 +350,8 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
       if (resolution.miss != NameMiss::kNone) {
         check.verdict =
             resolution.miss == NameMiss::kMissing ? FileVerdict::kMissing : FileVerdict::kNotFolder;
-        if (!driveFolderMissing(resolution)) check.missingIn = resolvedFolder(formed, resolution);
+        if (!driveFolderMissing(resolution))
+          check.missingIn = shownResolvedFolder(formed, resolution);
         check.hint = driveHint(resolution);
         if (check.hint.empty()) check.hint = driveRootHint(files, formed, resolution);
       } else if (const std::optional<FileStatus> status = files.status(resolution.path)) {

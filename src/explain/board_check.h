@@ -42,6 +42,8 @@ struct BoardFileCheck {
   std::string formed;
   /// How each component resolved; none for a name holding byte 0, which reaches nothing.
   std::optional<NameResolution> resolution;
+  /// The name as resolved, as the report shows it (shownResolvedName), where there is one.
+  std::string resolvedName;
   FileVerdict verdict = FileVerdict::kOpens;
   /// kMissing, kNotFolder: the folder the component was looked for in, as resolved; empty for
   /// the current directory, and none where the missing component is a drive letter whose

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "explain/board_check.h"
 #include "explain/json_report.h"
@@ -99,6 +100,60 @@ TEST(BoardCheckWindows, ADriveLetterWithNoVariableIsTheMachinesDrive) {
   EXPECT_NE(json.find("{\"formed\":\"C:\",\"entry\":\"C:\\\\\",\"rule\":\"machine drive\""),
             std::string::npos)
       << json;
+}
+
+/// Where the check shows a name as resolved, it is the entries' own letter case with one
+/// separator: "\" where the formed name has one (a drive folder's own "\" included), "/" where it
+/// has "/" only; the name as formed stays as formed.
+TEST(BoardCheckWindows, AResolvedNameHasTheEntriesCaseAndOneSeparator) {
+  ScratchDirectory scratch;
+  scratch.makeDirectory("drive");
+  scratch.makeDirectory("drive/bbs");
+  scratch.makeDirectory("drive/bbs/data");
+  scratch.writeFile("drive/bbs/data/UPLOADS.DAT", std::string(237, ' '));
+  scratch.makeDirectory("board");
+  scratch.makeDirectory("board/data");
+  scratch.writeFile("board/data/main.dir", std::string(145, ' '));
+  std::string drive = scratch.path("drive");
+  std::replace(drive.begin(), drive.end(), '/', '\\');
+  const std::string variable = drive;
+  const DriveFolders drives =
+      DriveFolders::fromEnvironment([&variable](const char* name) -> const char* {
+        return std::string_view(name) == "VELDIR_DRIVE_C" ? variable.c_str() : nullptr;
+      });
+  MachineFileSystem files(scratch.path("board"));
+  const FixedSteadyClock steadyClock;
+  BoardNames names(files, drives, steadyClock);
+  struct Case {
+    std::string formed;
+    std::string resolved;
+    std::optional<std::string> missingIn;
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\DATA\\uploads.dat", drive + "\\bbs\\data\\UPLOADS.DAT", std::nullopt},
+      {"C:\\BBS\\NODATA\\uploads.dat", drive + "\\bbs\\NODATA\\uploads.dat", drive + "\\bbs"},
+      {"DATA/MAIN.dir", "data/main.dir", std::nullopt},
+      {"DATA\\MAIN.dir", "data\\main.dir", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formed);
+    int error = -1;
+    const auto opened = files.openRecordFile(*names.resolve(c.formed), error);
+    const BoardFileCheck file =
+        describeBoardFile(names, "uploads.dat", c.formed, opened ? 0 : error);
+    EXPECT_EQ(file.formed, c.formed);
+    EXPECT_EQ(file.resolvedName, c.resolved);
+    EXPECT_EQ(file.missingIn, c.missingIn);
+    BoardCheck check;
+    check.files.push_back(file);
+    const std::string text = textBoardCheck(check);
+    EXPECT_NE(text.find("\"" + c.formed + "\"\n"), std::string::npos) << text;
+    // The verdict's row, its value on a line of its own where the name is long.
+    if (!c.missingIn) {
+      EXPECT_NE(text.find("    opens"), std::string::npos) << text;
+      EXPECT_NE(text.find("\"" + c.resolved + "\"\n"), std::string::npos) << text;
+    }
+  }
 }
 
 }  // namespace

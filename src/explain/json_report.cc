@@ -86,7 +86,7 @@ std::string jsonBoardFile(const BoardFileCheck& file) {
   if (file.base >= 0) member(out, "base", std::to_string(file.base));
   member(out, "formed", jsonString(file.formed));
   member(out, "resolvesTo",
-         file.resolution ? jsonString(boardFormOf(file.resolution->path)) : "null");
+         file.resolution ? jsonString(boardFormOf(file.resolvedName)) : "null");
   std::string components = "[";
   if (file.resolution) {
     for (const ComponentResolution& component : file.resolution->components) {

@@ -95,9 +95,11 @@ for name in veldir veldir-explain veldir-board; do
 done
 
 # No text tells a Windows sysop to do what only Linux can: crontab, apt-get, a signal Windows
-# does not have, a path under /srv, a link named C: (a name Windows cannot hold), a pager that
-# Windows lacks.
+# does not have, a path under /srv, /tmp or /dev/null, a link named C: (a name Windows cannot
+# hold), a pager that Windows lacks, Linux's temporary folder variable and link protection, the
+# man command, or an argument in single quotes (cmd passes the quotes on as part of it).
 linux_only='crontab|\bcron\b|apt-get|SIGTSTP|SIGHUP|SIGTERM|/srv|link named C:|\| *less\b'
+linux_only+="|/dev/null|/tmp\\b|TMPDIR|protected_symlinks|man veldir|(^|[[:space:]])'[^'[:space:]][^']*'"
 for text in "${texts[@]}"; do
   [[ -f $folder/$text ]] || continue
   if found=$(tr -d '\r' <"$folder/$text" | grep -n -i -E "$linux_only"); then
@@ -133,6 +135,17 @@ for name in veldir veldir-explain; do
   said=$(<"$scratch/$name.said")
   [[ $said == "$name $version" ]] || fail "$name.exe --version says [$said]"
 done
+
+# The help, asked for the DOS way, names Windows' own paths and the manual's text file, and
+# nothing that only Linux has.
+if [[ -f $folder/veldir.exe ]]; then
+  (cd "$folder" && "$wine" ./veldir.exe /? >"$scratch/help" 2>&1) || fail "veldir.exe /? failed"
+  if found=$(tr -d '\r' <"$scratch/help" | grep -n -i -E "$linux_only"); then
+    fail "veldir.exe /? holds Linux-only instructions:"$'\n'"$found"
+  fi
+  grep -q 'The manual: veldir-manual.txt' "$scratch/help" ||
+    fail "veldir.exe /? does not point at veldir-manual.txt"
+fi
 
 # win_path PATH: PATH as a Windows program under Wine names it (drive Z: is the root).
 win_path() { printf 'Z:%s' "${1//\//\\}"; }
