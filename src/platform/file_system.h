@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/interrupt.h"
+#include "platform/list_file_commit.h"
 
 namespace veldir {
 
@@ -111,6 +112,10 @@ class FileSystem {
     static_cast<void>(target);
     return false;
   }
+  /// What has become of the list file createTextFile gave: whether the new list has taken the
+  /// old one's place, and the signal that came after that and was held over (the commit point,
+  /// list_file_commit.h). Nothing has, where the file system does not tell.
+  virtual ListFileCommit listFileCommit() const { return {}; }
   /// The file a name reaches, links followed; none when it reaches nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) = 0;
   /// What identify tells, and the file's kind and change times; none when it reaches nothing.
@@ -171,6 +176,8 @@ class MachineFileSystem : public FileSystem {
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
   std::optional<std::string> listFileTarget(const std::string& path, int& error) override;
   bool listFileNeverPutInPlace(const std::string& target) override;
+  /// The process's own commit point: the machine's list file is the process's.
+  ListFileCommit listFileCommit() const override { return listFileCommitOfProcess(); }
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;

@@ -4,6 +4,7 @@
 
 #include "platform/fatal_signal.h"
 #include "platform/interrupt.h"
+#include "platform/list_file_commit.h"
 
 namespace veldir {
 
@@ -15,8 +16,10 @@ static_assert(std::atomic<int>::is_always_lock_free);
 /// What the handler calls after setting the flag (SignalInterrupt::setRequestHook).
 std::atomic<void (*)() noexcept> requestHook{nullptr};
 
-extern "C" void onInterrupt(int) {
-  interruptFlag.store(1);
+extern "C" void onInterrupt(int signalNumber) {
+  // Once the new list is in place there is nothing left to interrupt: the run finishes (and
+  // output the terminal holds is let go all the same, so that it can).
+  if (!holdOverSignal(signalNumber)) interruptFlag.store(1);
   if (const auto hook = requestHook.load()) hook();
 }
 }  // namespace

@@ -1,9 +1,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/fatal_cleanup.h"
 #include "platform/interrupt.h"
+#include "platform/list_file_commit.h"
+#include "platform/windows_list_files.h"
 
 namespace veldir {
 
@@ -14,13 +17,16 @@ std::atomic<bool> interruptFlag{false};
 std::atomic<void (*)() noexcept> requestHook{nullptr};
 
 /// The console's events, on a thread of their own: Ctrl-C and Ctrl-Break only ask the run to
-/// end; closing the window (or logging off, or shutting down) runs the cleanups, and the
+/// end (nothing once the new list is in place); closing the window (or logging off, or shutting down) runs the cleanups, and the
 /// system then ends the process.
 BOOL WINAPI onConsoleEvent(DWORD event) {
+  // Not in the middle of the list's replacement: once the new list is in place an interrupt is
+  // only noted, and the run finishes.
+  const std::lock_guard<std::mutex> held(consoleEventsHeld());
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      interruptFlag.store(true);
+      if (!holdOverSignal(static_cast<int>(event))) interruptFlag.store(true);
       if (const auto hook = requestHook.load()) hook();
       return TRUE;
     case CTRL_CLOSE_EVENT:
