@@ -112,6 +112,7 @@ CommandLineCheck checkCommandLine(const Run& run, const VeldirCommandLine& comma
     }
   }
   check.listFile.guardRefuses = listFileWouldReplaceInput(run, prefiles);
+  check.listFile.neverPutInPlace = listFileNeverPutInPlace(run);
   return check;
 }
 
