@@ -58,11 +58,11 @@ CROSS_LEFT_OUT := $(filter-out $(CROSS_TESTS),$(addprefix test-,$(CROSS_ARCHES))
 # The programs (veldir, veldir-explain, veldir-board) and the manual pages: the CMake target
 # veldir_programs, whatever else the tree was configured to build.
 all: $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target veldir_programs
+	cmake --build "$(BUILD)" -j $(JOBS) --target veldir_programs
 
 $(BUILD)/build.ninja:
 	@$(DEPS) --check build
-	$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(PROGRAM_OPTIONS)
+	$(CMAKE_CONFIGURE) -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(PROGRAM_OPTIONS)
 
 # Installs what the suites need, then runs them in a make of its own, which looks again at
 # which cross tools are there.
@@ -78,34 +78,34 @@ test-suites: unit-test asan-test fuzz-smoke $(WINDOWS_TESTS) $(CROSS_TESTS)
 	  GoogleTest's sources: tools/install-build-deps.sh test installs them)",:)
 
 unit-test:
-	$(CMAKE_CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS)
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(CMAKE_CONFIGURE) -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS)
+	cmake --build "$(BUILD)" -j $(JOBS)
+	ctest --test-dir "$(BUILD)" --output-on-failure -j $(JOBS)
 
 asan-test:
-	$(CMAKE_CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELDIR_SANITIZE=ON \
+	$(CMAKE_CONFIGURE) -S . -B "$(ASAN_BUILD)" -DCMAKE_BUILD_TYPE=Debug -DVELDIR_SANITIZE=ON \
 	  $(TEST_OPTIONS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cmake --build "$(ASAN_BUILD)" -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir "$(ASAN_BUILD)" --output-on-failure -j $(JOBS)
 
 $(WINDOWS_BUILD)/build.ninja:
-	$(CMAKE_CONFIGURE) -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	$(CMAKE_CONFIGURE) -S . -B "$(WINDOWS_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake $(if $(WINE),-DVELDIR_WINE=$(WINE)) \
 	  $(PROGRAM_OPTIONS)
 
 # The programs (veldir.exe, veldir-explain.exe, veldir-board.exe), cross-built into
 # $(WINDOWS_BUILD)/.
 windows: $(WINDOWS_BUILD)/build.ninja
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target veldir_programs
+	cmake --build "$(WINDOWS_BUILD)" -j $(JOBS) --target veldir_programs
 
 # The Windows build's unit tests, run under Wine (its prefix made first, in
 # $(WINDOWS_BUILD)/wine), and the cross-check against the programs of $(BUILD), built first.
 test-windows: $(WINDOWS_BUILD)/build.ninja $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target veldir_programs
-	cmake -S . -B $(WINDOWS_BUILD) $(TEST_OPTIONS) -DVELDIR_LINUX_BUILD=$(abspath $(BUILD)) >/dev/null
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+	cmake --build "$(BUILD)" -j $(JOBS) --target veldir_programs
+	cmake -S . -B "$(WINDOWS_BUILD)" $(TEST_OPTIONS) -DVELDIR_LINUX_BUILD="$(abspath $(BUILD))" >/dev/null
+	cmake --build "$(WINDOWS_BUILD)" -j $(JOBS)
+	ctest --test-dir "$(WINDOWS_BUILD)" --output-on-failure -j $(JOBS)
 
 # One Linux cross build: `make ARCH` builds its programs in build-ARCH/, `make test-ARCH` runs
 # its suites there against the programs of $(BUILD) (built first).
@@ -118,9 +118,9 @@ $(1): build-$(1)/build.ninja
 	cmake --build build-$(1) -j $(JOBS) --target veldir_programs
 
 test-$(1): build-$(1)/build.ninja $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target veldir_programs
+	cmake --build "$(BUILD)" -j $(JOBS) --target veldir_programs
 	cmake -S . -B build-$(1) -DVELDIR_WERROR=ON -DVELDIR_TESTS=$(unit_suites_$(1)) \
-	  -DVELDIR_LINUX_BUILD=$(abspath $(BUILD)) >/dev/null
+	  -DVELDIR_LINUX_BUILD="$(abspath $(BUILD))" >/dev/null
 	cmake --build build-$(1) -j $(JOBS) $(cross_check_targets_$(1))
 	ctest --test-dir build-$(1) --output-on-failure -j $(JOBS)
 endef
@@ -136,56 +136,56 @@ package-armhf: armhf
 demo:
 	@$(DEPS) demo
 	@$(MAKE) --no-print-directory all
-	bash tools/demo.sh $(BUILD)
+	bash tools/demo.sh "$(BUILD)"
 
 bench:
-	$(CMAKE_CONFIGURE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELDIR_WERROR=$(WERROR) \
+	$(CMAKE_CONFIGURE) -S . -B "$(BENCH_BUILD)" -DCMAKE_BUILD_TYPE=Release -DVELDIR_WERROR=$(WERROR) \
 	  -DVELDIR_TESTS=OFF -DVELDIR_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	bash bench/run.sh $(BENCH_BUILD)
+	cmake --build "$(BENCH_BUILD)" -j $(JOBS)
+	bash bench/run.sh "$(BENCH_BUILD)"
 
 $(FUZZ_BUILD)/build.ninja:
-	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B "$(FUZZ_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVELDIR_WERROR=ON -DVELDIR_TESTS=OFF -DVELDIR_FUZZ=ON
 
 fuzz: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	cmake --build "$(FUZZ_BUILD)" -j $(JOBS)
+	bash fuzz/run.sh "$(FUZZ_BUILD)" $(FUZZ_SECONDS)
 
 # Every fuzz target for FUZZ_SMOKE_SECONDS: a finding fails `make test`.
 fuzz-smoke: $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
+	cmake --build "$(FUZZ_BUILD)" -j $(JOBS)
+	bash fuzz/run.sh "$(FUZZ_BUILD)" $(FUZZ_SMOKE_SECONDS)
 
 # The programs go in stripped. CMake lists the files it put in $(BUILD)/install_manifest.txt, and
 # writes that list anew at every install, cpack's too: `make install` keeps its own copy.
 INSTALLED = $(BUILD)/installed_files.txt
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX) --strip
-	cp $(BUILD)/install_manifest.txt $(INSTALLED)
+	cmake --install "$(BUILD)" --prefix "$(PREFIX)" --strip
+	cp "$(BUILD)"/install_manifest.txt "$(INSTALLED)"
 
 # Removes every file that the last `make install` from $(BUILD) put, then the list. Folders stay:
 # they may hold other programs' files.
 uninstall:
-	@test -f $(INSTALLED) || \
+	@test -f "$(INSTALLED)" || \
 	  { echo "$(INSTALLED) is missing: nothing was installed from $(BUILD)" >&2; exit 1; }
-	xargs -d '\n' rm -f -- <$(INSTALLED)
-	rm -f $(INSTALLED)
+	xargs -d '\n' rm -f -- <"$(INSTALLED)"
+	rm -f "$(INSTALLED)"
 
 # The Debian package (programs, manual pages, copyright, changelog, examples), left in $(BUILD)/:
 #   dpkg -c $(BUILD)/*.deb
 package: all
-	cd $(BUILD) && cpack -G DEB
+	cd "$(BUILD)" && cpack -G DEB
 
 # The Windows zip (the three programs, the Windows README, LICENSE, the manual pages as text and
 # the sample board, in one folder named as the zip; cmake/windows_package.cmake), left in
 # $(WINDOWS_BUILD)/:  $(WINDOWS_BUILD)/veldir-<version>-windows-x86_64.zip
 package-windows: windows
-	cd $(WINDOWS_BUILD) && cpack -G ZIP
+	cd "$(WINDOWS_BUILD)" && cpack -G ZIP
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) \
+	rm -rf "$(BUILD)" "$(ASAN_BUILD)" "$(FUZZ_BUILD)" "$(BENCH_BUILD)" "$(WINDOWS_BUILD)" \
 	  $(addprefix build-,$(CROSS_ARCHES))

@@ -1,17 +1,21 @@
 // Runs the whole program in-process on a board made of the input (board_input.h: the command
 // line, status.dat, uploads.dat, verbose.dat, a prefile and four directory files), put in a file
 // system in memory, with a fixed clock and the screen as a transcript in memory. Every run must end
-// in a defined way that its transcript agrees with, write nothing to standard error but the bases
-// it passed over, leave every data file as it was written, and write the list file as whole lines.
+// in a defined way that its transcript agrees with, write nothing to standard error but the lines
+// on the command line's slips and the bases it passed over, leave every data file as it was
+// written, and write the list file as whole lines.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board_input.h"
+#include "base/cp437.h"
 #include "board_run.h"
+#include "driver/command_line_notes.h"
 #include "fuzz_check.h"
 #include "listing/records.h"
 #include "names/board_names.h"
@@ -92,20 +96,29 @@ void checkEnding(int exitCode, const std::string& transcript, bool plainText) {
   }
 }
 
-/// Standard error, while the screen works, holds nothing but what a run that made its list says
-/// of the visible bases it passed over: a line for each, then the line that counts them.
-void checkErrors(int exitCode, const std::string& errors) {
-  if (errors.empty()) return;
-  require(exitCode == 0, "only a run that made its list writes to standard error");
+/// Standard error, while the screen works, holds the lines on the command line's slips
+/// (commandLineNotes, on every run), then, from a run that made its list, nothing but what it
+/// says of the visible bases it passed over: a line for each, then the line that counts them.
+void checkErrors(int exitCode, const std::string& errors,
+                 const std::vector<std::string>& arguments) {
+  std::string notes;  // as standard error shows them: each byte as its glyph
+  for (const std::string& note : commandLineNotes(arguments)) {
+    appendCp437(notes, note);
+    notes += '\n';
+  }
+  require(errors.starts_with(notes), "standard error begins with the command line's notes");
+  const std::string_view rest = std::string_view(errors).substr(notes.size());
+  if (rest.empty()) return;
+  require(exitCode == 0, "only a run that made its list names bases passed over");
   std::size_t bases = 0;
   std::size_t at = 0;
   std::string last;
-  while (at < errors.size()) {
-    const std::size_t end = errors.find('\n', at);
+  while (at < rest.size()) {
+    const std::size_t end = rest.find('\n', at);
     require(end != std::string::npos, "standard error holds whole lines");
-    const std::string_view line(errors.data() + at, end - at);
+    const std::string_view line = rest.substr(at, end - at);
     at = end + 1;
-    if (at == errors.size()) {
+    if (at == rest.size()) {
       last = std::string(line);
       break;
     }
@@ -130,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::MemoryFileSystem& files = run.files;
 
   checkEnding(run.exitCode, run.screen, showsOnlyPlainText(files));
-  checkErrors(run.exitCode, run.errors);
+  checkErrors(run.exitCode, run.errors, board.arguments);
   for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
     require(files.readFile(fuzzing::kBoardFiles[i]) == board.files[i], "no data file is written");
   }

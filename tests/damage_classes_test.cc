@@ -318,7 +318,8 @@ const DamageCase kCases[] = {
      "STATUS.DAT: File not found.",
      std::nullopt,
      {},
-     "",
+     "veldir: status.dat is there but may not be written (VELDIR_READ_ONLY=1 lets veldir read "
+     "it)\n",
      true},
     {"uploadsMayNotBeWritten",
      kBoard,

@@ -16,12 +16,15 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/run_end.h"
 #include "board_builder.h"
+#include "driver/call_site_table.h"
 #include "driver/end_report.h"
 #include "listing/call_sites.h"
 #include "names/board_names.h"
@@ -270,6 +273,87 @@ TEST(FailureInjection, EveryOperationOfARunFailsInTurn) {
 
 TEST(FailureInjection, EveryOperationFailsInTurnWhenTheListFileIsThereFromBefore) {
   injectEveryFailure("an old list\r\n");
+}
+
+/// A board whose web page and JSON document fill the list file's buffer many times over, in the
+/// contents as well as in the bases: the writes of those forms fail at every step in turn.
+std::string manyBasesBoard() {
+  std::string description = "status path=\"data/\"\n";
+  for (int b = 0; b < 4000; ++b) {
+    const std::string name = "B" + std::to_string(b);
+    description += "base \"File base number " + std::to_string(b) + "\" file=\"" + name + "\"\n";
+    description += "  entry \"" + name + ".ZIP\" \"the one file of base " + name + "\" blocks=8\n";
+  }
+  return description;
+}
+
+/// The row of the call-site table whose runtime failure report of EIO the transcript shows; none
+/// where it shows none.
+std::optional<NamedCallSite> reportedSite(const std::string& transcript) {
+  for (const NamedCallSite& row : kCallSites) {
+    if (transcript.find(runtimeFailureText(EIO, row.site)) != std::string::npos) return row;
+  }
+  return std::nullopt;
+}
+
+/// A site as the report writes it.
+std::string placeOf(CallSite site) {
+  const std::string text = runtimeFailureText(EIO, site);
+  return text.substr(text.rfind(' ') + 1);
+}
+
+/// A site as an ordered key.
+std::pair<int, int> keyOf(CallSite site) {
+  return {site.segment, site.offset};
+}
+
+TEST(FailureInjection, AFailedWriteOfAPageOrADocumentIsReportedAtThatFormsOwnSite) {
+  struct Form {
+    std::string option;
+    std::vector<CallSite> ownSites;  // what the form's writer reports, and the list file's close
+    std::vector<CallSite> filledAt;  // the steps at which this board fills the buffer
+  };
+  const std::vector<Form> forms = {
+      {"--html",
+       {sites::kPageBases, sites::kPageHeading, sites::kPageEntry, sites::kPageBaseEnd,
+        sites::kListFileClose},
+       {sites::kPageBases, sites::kPageHeading, sites::kPageEntry, sites::kListFileClose}},
+      {"--json",
+       {sites::kJsonBases, sites::kJsonHeading, sites::kJsonEntry, sites::kJsonBaseEnd,
+        sites::kListFileClose},
+       {sites::kJsonHeading, sites::kJsonEntry, sites::kListFileClose}},
+  };
+  MemoryBoard board(manyBasesBoard());
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.option);
+    const std::vector<std::string> arguments = {"FILES.TXT", form.option};
+    std::int64_t writes = 0;
+    {
+      FailingFileSystem files(board);
+      testing::InProcessRun run;
+      ASSERT_EQ(run.run(arguments, files), 0) << run.transcript();
+      writes = files.count(FileOperation::kWrite);
+    }
+    std::set<std::pair<int, int>> seen;
+    for (std::int64_t nth = 1; nth <= writes; ++nth) {
+      board.remove("FILES.TXT");
+      FailingFileSystem files(board);
+      files.failAt(FileOperation::kWrite, nth, EIO);
+      testing::InProcessRun run;
+      EXPECT_EQ(run.run(arguments, files), EIO);
+      const std::optional<NamedCallSite> row = reportedSite(run.transcript());
+      ASSERT_TRUE(row) << run.transcript();
+      EXPECT_NE(std::find(form.ownSites.begin(), form.ownSites.end(), row->site),
+                form.ownSites.end())
+          << "write " << nth << " reported at " << row->what;
+      seen.insert(keyOf(row->site));
+      EXPECT_FALSE(board.readFile("FILES.TXT")) << "a list left behind";
+    }
+    // The steps that fill the buffer somewhere on this board all had a write fail.
+    for (const CallSite site : form.filledAt) {
+      EXPECT_TRUE(seen.contains(keyOf(site))) << "no failed write at " << placeOf(site);
+    }
+  }
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #   install_build_deps_test.sh <source dir>
 set -euo pipefail
 
-script=$1/tools/install-build-deps.sh
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The script runs from a copy in the scratch folder, which nobody can reach wherever the source
+# tree lies (a clone under /root, mode 700, is out of its reach).
+script=$scratch/install-build-deps.sh
+cp "$1/tools/install-build-deps.sh" "$script"
+chmod 644 "$script"
 # The stand-in apt-get writes here, as whichever user runs it.
 mkdir -m 1777 "$scratch/calls"
 calls=$scratch/calls/apt-get

@@ -444,12 +444,19 @@ TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
        "veldir: give at most one of --utf8, --html and --json (here --utf8 and --html)\n"},
       {{"L.TXT", "--json", "--json"}, 0, "{\"listFile\":\"L.TXT\"", ""},
       {{"L.TXT", "-v", "--html"}, 0, "<!DOCTYPE html>", ""},
-      // Not the options: each is the option "-", which changes nothing.
-      {{"L.TXT", "--HTML"}, 0, textList, ""},
-      {{"L.TXT", "--html=yes"}, 0, textList, ""},
-      {{"L.TXT", "-html"}, 0, textList, ""},
-      // The first argument is the list file, whatever it is.
-      {{"--html"}, 0, textList, ""},
+      // Not the options: each is the option "-" (or "h"), which changes nothing, and is named.
+      {{"L.TXT", "--HTML"}, 0, textList, "veldir: \"--HTML\" changes nothing; did you mean --html?\n"},
+      {{"L.TXT", "--html=yes"},
+       0,
+       textList,
+       "veldir: \"--html=yes\" changes nothing; did you mean --html?\n"},
+      {{"L.TXT", "-html"}, 0, textList, "veldir: \"-html\" changes nothing; did you mean --html?\n"},
+      // The first argument is the list file, whatever it is, and a line says so.
+      {{"--html"},
+       0,
+       textList,
+       "veldir: the first argument always names the list file: this command line reads as list "
+       "file \"--html\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());

@@ -118,8 +118,8 @@ TEST(OutOfMemory, OnATerminalWithNoRoomForTheTimerThreadTheScreenIsDrawn) {
   BoardFolder folder(kBoard);
   // Room for the run and the terminal's frames, none for a thread's stack (8 MiB).
   const rlim_t limit = smallestLimit(folder.path()) + (2 << 20);
-  const std::string command = "ulimit -v " + std::to_string(limit >> 10) + " && exec " +
-                              testing::veldirBinary() + " FILES.TXT";
+  const std::string command = "ulimit -v " + std::to_string(limit >> 10) + " && exec '" +
+                              testing::veldirBinary() + "' FILES.TXT";
   const auto result =
       testing::runOnPseudoTerminal("/bin/sh", {"-c", command}, folder.path(), 80, 25);
   EXPECT_EQ(result.signal, 0);

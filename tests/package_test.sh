@@ -84,11 +84,14 @@ if [[ -f $root/$doc/changelog.gz ]]; then
   top=$(gzip -dc "$root/$doc/changelog.gz" | head -1)
   [[ $top == "veldir ($version) unstable; urgency=medium" ]] || fail "the changelog begins [$top]"
 fi
-for pair in sample-board.txt:tools/demo_board.txt veldir.service:docs/examples/veldir.service \
-  veldir.timer:docs/examples/veldir.timer; do
+for pair in sample-board.txt:tools/demo_board.txt veldir.timer:docs/examples/veldir.timer; do
   cmp -s "$root/$doc/examples/${pair%%:*}" "$source_dir/${pair#*:}" ||
     fail "/$doc/examples/${pair%%:*} is not ${pair#*:}"
 done
+# The service names veldir where the package puts it.
+sed 's|@VELDIR_PROGRAM@|/usr/bin/veldir|' "$source_dir/docs/examples/veldir.service.in" |
+  cmp -s "$root/$doc/examples/veldir.service" - ||
+  fail "/$doc/examples/veldir.service is not docs/examples/veldir.service.in for /usr/bin/veldir"
 
 for name in veldir veldir-explain veldir-board; do
   program=$root/usr/bin/$name

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The systemd service and timer of the package's examples (docs/examples) pass
-# systemd-analyze verify, their ExecStart pointed at the built veldir and man finding the built
-# veldir(1) that their Documentation= names. Exits 77 (skipped) where systemd-analyze is
-# missing.
-#   systemd_units_test.sh <build dir> <source dir>
+# The systemd service and timer of the package's examples (docs/examples), as an install puts
+# them: the service names veldir where that install put it (written at install time, so the
+# package's names /usr/bin/veldir and `make install PREFIX=...`'s PREFIX/bin/veldir). Both pass
+# systemd-analyze verify, with man finding the built veldir(1) that their Documentation= names.
+# Exits 77 (skipped) where systemd-analyze is missing.
+#   systemd_units_test.sh <build dir> <cmake>
 set -euo pipefail
 
 build_dir=$1
-source_dir=$2
+cmake_command=$2
 if ! command -v systemd-analyze >/dev/null; then
   echo "systemd-analyze is not installed: the units are not verified"
   exit 77
@@ -15,17 +16,20 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-mkdir -p "$scratch/units" "$scratch/man/man1"
-grep -qx 'ExecStart=/usr/bin/veldir .*' "$source_dir/docs/examples/veldir.service" ||
-  { echo "FAIL: veldir.service does not start /usr/bin/veldir"; exit 1; }
-sed "s|^ExecStart=/usr/bin/veldir |ExecStart=$build_dir/veldir |" \
-  "$source_dir/docs/examples/veldir.service" >"$scratch/units/veldir.service"
-cp "$source_dir/docs/examples/veldir.timer" "$scratch/units/"
+prefix=$scratch/prefix
+if ! "$cmake_command" --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+  echo "FAIL: cmake --install failed:"$'\n'"$(cat "$scratch/install.log")"
+  exit 1
+fi
+units=$prefix/share/doc/veldir/examples
+grep -qx "ExecStart=$prefix/bin/veldir .*" "$units/veldir.service" ||
+  { echo "FAIL: the installed veldir.service does not start $prefix/bin/veldir:"; grep ExecStart "$units/veldir.service"; exit 1; }
+mkdir -p "$scratch/man/man1"
 cp "$build_dir/docs/veldir.1" "$scratch/man/man1/"
 
 status=0
-said=$(MANPATH=$scratch/man systemd-analyze verify "$scratch/units/veldir.service" \
-  "$scratch/units/veldir.timer" 2>&1) || status=$?
+said=$(MANPATH=$scratch/man systemd-analyze verify "$units/veldir.service" \
+  "$units/veldir.timer" 2>&1) || status=$?
 if [[ $status -ne 0 || -n $said ]]; then
   echo "FAIL: systemd-analyze verify: exit code $status"$'\n'"$said"
   exit 1

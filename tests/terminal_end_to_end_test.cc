@@ -554,12 +554,15 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   ASSERT_LE(listBytes, TextWriter::kBufferBytes);
 
   // An interactive shell with job control, which leaves the terminal's modes as it finds them.
-  TmuxSession tmux({"env", "PS1=$ ", "ENV=", "/bin/sh", "-i"}, board.path(), 80, 25);
+  // veldir is typed by a variable's name, so that the shell's job line stays within the row
+  // wherever the build lies (and whatever its path holds).
+  TmuxSession tmux({"env", "PS1=$ ", "ENV=", "VELDIR=" + veldirBinary(), "/bin/sh", "-i"},
+                   board.path(), 80, 25);
   ASSERT_TRUE(tmux.started());
   const std::string device = tmux.paneTerminal();
   ASSERT_TRUE(
       waitUntil([&] { return rowsOf(tmux.capture()) == std::vector<std::string>{"$"}; }, 30));
-  tmux.sendKeys(veldirBinary() + " FILES.TXT");
+  tmux.sendKeys("\"$VELDIR\" FILES.TXT");
   tmux.sendKeys("Enter");
 
   // Held: the list file full, and the pane showing the scan's last frame (no frame left to

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The bare-machine check: a fresh Debian 12 (bookworm) with only build-essential and git, made
-# with debootstrap in a chroot, the worktree's files copied in; then
+# with debootstrap in a chroot, the worktree's files copied in twice, as a clone would hold them:
+# into a user's home and into /root (mode 700, as containers and fresh machines clone there);
+# then
 #   1. `make demo` as a user other than root must stop, installing nothing, with the apt-get line;
 #   2. `make demo` as root must pass, installing what it lacks itself;
-#   3. `make test` as root must pass, installing the rest itself.
+#   3. `make test` as root, in the copy under /root, must pass, installing the rest itself;
+#   4. the README's crontab line, run as cron runs it (env -i PATH=/usr/bin:/bin SHELL=/bin/sh),
+#      must list the sample board after `make install PREFIX=/usr/local`, and again after the
+#      Debian package is installed with apt instead.
 # Each step's output goes to a log in the chroot's folder; the script says where. It downloads
 # Debian (a few hundred MB, and the test tools: about 2 GB in the chroot), so it is not part of
 # `make test`; run it by hand, as root:
@@ -65,21 +70,42 @@ mount --bind /dev/pts "$chroot_dir/dev/pts"
 cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
 chroot "$chroot_dir" useradd --create-home sysop
 
-# The worktree's files as git knows them (committed or not), as a fresh clone would hold them.
-mkdir -p "$chroot_dir/home/sysop/veldir"
-(cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -c) |
-  tar -x -C "$chroot_dir/home/sysop/veldir"
+# The worktree's files as git knows them (committed or not), as a fresh clone would hold them:
+# the user's copy, and root's under /root.
+for tree in home/sysop/veldir root/veldir; do
+  mkdir -p "$chroot_dir/$tree"
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard | tar --null -T - -c) |
+    tar -x -C "$chroot_dir/$tree"
+done
 chroot "$chroot_dir" chown -R sysop:sysop /home/sysop/veldir
+chmod 700 "$chroot_dir/root"
 
-# in_chroot USER LOG COMMAND: runs COMMAND with bash in the tree, as USER, with a plain
-# environment; its exit code.
+# in_chroot USER LOG COMMAND: runs COMMAND with bash in the user's tree (root's under /root), as
+# USER, with a plain environment; its exit code.
 in_chroot() {
   local user=$1 log=$2 command=$3 status=0 home=/home/sysop
   [[ $user == root ]] && home=/root
   chroot "$chroot_dir" /usr/sbin/runuser -u "$user" -- /usr/bin/env -i HOME=$home \
     PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 \
-    /bin/bash -c "cd /home/sysop/veldir && $command" >"$log" 2>&1 || status=$?
+    /bin/bash -c "cd $home/veldir && $command" >"$log" 2>&1 || status=$?
   return $status
+}
+
+# as_cron LOG: runs the README's crontab line in the chroot as cron runs it, on the sample board
+# written afresh in /srv/bbs; its exit code is that of the check that the list was made and cron
+# was mailed only the base passed over.
+as_cron() {
+  local log=$1 line
+  line=$(grep '^ *15 4 \* \* \* ' "$root/README.md" | sed 's/^ *//' | cut -d' ' -f6-)
+  rm -rf "$chroot_dir/srv/bbs" "$chroot_dir/srv/www"
+  mkdir -p "$chroot_dir/srv/www"
+  chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin /bin/sh -c \
+    "/root/veldir/build/veldir-board /root/veldir/tools/demo_board.txt /srv/bbs" >"$log" 2>&1 ||
+    return 1
+  chroot "$chroot_dir" /usr/bin/env -i PATH=/usr/bin:/bin SHELL=/bin/sh HOME=/root \
+    /bin/sh -c "$line" >>"$log" 2>"$log.mail" || true
+  cat "$log.mail" >>"$log"
+  [[ -s $chroot_dir/srv/www/files.txt ]] && ! grep -q 'veldir failed' "$log.mail"
 }
 
 failed=0
@@ -104,7 +130,7 @@ else
   failed=1
 fi
 
-step "3. make test JOBS=$jobs as root"
+step "3. make test JOBS=$jobs as root, in /root/veldir"
 start=$SECONDS
 if in_chroot root "$logs/3-test.log" "make test JOBS=$jobs"; then
   step "   passed in $((SECONDS - start)) s: $(grep -m1 '^make test: installing' "$logs/3-test.log" || true)"
@@ -114,6 +140,24 @@ else
 fi
 grep -E 'tests passed|tests failed|left out|cross-check: [0-9]+ comparisons' "$logs/3-test.log" |
   sed 's/^/   /' || true
+
+step "4. the crontab line as cron runs it, after each way of installing"
+if in_chroot root "$logs/4-install.log" "make install PREFIX=/usr/local" &&
+  as_cron "$logs/4-cron-make-install.log"; then
+  step "   after make install PREFIX=/usr/local: listed"
+else
+  step "   FAILED after make install PREFIX=/usr/local, see $logs/4-*.log"
+  failed=1
+fi
+in_chroot root "$logs/4-uninstall.log" "make uninstall" || true
+if in_chroot root "$logs/4-package.log" \
+  "make package && apt-get install -y -q ./build/veldir_*.deb" &&
+  as_cron "$logs/4-cron-package.log"; then
+  step "   after apt install of the package: listed"
+else
+  step "   FAILED after the package, see $logs/4-package.log and $logs/4-cron-package.log"
+  failed=1
+fi
 
 step "logs in $logs"
 exit "$failed"

@@ -107,6 +107,27 @@ void reduceGroups(Text& text, AccessObserver* observer) {
 
 }  // namespace
 
+std::vector<ConditionTest> conditionTests(const Text& condition) {
+  // The loop of replaceTests, each test put as one character as there, so that every test is
+  // read at the very position the evaluator reads it; shrunk counts what the replacements took
+  // out before the current position.
+  std::vector<ConditionTest> tests;
+  Text text = upperCaseText(condition);
+  std::size_t shrunk = 0;
+  std::size_t i = 0;
+  while (i < text.length()) {
+    ++i;
+    if (!isLetter(text.at(i)) || i == text.length()) continue;
+    const TestSpan test = readTest(text, i);
+    tests.push_back({test.text.str(), test.first + shrunk, test.last + shrunk});
+    shrunk += test.last - test.first;
+    text.erase(test.first, test.last - test.first + 1);
+    text.insert(test.first, kTrue);
+    i = test.first;
+  }
+  return tests;
+}
+
 Text reduceGroup(const Text& inside) {
   Text g = inside;
   // Or: "|" joins the single characters beside it when both are truth characters; otherwise it

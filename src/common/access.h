@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/short_string.h"
 #include "common/caller_state.h"
@@ -41,6 +44,19 @@ struct AccessContext {
 /// no "%" is left. Never fails; the empty text holds.
 bool evaluateAccess(const UserRecord& user, std::int16_t userNumber, const Text& condition,
                     const AccessContext& context, AccessObserver* observer = nullptr);
+
+/// One test of a condition as evaluateAccess reads it: its text (upper-cased, a "!" that
+/// belongs to it included) and its first and last positions in the condition, from 1.
+struct ConditionTest {
+  std::string text;
+  std::size_t first = 0;
+  std::size_t last = 0;
+  friend bool operator==(const ConditionTest&, const ConditionTest&) = default;
+};
+
+/// The tests evaluateAccess reads in a condition, left to right, where they stand in it; every
+/// other character is an operator, a parenthesis or inert. For tools that explain a condition.
+std::vector<ConditionTest> conditionTests(const Text& condition);
 
 /// One step of the evaluation, exposed for tests: rewrites the inside of one group, first each
 /// "|" (joining two truth characters, else deleted), then the four "and" passes, each repeated

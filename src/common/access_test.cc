@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "common/time_of_day.h"
 
 namespace veldir {
@@ -317,6 +318,52 @@ TEST(AccessObserverTest, VerdictAgreesWithTheResult) {
     EXPECT_EQ(observer.finalText.find('%') == std::string::npos, result) << condition;
     EXPECT_EQ(observer.finalText.find('('), std::string::npos) << condition;
     EXPECT_EQ(evaluateAccess(referenceUser(), 0, condition, {caller, clock}), result) << condition;
+  }
+}
+
+TEST(ConditionTestsTest, AreTheTestsTheEvaluatorReadsWhereTheyStand) {
+  struct TestsCase {
+    const char* condition;
+    std::vector<ConditionTest> tests;
+  };
+  const TestsCase cases[] = {
+      {"", {}},
+      {"S50", {{"S50", 1, 3}}},
+      {"s50|!d9", {{"S50", 1, 3}, {"!D9", 5, 7}}},
+      // A letter takes no digit after a blank; C, F, G, R, V, X take any one character.
+      {"S 50", {{"S", 1, 1}}},
+      {"F (S20", {{"F ", 1, 2}, {"S20", 4, 6}}},
+      {"VS99", {{"VS", 1, 2}}},
+      {"!!S1", {{"!S1", 2, 4}}},
+      {"! S1", {{"S1", 3, 4}}},
+      // A letter in the last position is never read.
+      {"S50D", {{"S50", 1, 3}}},
+      {"F", {}},
+  };
+  for (const TestsCase& c : cases)
+    EXPECT_EQ(conditionTests(Text(c.condition)), c.tests) << c.condition;
+}
+
+TEST(ConditionTestsTest, AgreeWithTheTestsTheEvaluatorReplaces) {
+  const FixedClock clock = referenceClock();
+  const CallerState caller = callerStartedOn(clock);
+  for (const char* condition : {"(S99S50&!s99)|S50", "S99 |S50", "!!F!G(R)X|V", "S20&(D99",
+                                "A1B2C3D4E5F6G7H8", "S50 D 9|P", "FS50GMRA!VX1"}) {
+    RecordingObserver observer;
+    evaluateAccess(referenceUser(), 0, condition, {caller, clock}, &observer);
+    std::vector<std::string> replaced;
+    for (const std::string& step : observer.steps) {
+      const std::size_t equals = step.find('=');
+      if (equals != std::string::npos && equals > 0 && step[equals + 2] == ' ')
+        replaced.push_back(step.substr(0, equals));
+    }
+    std::vector<std::string> read;
+    const std::string upper = upperCaseText(Text(condition)).str();
+    for (const ConditionTest& test : conditionTests(Text(condition))) {
+      read.push_back(test.text);
+      EXPECT_EQ(upper.substr(test.first - 1, test.last - test.first + 1), test.text) << condition;
+    }
+    EXPECT_EQ(read, replaced) << condition;
   }
 }
 

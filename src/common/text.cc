@@ -73,18 +73,26 @@ std::int16_t low16(std::int64_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
+/// What textToInt reads of a text: the reading of the whole text, or of the text cut before
+/// the position where that failed; not ok when neither holds a number.
+NumberReading readLeadingNumber(std::string_view text) {
+  NumberReading reading = readNumber(text);
+  if (reading.ok) return reading;
+  // Cut before the failing position and read the rest again.
+  const std::string_view cut = text.substr(0, reading.failPosition - 1);
+  if (cut.empty()) return NumberReading{};
+  return readNumber(cut);
+}
+
 }  // namespace
 
 std::int16_t textToInt(const Text& text) {
-  NumberReading reading = readNumber(text.view());
-  if (!reading.ok) {
-    // Cut before the failing position and read the rest again.
-    const std::string_view cut = text.view().substr(0, reading.failPosition - 1);
-    if (cut.empty()) return 0;
-    reading = readNumber(cut);
-    if (!reading.ok) return 0;
-  }
-  return low16(reading.value);
+  const NumberReading reading = readLeadingNumber(text.view());
+  return reading.ok ? low16(reading.value) : 0;
+}
+
+bool beginsWithNumber(const Text& text) {
+  return readLeadingNumber(text.view()).ok;
 }
 
 Text intToText(std::int32_t value) {

@@ -14,6 +14,10 @@ namespace veldir {
 /// nothing after; a text that fails at position k is cut before k and read again.
 std::int16_t textToInt(const Text& text);
 
+/// True when textToInt finds a number at the start of the text (its value may be 0); false
+/// when it gives 0 for want of one ("l30", "", "-", "$").
+bool beginsWithNumber(const Text& text);
+
 /// Decimal digits, "-" in front of a negative number; no fill, no grouping.
 Text intToText(std::int32_t value);
 

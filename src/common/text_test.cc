@@ -61,6 +61,21 @@ TEST(TextToIntTest, ReadsOnlyTheFirst160Characters) {
   EXPECT_EQ(textToInt(Text(std::string(157, ' ') + "123")), 123);
 }
 
+TEST(BeginsWithNumberTest, TellsAZeroReadFromAZeroForWantOfANumber) {
+  struct Case {
+    std::string text;
+    bool number;
+  };
+  const Case cases[] = {
+      {"0", true},    {"30", true},  {"l30", false}, {"", false},     {" ", false},
+      {"-", false},   {"+", false},  {"$", false},   {"$G", false},   {"$0", true},
+      {"-0", true},   {" 7x", true}, {"- 5", false}, {"--5", false},  {"12ab", true},
+      {std::string(160, ' ') + "5", false},  // past what textToInt reads
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(beginsWithNumber(Text(c.text)), c.number) << '"' << c.text << '"';
+}
+
 TEST(IntToTextTest, DecimalDigits) {
   EXPECT_EQ(intToText(0).view(), "0");
   EXPECT_EQ(intToText(-17).view(), "-17");

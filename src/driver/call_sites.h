@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include "base/call_site_table.h"
 #include "base/run_end.h"
 
 namespace veldir::driver_sites {
@@ -16,5 +19,18 @@ inline constexpr CallSite kListFileFlush{0x0003, 0x0168};
 inline constexpr CallSite kListFileBegin{0x0003, 0x016C};
 /// Out of memory, wherever the run was: the one report for it.
 inline constexpr CallSite kOutOfMemory{0x0003, 0x0180};
+
+/// The driver's sites, with what each names for the sysop.
+inline constexpr auto kDriverSites = std::to_array<NamedCallSite>({
+    {kStatusRead, "a read of status.dat"},
+    {kStatusClose, "the close of status.dat"},
+    {kPrefileRead, "a read of a prefile"},
+    {kPrefileEnd, "the end of a prefile"},
+    {kPrefileClose, "the close of a prefile"},
+    {kPrefileWrite, "the list file: a prefile's line"},
+    {kListFileFlush, "the list file: what start-up wrote to it, written out"},
+    {kListFileBegin, "the list file: what a web page or JSON document writes before the prefiles"},
+    {kOutOfMemory, "out of memory, wherever the run was"},
+});
 
 }  // namespace veldir::driver_sites

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+// The joined table of call sites, whose check that no two are the same runs with this file's
+// build: the report lines formed here name those sites.
+#include "driver/call_site_table.h"
+
 namespace veldir {
 
 namespace {

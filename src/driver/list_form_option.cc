@@ -1,19 +1,13 @@
 #include "driver/list_form_option.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
-#include <utility>
+
+#include "driver/known_arguments.h"
 
 namespace veldir {
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, ListForm>, 3> kFormOptions = {{
-    {"--utf8", ListForm::kUtf8},
-    {"--html", ListForm::kHtml},
-    {"--json", ListForm::kJson},
-}};
 
 constexpr std::string_view kHelpLines[] = {
     "",
@@ -29,15 +23,16 @@ ListFormChoice chooseListForm(const std::vector<std::string>& arguments) {
   ListFormChoice choice;
   std::optional<std::string_view> chosen;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    for (const auto& [option, form] : kFormOptions) {
-      if (arguments[i] != option) continue;
+    for (const KnownArgument& known : knownArguments()) {
+      if (known.use != ArgumentUse::kForm || arguments[i] != known.spelling) continue;
+      const std::string_view option = known.spelling;
       if (chosen && *chosen != option) {
         choice.refusal = "veldir: give at most one of --utf8, --html and --json (here " +
                          std::string(*chosen) + " and " + std::string(option) + ")";
         return choice;
       }
       chosen = option;
-      choice.form = form;
+      choice.form = known.form;
     }
   }
   return choice;

@@ -10,6 +10,7 @@
 #include "driver/banner.h"
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
+#include "driver/command_line_notes.h"
 #include "driver/end_report.h"
 #include "driver/list_form_option.h"
 #include "driver/passed_over_report.h"
@@ -36,14 +37,18 @@ void placeFinalCursor(Console& console) {
   console.moveCursor(1, 22);
 }
 
+/// Runs the stages; notes receives the lines for standard error on the sysop's slips (the
+/// command line's, status.dat's), for the end of the run.
 Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
-                 const std::vector<std::string>& arguments, PassedOverBases& passedOver) {
+                 const std::vector<std::string>& arguments, PassedOverBases& passedOver,
+                 std::vector<std::string>& notes) {
   try {
     answerHelpOrVersion(run.platform.console, arguments);
+    notes = commandLineNotes(arguments);
     // A command line that asks for two forms is refused before the board is looked at.
     const ListFormChoice form = chooseListForm(arguments);
     if (!form.refusal.empty()) return {kTwoFormsExitCode, std::nullopt, false, form.refusal};
-    readStatusRecord(run);
+    readStatusRecord(run, notes);
     listFile = parseCommandLine(run, arguments, form.form);
     // Start-up is over: what it settled is only read from here on.
     const Run& settled = run;
@@ -100,10 +105,11 @@ std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const E
 int runAndReport(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
   Ending ending;
   PassedOverBases passedOver;
+  std::vector<std::string> notes;
   {
     Run run(platform);
     std::unique_ptr<ListWriter> listFile;
-    ending = runStages(run, listFile, arguments, passedOver);
+    ending = runStages(run, listFile, arguments, passedOver, notes);
     // The list file and the run context end here: on an early end the list file being replaced
     // is removed and the previous one stays (one written in place keeps what was written so far).
   }
@@ -123,6 +129,9 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
     errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
     if (exitCode == 0) exitCode = finished;
   }
+  // The slips, once the screen is done with, as what follows.
+  for (const std::string& line : notes)
+    errors.write(errorLine(line));
   // Last of all, so that nothing is drawn over them and they follow the transcript where both
   // streams go to one place: the bases left out of a list that is complete, and why. A run that
   // ended early made no list, and says why it ended instead.

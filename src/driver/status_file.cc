@@ -4,6 +4,7 @@
 
 #include "driver/call_sites.h"
 #include "files/record_file.h"
+#include "listing/passed_over.h"
 #include "listing/records.h"
 
 namespace veldir {
@@ -22,13 +23,21 @@ std::optional<StatusFileFailure> loadStatusRecord(BoardNames& names, StatusRecor
   return std::nullopt;
 }
 
-void readStatusRecord(Run& run) {
+void readStatusRecord(Run& run, std::vector<std::string>& notes) {
   const auto failure = loadStatusRecord(run.names, run.status);
   if (!failure) return;
   switch (failure->step) {
     case StatusFileFailure::Step::kOpen:
       run.platform.console.lineEnd();
       run.platform.console.writeLine(kStatusNotFound);
+      // The board's rule that a record file must be writable is the one cause of these that
+      // the sysop cannot see in the message, and the one an environment variable mends.
+      if (passOverReasonOf(run.names, "status.dat", failure->code) ==
+          PassOverReason::kMayNotBeWritten) {
+        notes.push_back(
+            "veldir: status.dat is there but may not be written (VELDIR_READ_ONLY=1 lets "
+            "veldir read it)");
+      }
       endRun(1);
     case StatusFileFailure::Step::kRead:
       failOperation(failure->code, driver_sites::kStatusRead);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/reference_user.h"
+#include "explain/condition_hints.h"
 #include "listing/run.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -142,6 +143,60 @@ std::string shape(const AccessTrace& trace) {
     }
   }
   return kinds;
+}
+
+TEST_F(TraceTest, HintsSayWhatTheEvaluatorMakesOfUnbalancedParenthesesAndBlanks) {
+  struct HintCase {
+    std::string condition;
+    std::vector<std::string> hints;
+    /// A condition written as the hints say it reads: the same verdict.
+    std::string readsAs;
+  };
+  const std::string beside =
+      "a blank beside \"|\" keeps it from joining two tests: that \"|\" reads as \"and\"";
+  const HintCase cases[] = {
+      {"S20&(D99",
+       {"the \"(\" at position 5 is never closed: the group it opens runs to the end of the "
+        "condition"},
+       "S20&(D99)"},
+      {"((S50|(S99",
+       {"the \"(\" at position 1 and 2 more are never closed: each group they open runs to the "
+        "end of the condition"},
+       "((S50|(S99)))"},
+      {"S50)|S99",
+       {"the \")\" at position 4 has no \"(\" to close: it closes the parentheses the evaluator "
+        "puts around the whole condition, so what follows it is not read as part of that group "
+        "(the steps show how it is read)"},
+       "S50S99"},
+      {"S99 |S50", {beside}, "S99S50"},
+      {"(S50 )|S99", {beside}, "S50S99"},
+      {"S50| S99", {beside}, "S50S99"},
+      {"S 60",
+       {"a blank parts \"S\" at position 1 from \"60\": the test is \"S\" with the number 0, and "
+        "\"60\" is inert"},
+       "S0"},
+      {"!D  99",
+       {"a blank parts \"!D\" at position 1 from \"99\": the test is \"!D\" with the number 0, "
+        "and \"99\" is inert"},
+       "!D0"},
+      {"F A", {"the test \"F \" at position 1 takes the blank after its letter as its character"},
+       "%"},
+      {"! S99", {"a blank parts the \"!\" at position 1 from its test: it negates nothing"}, "S99"},
+      // Where a blank, a letter's character or a parenthesis reads as written: no hint.
+      {"S50 D50", {}, "S50D50"},
+      {"V S99", {}, "V1S99"},
+      {"F(", {}, "%"},
+      {"S50&(D20|D99)", {}, "S50D20"},
+      {"", {}, ""},
+  };
+  for (const HintCase& c : cases) {
+    AccessTrace observed;
+    const AccessContext context{run_.caller, clock_};
+    const bool holds = evaluateAccess(run_.referenceUser, 0, Text(c.condition), context, &observed);
+    EXPECT_EQ(conditionHints(Text(c.condition), observed), c.hints) << c.condition;
+    EXPECT_EQ(evaluateAccess(run_.referenceUser, 0, Text(c.readsAs), context), holds)
+        << c.condition << " reads as " << c.readsAs;
+  }
 }
 
 TEST_F(TraceTest, AgreesWithTheEvaluatorOnRandomConditions) {

@@ -45,6 +45,8 @@ void countDirectory(const Run& run, BaseExplanation& explained) {
   }
   explained.directory = DirectoryState::kOpened;
   explained.entries = count.count;
+  explained.storedCount = count.stored;
+  explained.entriesHeld = count.held;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ struct BaseExplanation {
   DirectoryState directory = DirectoryState::kNotOpened;
   /// kOpened: the entries veldir lists (readEntryCount's rule).
   std::int16_t entries = 0;
+  /// kOpened: the header's count as stored, and the entries the file holds after the header.
+  std::int16_t storedCount = 0;
+  std::int64_t entriesHeld = 0;
   /// kFailed: the failure code (100 for a file too short to hold its header).
   int failure = 0;
   /// kFailed: the call site veldir's runtime failure report names.

@@ -212,6 +212,21 @@ std::unique_ptr<RecordFile> openScanFile(Run& run, const std::string& formed,
   return opened;
 }
 
+/// Where a directory file's header counts fewer entries than the file holds after it: that
+/// veldir lists only as many as the header counts. Empty otherwise.
+std::string headerCountHint(const BaseExplanation& base) {
+  if (base.entriesHeld <= base.entries) return {};
+  const auto entries = [](std::int64_t count) {
+    return std::to_string(count) + (count == 1 ? " entry" : " entries");
+  };
+  std::string counts = "the header counts " + entries(base.storedCount);
+  if (base.storedCount < 0) counts += " (read as 0)";
+  return counts + " but the file holds " + entries(base.entriesHeld) + " after it: veldir lists " +
+         (base.entries == 0 ? std::string("none of them")
+                            : "only the first " + std::to_string(base.entries)) +
+         ", as the header says";
+}
+
 /// A visible base's directory file, from what explainBase's open, count and close met.
 BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCheck& check) {
   const bool openFailed = base.directory == DirectoryState::kCannotOpen ||
@@ -221,8 +236,11 @@ BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCh
   file.base = base.number;
   switch (base.directory) {
     case DirectoryState::kNotOpened:
+      file.count = base.entries;
+      break;
     case DirectoryState::kOpened:
       file.count = base.entries;
+      file.hint = headerCountHint(base);
       break;
     case DirectoryState::kCannotOpen:
       file.passedOver = true;

@@ -128,6 +128,8 @@ const std::string kReport =
     "    collapsed ^^              \"(% |^)\"\n"
     "    group \"(% |^)\" -> \"% ^\"   \"% ^\"\n"
     "  verdict          hidden: a \"%\" is left\n"
+    "  hint             a blank beside \"|\" keeps it from joining two tests: that \"|\"\n"
+    "                   reads as \"and\"\n"
     "  directory file   \"data/BLANK.dir\"\n"
     "  listed           nothing: the base is hidden, its file is not opened\n"
     "\n"
@@ -221,6 +223,45 @@ TEST(ExplainRun, ShowsWhyEachBaseIsListedOrHidden) {
   EXPECT_EQ(outcome.output, kBoardCheck + kReport);
   EXPECT_EQ(outcome.errors, "");
   EXPECT_EQ(folder.changedFiles(), std::vector<std::string>{});
+}
+
+TEST(ExplainRun, SaysWhereAHeaderCountsFewerEntriesThanItsFileHolds) {
+  const BoardFolder folder(R"board(
+status path=""
+base "Stale" file="STALE" count=0
+  entry "A.ZIP" "a"
+  entry "B.ZIP" "b"
+base "Behind" file="BEHIND" count=1
+  entry "C.ZIP" "c"
+  entry "D.ZIP" "d"
+  entry "E.ZIP" "e"
+base "Damaged" file="DAMAGED" count=-3
+  entry "F.ZIP" "f"
+base "Exact" file="EXACT"
+  entry "G.ZIP" "g"
+base "Ahead" file="AHEAD" count=9
+  entry "H.ZIP" "h"
+)board");
+  const Outcome outcome = explainIn(folder, {});
+  EXPECT_EQ(outcome.exitCode, 0);
+  const std::string rows =
+      "  base 0           \"STALE.dir\"\n"
+      "    opens          \"STALE.dir\", 0 entries listed\n"
+      "    hint           the header counts 0 entries but the file holds 2 entries\n"
+      "                   after it: veldir lists none of them, as the header says\n"
+      "  base 1           \"BEHIND.dir\"\n"
+      "    opens          \"BEHIND.dir\", 1 entry listed\n"
+      "    hint           the header counts 1 entry but the file holds 3 entries after\n"
+      "                   it: veldir lists only the first 1, as the header says\n"
+      "  base 2           \"DAMAGED.dir\"\n"
+      "    opens          \"DAMAGED.dir\", 0 entries listed\n"
+      "    hint           the header counts -3 entries (read as 0) but the file holds 1\n"
+      "                   entry after it: veldir lists none of them, as the header says\n"
+      "  base 3           \"EXACT.dir\"\n"
+      "    opens          \"EXACT.dir\", 1 entry listed\n"
+      "  base 4           \"AHEAD.dir\"\n"
+      "    opens          \"AHEAD.dir\", 1 entry listed\n";
+  EXPECT_NE(outcome.output.find(rows), std::string::npos) << outcome.output;
 }
 
 /// The number of characters (UTF-8 code points) of each line.

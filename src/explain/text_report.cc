@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "explain/condition_hints.h"
 #include "listing/listing_format.h"
 #include "names/board_name_text.h"
 #include "names/drive_folders.h"
@@ -401,6 +402,8 @@ std::string textBase(const BaseExplanation& base) {
   }
   appendRow(out, kBaseIndent, kBaseLabelWidth, {"verdict"},
             base.visible ? "visible: no \"%\" is left" : "hidden: a \"%\" is left");
+  for (const std::string& hint : conditionHints(Text(base.base.accessCondition.view()), base.trace))
+    appendParagraph(out, kBaseIndent, kBaseLabelWidth, "hint", hint);
   appendRow(out, kBaseIndent, kBaseLabelWidth, {"directory file"}, quoted(base.directoryName));
   appendRow(out, kBaseIndent, kBaseLabelWidth, {"listed"}, listedText(base));
   out += '\n';

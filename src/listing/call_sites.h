@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "base/call_site_table.h"
 #include "base/run_end.h"
 
 namespace veldir::sites {
@@ -35,11 +37,18 @@ inline constexpr CallSite kHeadingDashes{kListingSegment, 0x0054};
 inline constexpr CallSite kFileLine{kListingSegment, 0x0058};
 inline constexpr CallSite kExtendedLine{kListingSegment, 0x005C};
 
-// The list's other forms, a web page or a JSON document: what each step of the scan writes.
-inline constexpr CallSite kFormBases{kListingSegment, 0x0070};
-inline constexpr CallSite kFormHeading{kListingSegment, 0x0074};
-inline constexpr CallSite kFormEntry{kListingSegment, 0x0078};
-inline constexpr CallSite kFormBaseEnd{kListingSegment, 0x007C};
+// A web page's steps: what the scan writes after the counting pass (the contents and the rest
+// before the first base), for a base's heading, for an entry, after a base's last entry.
+inline constexpr CallSite kPageBases{kListingSegment, 0x0080};
+inline constexpr CallSite kPageHeading{kListingSegment, 0x0084};
+inline constexpr CallSite kPageEntry{kListingSegment, 0x0088};
+inline constexpr CallSite kPageBaseEnd{kListingSegment, 0x008C};
+
+// A JSON document's steps, the same four.
+inline constexpr CallSite kJsonBases{kListingSegment, 0x0090};
+inline constexpr CallSite kJsonHeading{kListingSegment, 0x0094};
+inline constexpr CallSite kJsonEntry{kListingSegment, 0x0098};
+inline constexpr CallSite kJsonBaseEnd{kListingSegment, 0x009C};
 
 // The closes at the end of the scan.
 inline constexpr CallSite kUploadsClose{kListingSegment, 0x0060};
@@ -49,5 +58,39 @@ inline constexpr CallSite kListFileClose{kListingSegment, 0x0068};
 // The opens at the start of the scan, where they fail for a reason of the system.
 inline constexpr CallSite kUploadsOpen{kListingSegment, 0x0070};
 inline constexpr CallSite kVerboseOpen{kListingSegment, 0x0074};
+
+/// The listing's sites, with what each names for the sysop.
+inline constexpr auto kListingSites = std::to_array<NamedCallSite>({
+    {kBaseRead, "a read of uploads.dat"},
+    {kBaseCount, "the size of uploads.dat"},
+    {kHeaderRead, "a read of a directory file's header"},
+    {kDirectoryCount, "the size of a directory file"},
+    {kEntryRead, "a read of an entry of a directory file"},
+    {kCountingClose, "the close of a directory file after counting its entries"},
+    {kListingClose, "the close of a directory file after listing its entries"},
+    {kCountingOpen, "the open of a directory file for counting its entries"},
+    {kListingOpen, "the open of a directory file for listing its entries"},
+    {kHeadingBlank1, "the list file: the first blank line before a base's heading"},
+    {kHeadingBlank2, "the list file: the second blank line before a base's heading"},
+    {kHeadingName, "the list file: a base's name"},
+    {kHeadingUnderline, "the list file: the line under a base's name"},
+    {kHeadingColumns, "the list file: the column heads"},
+    {kHeadingDashes, "the list file: the dashes under the column heads"},
+    {kFileLine, "the list file: an entry's line"},
+    {kExtendedLine, "the list file: an extended description line"},
+    {kUploadsClose, "the close of uploads.dat"},
+    {kVerboseClose, "the close of verbose.dat"},
+    {kListFileClose, "the close of the list file"},
+    {kUploadsOpen, "the open of uploads.dat"},
+    {kVerboseOpen, "the open of verbose.dat"},
+    {kPageBases, "the web page: the contents, before the first base"},
+    {kPageHeading, "the web page: a base's heading"},
+    {kPageEntry, "the web page: an entry"},
+    {kPageBaseEnd, "the web page: the end of a base"},
+    {kJsonBases, "the JSON document: what comes before the first base"},
+    {kJsonHeading, "the JSON document: a base's heading"},
+    {kJsonEntry, "the JSON document: an entry"},
+    {kJsonBaseEnd, "the JSON document: the end of a base"},
+});
 
 }  // namespace veldir::sites

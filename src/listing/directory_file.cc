@@ -47,14 +47,15 @@ EntryCountResult tryReadEntryCount(RecordFile& directory) {
   if (const int code = directory.viewRecord(0, header); code != 0) {
     return {0, code, sites::kHeaderRead};
   }
-  std::int16_t count = decodeEntryCount(FileEntryBytes(header, kFileEntryRecordSize));
+  const std::int16_t stored = decodeEntryCount(FileEntryBytes(header, kFileEntryRecordSize));
   std::int64_t records = 0;
   if (const int code = directory.knownRecordCount(records); code != 0) {
     return {0, code, sites::kDirectoryCount};
   }
+  std::int16_t count = stored;
   if (count >= records) count = static_cast<std::int16_t>(records - 1);
   if (count < 0) count = 0;
-  return {count, 0, {}};
+  return {count, 0, {}, stored, records - 1};
 }
 
 std::int16_t readEntryCount(RecordFile& directory) {

@@ -54,6 +54,10 @@ struct EntryCountResult {
   std::int16_t count = 0;
   int failure = 0;
   CallSite site;
+  /// The header's count as stored, and the entries the file holds after the header (its
+  /// records less one), for tools that tell a header that counts fewer than the file holds.
+  std::int16_t stored = 0;
+  std::int64_t held = 0;
 };
 
 /// readEntryCount's rule for tools that report a failure their own way.

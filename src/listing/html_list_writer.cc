@@ -86,7 +86,7 @@ void HtmlListWriter::beginBases(const Run& run, std::int32_t, ListContents conte
   }
   text_.append("<main>\n");
   inBases_ = true;
-  checkFileOperation(writeOut(), sites::kFormBases);
+  checkFileOperation(writeOut(), sites::kPageBases);
 }
 
 void HtmlListWriter::writeContents() {
@@ -114,7 +114,7 @@ void HtmlListWriter::writeContents() {
     text_.append("</td></tr>\n");
     // Written out as it goes, a piece at a time: the contents of a board of many bases are
     // never held twice, and no piece outgrows the file's buffer.
-    if (text_.size() >= kContentsPieceBytes) checkFileOperation(writeOut(), sites::kFormBases);
+    if (text_.size() >= kContentsPieceBytes) checkFileOperation(writeOut(), sites::kPageBases);
   }
   text_.append("</tbody>\n<tfoot><tr><th>");
   appendNumber(text_, static_cast<std::int64_t>(contents_.size()));
@@ -141,7 +141,7 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
   text_.append("</h2>\n<table class=\"files\">\n<thead><tr><th>File name</th><th>");
   text_.append(byteSizes_ ? "Bytes" : "Len Pts");
   text_.append("</th><th>Description</th></tr></thead>\n<tbody>\n");
-  checkFileOperation(writeOut(), sites::kFormHeading);
+  checkFileOperation(writeOut(), sites::kPageHeading);
 }
 
 void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
@@ -165,7 +165,7 @@ void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
     out = putText(out, "</span>");
   }
   out = putText(out, "</td></tr>\n");
-  checkFileOperation(file().commit(out), sites::kFormEntry);
+  checkFileOperation(file().commit(out), sites::kPageEntry);
 }
 
 std::int64_t HtmlListWriter::countedFor(std::int64_t number, std::int32_t listed) {
@@ -196,7 +196,7 @@ void HtmlListWriter::endBase(std::int32_t listed) {
     text_.append(")");
   }
   text_.append("</p>\n</section>\n");
-  checkFileOperation(writeOut(), sites::kFormBaseEnd);
+  checkFileOperation(writeOut(), sites::kPageBaseEnd);
 }
 
 int HtmlListWriter::finish() {

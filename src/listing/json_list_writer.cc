@@ -105,7 +105,7 @@ void JsonListWriter::beginBases(const Run& run, std::int32_t total, ListContents
   text_ += '[';
   firstInArray_ = true;
   inBases_ = true;
-  checkFileOperation(writeOut(), sites::kFormBases);
+  checkFileOperation(writeOut(), sites::kJsonBases);
 }
 
 void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNumber) {
@@ -138,7 +138,7 @@ void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNu
   boolean(base.noRatio);
   key("entries");
   text_ += '[';
-  checkFileOperation(writeOut(), sites::kFormHeading);
+  checkFileOperation(writeOut(), sites::kJsonHeading);
   firstEntry_ = true;
 }
 
@@ -187,7 +187,7 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
     out = putText(out, "\"");
   }
   out = putText(out, "]}");
-  checkFileOperation(file().commit(out), sites::kFormEntry);
+  checkFileOperation(file().commit(out), sites::kJsonEntry);
 }
 
 void JsonListWriter::endBase(std::int32_t listed) {
@@ -196,7 +196,7 @@ void JsonListWriter::endBase(std::int32_t listed) {
   key("entryCount", true);
   number(listed);
   text_ += '}';
-  checkFileOperation(writeOut(), sites::kFormBaseEnd);
+  checkFileOperation(writeOut(), sites::kJsonBaseEnd);
 }
 
 int JsonListWriter::finish() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "names/board_name_text.h"
+#include "platform/system_names.h"
 
 namespace veldir {
 
@@ -20,13 +21,8 @@ bool dosNameCanHold(char c) {
 
 std::vector<std::string> splitBoardComponents(std::string_view name) {
   std::vector<std::string> components;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || isBoardSeparator(name[i])) {
-      if (i > start) components.emplace_back(name.substr(start, i - start));
-      start = i + 1;
-    }
-  }
+  forEachBoardComponent(name,
+                        [&](std::string_view component) { components.emplace_back(component); });
   return components;
 }
 
@@ -67,13 +63,13 @@ std::optional<std::string> shortFormOf(std::string_view component) {
   return cut;
 }
 
-std::optional<std::string> withoutTrailingDots(std::string_view component) {
+std::optional<std::string_view> withoutTrailingDots(std::string_view component) {
   if (component == "." || component == "..") return std::nullopt;
   std::size_t end = component.size();
   while (end > 0 && (component[end - 1] == '.' || component[end - 1] == ' '))
     --end;
   if (end == component.size() || end == 0) return std::nullopt;
-  return std::string(component.substr(0, end));
+  return component.substr(0, end);
 }
 
 std::optional<char> driveLetterOf(std::string_view formed) {
@@ -81,6 +77,23 @@ std::optional<char> driveLetterOf(std::string_view formed) {
   const char letter = foldAscii(formed[0]);
   if (letter < 'A' || letter > 'Z') return std::nullopt;
   return letter;
+}
+
+ListedFolder ListedFolder::holdingOnly(std::string_view entry) {
+  static const FolderIndex kNoEntries;
+  return ListedFolder(kNoEntries, entry);
+}
+
+std::optional<FolderHit> ListedFolder::find(std::string_view form) const {
+  if (!extra_.empty() && sameSystemEntry(form, extra_)) return FolderHit{extra_, true};
+  const std::optional<std::string_view> entry = index_.find(form);
+  if (entry && *entry == form) return FolderHit{*entry, true};
+  // By case: the first in byte order, the extra entry counted among them.
+  std::optional<std::string_view> first = entry;
+  if (!extra_.empty() && equalIgnoringAsciiCase(extra_, form) && (!first || extra_ < *first))
+    first = extra_;
+  if (!first) return std::nullopt;
+  return FolderHit{*first, false};
 }
 
 }  // namespace veldir

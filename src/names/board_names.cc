@@ -26,25 +26,12 @@ std::string callName(const std::string& folder) {
   return folder.empty() ? "." : folder;
 }
 
-/// folder followed by the components from `from` on, as formed, and "/" where the formed name
-/// ended with a separator.
-std::string withRest(std::string folder, const std::vector<std::string>& components,
-                     std::size_t from, bool trailingSeparator) {
-  for (std::size_t i = from; i < components.size(); ++i)
-    folder = join(folder, components[i]);
-  if (!components.empty() && trailingSeparator) folder += '/';
-  return folder;
-}
-
-/// The first in byte order of the entries equal to name but for case, with `extra` counted as
-/// an entry; none when there is none.
-std::optional<std::string> firstCaseMatch(const FolderIndex& index, std::string_view name,
-                                          std::string_view extra) {
-  std::optional<std::string> first;
-  const std::vector<std::string_view> matches = index.caseMatches(name);
-  if (!matches.empty()) first = std::string(matches.front());
-  if (equalIgnoringAsciiCase(extra, name) && (!first || extra < *first)) first = std::string(extra);
-  return first;
+/// path followed by each of components (a board name's text), joined as join joins them.
+void appendComponents(std::string& path, std::string_view components) {
+  forEachBoardComponent(components, [&](std::string_view component) {
+    if (!path.empty() && !endsWithSystemSeparator(path)) path += '/';
+    path.append(component);
+  });
 }
 
 /// True for a component that ends in dots or blanks that the rule may drop.
@@ -52,45 +39,25 @@ bool endsInDots(std::string_view component) {
   return withoutTrailingDots(component).has_value();
 }
 
-/// True when a form of component that the rule may try (itself, without its trailing dots, the
-/// 8.3 form of either) equals leaf but for case: only then can it reach leaf.
-bool mayReach(std::string_view component, std::string_view leaf) {
-  const auto equal = [&](std::string_view form) {
-    return equalIgnoringAsciiCase(form, leaf) || sameSystemEntry(form, leaf);
-  };
-  const auto formOrCut = [&](std::string_view form) {
-    const std::optional<std::string> cut = shortFormOf(form);
-    return equal(form) || (cut && equal(*cut));
-  };
-  const std::optional<std::string> trimmed = withoutTrailingDots(component);
-  return formOrCut(component) || (trimmed && formOrCut(*trimmed));
-}
-
-/// The entry that name finds in index as it stands, by case or by its 8.3 form, with `extra`
-/// counted as an entry; a name reaches extra as it stands where the system would open it so.
-std::optional<std::string> pickWith(const FolderIndex& index, std::string_view name,
-                                    std::string_view extra) {
-  if (sameSystemEntry(name, extra)) return std::string(extra);
-  if (index.contains(name)) return std::string(name);
-  if (std::optional<std::string> first = firstCaseMatch(index, name, extra)) return first;
-  const std::optional<std::string> cut = shortFormOf(name);
-  if (!cut) return std::nullopt;
-  if (sameSystemEntry(*cut, extra)) return std::string(extra);
-  if (index.contains(*cut)) return cut;
-  return firstCaseMatch(index, *cut, extra);
-}
-
-/// The entry a lookup of component finds in index with `extra` counted as an entry, in the
-/// lookup's order: as it stands, without its trailing dots, then by case and by 8.3.
-std::optional<std::string> lookupWith(const FolderIndex& index, std::string_view component,
-                                      std::string_view extra) {
-  if (sameSystemEntry(component, extra)) return std::string(extra);
-  if (index.contains(component)) return std::string(component);
-  if (const std::optional<std::string> trimmed = withoutTrailingDots(component)) {
-    if (std::optional<std::string> entry = pickWith(index, *trimmed, extra)) return entry;
+/// A folder that may be searched but not read, as the rule looks forms up in it: only names as
+/// they stand are found, each asked of the file system; and, as in ListedFolder, one more entry
+/// that a caller counts as there (empty for none).
+class SearchedFolder {
+ public:
+  SearchedFolder(FileSystem& files, const std::string& folder, std::string_view extra = {})
+      : files_(files), folder_(folder), extra_(extra) {}
+  bool listed() const { return false; }
+  std::optional<FolderHit> find(std::string_view form) const {
+    if (!extra_.empty() && sameSystemEntry(form, extra_)) return FolderHit{extra_, true};
+    if (files_.exists(join(folder_, form))) return FolderHit{form, true};
+    return std::nullopt;
   }
-  return pickWith(index, component, extra);
-}
+
+ private:
+  FileSystem& files_;
+  const std::string& folder_;
+  std::string_view extra_;
+};
 
 }  // namespace
 
@@ -107,12 +74,30 @@ BoardNames::Split BoardNames::split(std::string_view formed) const {
       rest.remove_prefix(2);
     }
   }
-  if (!name.driveVariable && !rest.empty() && isBoardSeparator(rest.front())) {
-    name.root.push_back('/');  // empty until here
+  if (!name.driveVariable && !rest.empty() && isBoardSeparator(rest.front())) name.root = "/";
+  std::size_t count = 0;
+  forEachBoardComponent(rest, [&](std::string_view component) {
+    name.last = component;
+    ++count;
+  });
+  if (count > 0) {
+    name.folderCount = count - 1;
+    name.folders = rest.substr(0, static_cast<std::size_t>(name.last.data() - rest.data()));
   }
-  name.components = splitBoardComponents(rest);
   name.trailingSeparator = !rest.empty() && isBoardSeparator(rest.back());
   return name;
+}
+
+const std::string& BoardNames::chainKey(std::string_view formed, const Split& name) {
+  // The key depends on nothing but the text before the last component (which holds any drive
+  // letter whole): names in the same folders written alike, one after the other, form it once.
+  const std::string_view before =
+      formed.substr(0, static_cast<std::size_t>(name.last.data() - formed.data()));
+  if (!before.empty() && before == keyFormed_) return key_;
+  keyFormed_.assign(before);
+  key_.assign(name.root);
+  appendComponents(key_, name.folders);
+  return key_;
 }
 
 BoardNames::Kept& BoardNames::list(const std::string& folder) {
@@ -148,46 +133,11 @@ BoardNames::Kept& BoardNames::keep(const std::string& folder) {
   return list(folder);
 }
 
-std::optional<BoardNames::Match> BoardNames::matchIn(const FolderIndex& index,
-                                                     std::string_view name) {
-  const auto matchOf = [&](std::string_view form, NameRule rule) -> std::optional<Match> {
-    if (index.contains(form)) return Match{std::string(form), rule, {}};
-    const std::vector<std::string_view> matches = index.caseMatches(form);
-    if (matches.empty()) return std::nullopt;
-    Match match{std::string(matches.front()), rule, {}};
-    if (matches.size() > 1) match.caseMatches.assign(matches.begin(), matches.end());
-    return match;
-  };
-  if (index.contains(name)) return Match{std::string(name), NameRule::kExact, {}};
-  if (auto match = matchOf(name, NameRule::kLetterCase)) return match;
-  if (const std::optional<std::string> cut = shortFormOf(name)) {
-    return matchOf(*cut, NameRule::kShortForm);
-  }
-  return std::nullopt;
-}
-
-std::optional<BoardNames::Match> BoardNames::lookup(const std::string& folder,
-                                                    const std::string& component) {
-  const std::optional<std::string> trimmed = withoutTrailingDots(component);
-  const auto find = [&](const Kept& kept) -> std::optional<Match> {
-    if (!kept.listable) {
-      // A folder that may be searched but not read: only names as they stand can be found, the
-      // component's, else the one without its trailing dots.
-      if (files_.exists(join(folder, component))) return Match{component, NameRule::kExact, {}};
-      if (trimmed && files_.exists(join(folder, *trimmed)))
-        return Match{*trimmed, NameRule::kTrailingDots, {}};
-      return std::nullopt;
-    }
-    if (kept.index.contains(component)) return Match{component, NameRule::kExact, {}};
-    // No entry of that very name: the dots and blanks at its end are dropped, as the board's
-    // platform drops them, and the rule goes on with the rest.
-    if (trimmed) {
-      if (std::optional<Match> match = matchIn(kept.index, *trimmed)) {
-        match->rule = NameRule::kTrailingDots;
-        return match;
-      }
-    }
-    return matchIn(kept.index, component);
+std::optional<ComponentMatch> BoardNames::lookup(const std::string& folder,
+                                                 std::string_view component) {
+  const auto find = [&](const Kept& kept) {
+    return kept.listable ? matchComponent(component, ListedFolder(kept.index))
+                         : matchComponent(component, SearchedFolder(files_, folder));
   };
   if (auto match = find(keep(folder))) return match;
   // A miss: the folder is looked at once, and listed again only when it may have changed.
@@ -196,127 +146,88 @@ std::optional<BoardNames::Match> BoardNames::lookup(const std::string& folder,
   return find(list(folder));
 }
 
-BoardNames::Chain BoardNames::walkFolders(const Split& name, std::size_t count) {
-  const std::vector<std::string> folders(name.components.begin(),
-                                         name.components.begin() + static_cast<long>(count));
-  const std::string asFormed = withRest(name.root, folders, 0, false);
-  if (auto it = chains_.find(asFormed); it != chains_.end()) return it->second;
+BoardNames::Chain BoardNames::walkFolders(const Split& name, const std::string& key) {
+  if (auto it = chains_.find(key); it != chains_.end()) return it->second;
   // A folder whose name ends in dots or blanks is looked up, whatever the system makes of it.
-  const bool plain = std::none_of(folders.begin(), folders.end(), endsInDots);
+  bool plain = true;
+  forEachBoardComponent(name.folders,
+                        [&](std::string_view folder) { plain = plain && !endsInDots(folder); });
   Chain chain;
-  if (count == 0) {
-    chain = {name.root, 0, true, std::nullopt};
-  } else if (const auto status = plain ? files_.status(asFormed) : std::nullopt;
+  if (name.folderCount == 0) {
+    chain = {std::string(name.root), 0, true, std::nullopt};
+  } else if (const auto status = plain ? files_.status(key) : std::nullopt;
              status && status->isFolder) {
     // Where the folders exist as formed, each matches itself: nothing need be listed.
-    chain = {asFormed, count, true, status->identity};
+    chain = {key, name.folderCount, true, status->identity};
   } else {
     chain.folder = name.root;
-    for (; chain.resolved < count; ++chain.resolved) {
-      const std::optional<Match> match = lookup(chain.folder, folders[chain.resolved]);
-      if (!match) return chain;  // not kept: the folder may yet appear
-      chain.folder = join(chain.folder, match->entry);
-    }
-  }
-  return chains_[asFormed] = std::move(chain);
-}
-
-bool BoardNames::splitLast(std::string_view formed, std::string_view& last,
-                           bool& trailingSeparator) {
-  // The last component, found from the end: the separators after it skipped.
-  std::size_t lastEnd = formed.size();
-  while (lastEnd > 0 && isBoardSeparator(formed[lastEnd - 1]))
-    --lastEnd;
-  std::size_t lastStart = lastEnd;
-  while (lastStart > 0 && !isBoardSeparator(formed[lastStart - 1]))
-    --lastStart;
-  // The folders' key depends on nothing but the text before the last component, where a
-  // separator ends that text (so that it holds any drive letter whole): names in the same
-  // folders written alike, one after the other, form it once.
-  const std::string_view foldersFormed = formed.substr(0, lastStart);
-  if (lastStart > 0 && foldersFormed == foldersFormed_) {
-    last = formed.substr(lastStart, lastEnd - lastStart);
-    trailingSeparator = lastEnd < formed.size();
-    return true;
-  }
-  foldersFormed_.assign(foldersFormed);
-  std::string& folders = foldersBuffer_;
-  std::string_view rest = formed;
-  folders.clear();
-  const std::optional<char> letter = driveLetterOf(formed);
-  const std::optional<std::string>* drive = letter ? &drives_.folderOf(*letter) : nullptr;
-  if (drive && drive->has_value()) {
-    folders = **drive;
-    rest.remove_prefix(2);
-  } else if (!rest.empty() && isBoardSeparator(rest.front())) {
-    folders.push_back('/');
-  }
-  trailingSeparator = !rest.empty() && isBoardSeparator(rest.back());
-  last = {};
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
-    if (i < rest.size() && !isBoardSeparator(rest[i])) continue;
-    if (i > start) {
-      if (!last.empty()) {
-        if (!folders.empty() && folders.back() != '/') folders.push_back('/');
-        folders.append(last);
+    bool missed = false;
+    forEachBoardComponent(name.folders, [&](std::string_view folder) {
+      if (missed) return;
+      const std::optional<ComponentMatch> match = lookup(chain.folder, folder);
+      if (!match) {
+        missed = true;
+        return;
       }
-      last = rest.substr(start, i - start);
-    }
-    start = i + 1;
+      chain.folder = join(chain.folder, match->entry);
+      ++chain.resolved;
+    });
+    if (missed) return chain;  // not kept: the folder may yet appear
   }
-  return !last.empty();
+  return chains_[key] = std::move(chain);
 }
 
-bool BoardNames::locateKnown(std::string_view formed, Location& into) {
-  std::string_view last;
-  bool trailingSeparator = false;
-  if (!splitLast(formed, last, trailingSeparator) || endsInDots(last)) return false;
-  const auto chain = chains_.find(foldersBuffer_);
+bool BoardNames::locateKnown(const Split& name, const std::string& key, Location& into) {
+  if (endsInDots(name.last)) return false;
+  const auto chain = chains_.find(key);
   if (chain == chains_.end()) return false;
   const std::string& folder = chain->second.folder;
   const auto kept = kept_.find(folder);
-  std::optional<std::string_view> entry;
-  std::optional<std::string> cut;
+  std::optional<ComponentMatch> match;
   if (kept == kept_.end()) {
     if (!chain->second.asFormed) return false;
   } else {
     if (!kept->second.listable) return false;
-    entry = kept->second.index.find(last);
-    if (!entry && (cut = shortFormOf(last))) entry = kept->second.index.find(*cut);
-    if (!entry) return false;  // a miss: the folder is to be looked at again
+    match = matchComponent(name.last, ListedFolder(kept->second.index));
+    if (!match) return false;  // a miss: the folder is to be looked at again
   }
   // join's name, put together in the room the location already has.
   into.path.assign(folder);
   if (!into.path.empty() && !endsWithSystemSeparator(into.path)) into.path += '/';
-  into.path.append(entry ? *entry : last);
-  if (trailingSeparator) into.path += '/';
+  into.path.append(match ? match->entry : name.last);
+  if (name.trailingSeparator) into.path += '/';
   into.asFormed = kept == kept_.end();
   return true;
 }
 
 bool BoardNames::locate(std::string_view formed, bool listLast, Location& into) {
   if (formed.find('\0') != std::string_view::npos) return false;
-  if (!listLast && locateKnown(formed, into)) return true;
   const Split name = split(formed);
-  const std::vector<std::string>& components = name.components;
-  if (components.empty()) {
-    into = Location{name.root, false};
+  if (name.last.empty()) {
+    into = Location{std::string(name.root), false};
     return true;
   }
-  const std::size_t folders = components.size() - 1;
-  const Chain chain = walkFolders(name, folders);
-  if (chain.resolved < folders) {
-    into = Location{withRest(chain.folder, components, chain.resolved, name.trailingSeparator)};
+  const std::string& key = chainKey(formed, name);
+  if (!listLast && locateKnown(name, key, into)) return true;
+  const Chain chain = walkFolders(name, key);
+  if (chain.resolved < name.folderCount) {
+    // The folders from the one that missed on, and the last component, as formed.
+    std::size_t index = 0;
+    into = Location{chain.folder, false};
+    forEachBoardComponent(name.folders, [&](std::string_view folder) {
+      if (index++ >= chain.resolved) appendComponents(into.path, folder);
+    });
+    appendComponents(into.path, name.last);
+    if (name.trailingSeparator) into.path += '/';
     return true;
   }
-  const std::string& last = components.back();
-  if (chain.asFormed && !listLast && !kept_.contains(chain.folder) && !endsInDots(last)) {
-    into = Location{withRest(chain.folder, components, folders, name.trailingSeparator), true};
+  if (chain.asFormed && !listLast && !kept_.contains(chain.folder) && !endsInDots(name.last)) {
+    into = Location{join(chain.folder, name.last), true};
+    if (name.trailingSeparator) into.path += '/';
     return true;
   }
-  const std::optional<Match> match = lookup(chain.folder, last);
-  std::string path = join(chain.folder, match ? match->entry : last);
+  const std::optional<ComponentMatch> match = lookup(chain.folder, name.last);
+  std::string path = join(chain.folder, match ? match->entry : name.last);
   if (name.trailingSeparator) path += '/';
   into = Location{std::move(path), false};
   return true;
@@ -381,11 +292,12 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
   NameResolution resolution;
   resolution.path = *path;
   const Split name = split(formed);
-  std::string folder = name.root;
+  std::string folder(name.root);
   if (name.driveVariable) {
     const NameRule rule = drives_.isMachineDrive(*name.driveVariable) ? NameRule::kMachineDrive
                                                                       : NameRule::kDriveVariable;
-    resolution.components.push_back({std::string(1, formed[0]) + ":", rule, name.root, {}});
+    resolution.components.push_back(
+        {std::string(1, formed[0]) + ":", rule, std::string(name.root), {}});
     const std::optional<FileStatus> status = files_.status(callName(folder));
     if (!status || !status->isFolder) {
       resolution.miss = status ? NameMiss::kNotFolder : NameMiss::kMissing;
@@ -393,29 +305,39 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
       return resolution;
     }
   }
-  for (std::size_t i = 0; i < name.components.size(); ++i) {
-    const std::string& component = name.components[i];
+  std::vector<std::string_view> components;
+  forEachBoardComponent(name.folders, [&](std::string_view c) { components.push_back(c); });
+  if (!name.last.empty()) components.push_back(name.last);
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string_view component = components[i];
     if (i > 0) {
       const std::optional<FileStatus> status = files_.status(callName(folder));
       if (status && !status->isFolder) {
         resolution.miss = NameMiss::kNotFolder;
-        resolution.missing = name.components[i - 1];
+        resolution.missing = components[i - 1];
         return resolution;
       }
     }
-    std::optional<Match> match = lookup(folder, component);
+    const std::optional<ComponentMatch> match = lookup(folder, component);
     if (!match) {
       resolution.miss = NameMiss::kMissing;
       resolution.missing = component;
       return resolution;
     }
-    NameRule rule = match->rule;
+    ComponentResolution resolved{
+        std::string(component), match->rule, std::string(match->entry), {}};
+    if (match->byCase) {
+      // Every entry equal to it but for case, where there are several: the lookup kept the
+      // listing it found the entry in.
+      const std::vector<std::string_view> twins = keep(folder).index.caseMatches(match->entry);
+      if (twins.size() > 1) resolved.caseMatches.assign(twins.begin(), twins.end());
+    }
     const bool driveLetter = i == 0 && !name.driveVariable && name.root.empty() &&
                              component.size() == 2 && driveLetterOf(component);
-    if (driveLetter && rule != NameRule::kShortForm) rule = NameRule::kDriveFolder;
-    folder = join(folder, match->entry);
-    resolution.components.push_back(
-        {component, rule, std::move(match->entry), std::move(match->caseMatches)});
+    if (driveLetter && resolved.rule != NameRule::kShortForm)
+      resolved.rule = NameRule::kDriveFolder;
+    folder = join(folder, resolved.entry);
+    resolution.components.push_back(std::move(resolved));
   }
   return resolution;
 }
@@ -423,21 +345,15 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
 std::optional<std::string> BoardNames::folderOfLast(const std::string& boardFormed) {
   const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);
   if (formed.find('\0') != std::string_view::npos) return std::nullopt;
-  std::string_view last;
-  bool trailingSeparator = false;
-  if (!splitLast(formed, last, trailingSeparator) || trailingSeparator) return std::nullopt;
+  const Split name = split(formed);
+  if (name.last.empty() || name.trailingSeparator) return std::nullopt;
   // Names in the same folders, one after the other, find their chain at once; only resolved
   // chains are kept.
-  auto chain = chains_.find(foldersBuffer_);
+  const std::string& key = chainKey(formed, name);
+  auto chain = chains_.find(key);
   if (chain == chains_.end()) {
-    const Split name = split(formed);
-    if (name.components.empty()) return std::nullopt;
-    const std::size_t folders = name.components.size() - 1;
-    if (walkFolders(name, folders).resolved < folders) return std::nullopt;
-    chain = chains_.find(withRest(
-        name.root, std::vector<std::string>(name.components.begin(), name.components.end() - 1), 0,
-        false));
-    if (chain == chains_.end()) return std::nullopt;
+    if (walkFolders(name, key).resolved < name.folderCount) return std::nullopt;
+    chain = chains_.find(key);
   }
   return callName(chain->second.folder);
 }
@@ -446,34 +362,29 @@ bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdenti
                                 std::string_view leaf) {
   const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);
   if (formed.find('\0') != std::string_view::npos) return false;
-  // Most names fold to something else: they cannot reach the entry, whatever the folder holds.
-  // That is told from the last component alone, before the name is split.
-  std::string_view lastFormed;
-  bool trailingSeparator = false;
-  if (!splitLast(formed, lastFormed, trailingSeparator)) return false;
-  if (!mayReach(lastFormed, leaf)) return false;
   const Split name = split(formed);
-  const std::string& last = name.components.back();
-  const std::size_t folders = name.components.size() - 1;
-  const Chain chain = walkFolders(name, folders);
-  if (chain.resolved < folders) return false;
-  Chain& kept = chains_[withRest(
-      name.root, std::vector<std::string>(name.components.begin(), name.components.end() - 1), 0,
-      false)];
+  if (name.last.empty()) return false;
+  // The rule over a folder that holds the entry alone: most names fold to something else and
+  // cannot reach it, whatever the folder holds; one that is the entry as it stands reaches it
+  // (the rule's first step), and needs no listing.
+  const std::optional<ComponentMatch> alone =
+      matchComponent(name.last, ListedFolder::holdingOnly(leaf));
+  if (!alone) return false;
+  const std::string& key = chainKey(formed, name);
+  const Chain chain = walkFolders(name, key);
+  if (chain.resolved < name.folderCount) return false;
+  Chain& kept = chains_.at(key);
   if (!kept.identity) {
     const std::optional<FileStatus> status = files_.status(callName(chain.folder));
     kept.identity = status ? std::optional<FileIdentity>(status->identity) : std::nullopt;
   }
   if (*kept.identity != folder) return false;
-  if (sameSystemEntry(last, leaf)) return true;
+  if (alone->rule == NameRule::kExact) return true;
   const Kept& listing = keep(chain.folder);
-  if (!listing.listable) {
-    // Only names as they stand are found there: the name itself, else without its dots.
-    const std::optional<std::string> trimmed = withoutTrailingDots(last);
-    return trimmed && sameSystemEntry(*trimmed, leaf) && !files_.exists(join(chain.folder, last));
-  }
-  const std::optional<std::string> entry = lookupWith(listing.index, last, leaf);
-  return entry && sameSystemEntry(*entry, leaf);
+  const std::optional<ComponentMatch> match =
+      listing.listable ? matchComponent(name.last, ListedFolder(listing.index, leaf))
+                       : matchComponent(name.last, SearchedFolder(files_, chain.folder, leaf));
+  return match && sameSystemEntry(match->entry, leaf);
 }
 
 }  // namespace veldir

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/call_site_table.h"
 #include "base/run_end.h"
+#include "names/board_name_rules.h"
 #include "names/drive_folders.h"
 #include "names/folder_index.h"
 #include "platform/file_system.h"
@@ -20,17 +23,9 @@ namespace veldir {
 /// Where the runtime failure report places a folder listing that failed for a reason of the
 /// system, in the file services.
 inline constexpr CallSite kFolderListingSite{0x0001, 0x0B20};
-
-/// How one component of a board name was matched.
-enum class NameRule {
-  kExact,          ///< the entry of that very name
-  kLetterCase,     ///< the first entry in byte order equal to it but for ASCII letter case
-  kShortForm,      ///< its 8.3 form, found as it stands or by letter case
-  kDriveVariable,  ///< a drive letter whose VELDIR_DRIVE_<letter> names the folder for it
-  kDriveFolder,  ///< a drive letter with no variable: a plain folder, found as it stands or by case
-  kMachineDrive,  ///< a drive letter with no variable on Windows: the machine's own drive
-  kTrailingDots,  ///< without the dots and blanks at its end, found as it stands, by case or by 8.3
-};
+/// The resolver's sites, with what each names for the sysop.
+inline constexpr std::array<NamedCallSite, 1> kNameSites{
+    {{kFolderListingSite, "the listing of a folder that a board name passes through"}}};
 
 /// Where a board name stops resolving.
 enum class NameMiss { kNone, kMissing, kNotFolder };
@@ -120,11 +115,14 @@ class BoardNames {
   std::size_t listings() const { return listings_; }
 
  private:
-  /// A name cut into its start (none, "/" or a drive's folder) and its components.
+  /// A name cut into its start and its components, as views into the name (and into the drive
+  /// folders): the one cut every look at a name starts from.
   struct Split {
-    std::string root;
+    std::string_view root;              // none, "/" or the folder of a drive variable
     std::optional<char> driveVariable;  // the letter, where a variable or the drive is the root
-    std::vector<std::string> components;
+    std::string_view folders;  // the text of the components before the last, separators and all
+    std::size_t folderCount = 0;
+    std::string_view last;  // the last component; empty for a name of none
     bool trailingSeparator = false;
   };
   /// A folder's listing, kept.
@@ -141,11 +139,6 @@ class BoardNames {
     bool asFormed = false;     // the folders exist as formed: none was looked up
     std::optional<std::optional<FileIdentity>> identity;  // looked at once, when asked
   };
-  struct Match {
-    std::string entry;
-    NameRule rule = NameRule::kExact;
-    std::vector<std::string> caseMatches;
-  };
   /// Where a formed name is to be looked for. asFormed: the name as formed, in a folder that
   /// exists as formed and has not been listed; where it does not reach the file wanted, the
   /// folder is to be listed and the name looked up there (locate with listLast).
@@ -154,24 +147,27 @@ class BoardNames {
     bool asFormed = false;
   };
 
-  /// The entry of a listing that name matches as it stands, by case or by its 8.3 form.
-  static std::optional<Match> matchIn(const FolderIndex& index, std::string_view name);
-
   Split split(std::string_view formed) const;
-  /// The key of a name's folders (as walkFolders keys them), put into foldersBuffer_, and its
-  /// last component, without splitting it; false for a name of no component.
-  bool splitLast(std::string_view formed, std::string_view& last, bool& trailingSeparator);
-  /// locate for a name whose folders have resolved before and whose entry the kept listing
-  /// holds: in memory, no call made, the location put into `into` (its room reused). False
-  /// where the full walk is needed.
-  bool locateKnown(std::string_view formed, Location& into);
+  /// The key of a name's folders in chains_: the root and the folders' components joined as
+  /// resolving joins them. Formed once for names in the same folders written alike, one after
+  /// the other; valid until the next call.
+  const std::string& chainKey(std::string_view formed, const Split& name);
   Kept& keep(const std::string& folder);
   Kept& list(const std::string& folder);
   /// Whether a folder whose kept listing missed a name is to be listed again, now that its
   /// status is now.
   bool mayHaveChanged(const Kept& kept, const FileStatus& now) const;
-  std::optional<Match> lookup(const std::string& folder, const std::string& component);
-  Chain walkFolders(const Split& name, std::size_t count);
+  /// The rule (matchComponent) for component in folder, over its kept listing, or by the names
+  /// as they stand where it may be searched but not read; a miss looks at the folder once and
+  /// asks again only where it was listed again. The entry is valid until the folder is listed
+  /// again.
+  std::optional<ComponentMatch> lookup(const std::string& folder, std::string_view component);
+  /// The chain of a name's folders, under key (chainKey): kept where all of them resolved.
+  Chain walkFolders(const Split& name, const std::string& key);
+  /// locate for a name whose folders have resolved before and whose entry the kept listing
+  /// holds: in memory, no call made, the location put into `into` (its room reused). False
+  /// where the full walk is needed.
+  bool locateKnown(const Split& name, const std::string& key, Location& into);
   /// Where formed is to be looked for, put into `into`; false for a name holding byte 0.
   bool locate(std::string_view formed, bool listLast, Location& into);
   /// The rule of every look at a board name (formed, in the file system's form): the name is
@@ -187,16 +183,17 @@ class BoardNames {
   FileSystem& files_;
   DriveFolders drives_;
   const SteadyClock& steadyClock_;
-  std::unordered_map<std::string, Kept> kept_;     // by the folder's resolved name ("" for ".")
-  std::unordered_map<std::string, Chain> chains_;  // by the folders' names as formed
+  // The two caches, each a layer over the rule: the listings of folders by their resolved name
+  // ("" for "."), and what the folders of names resolved to, by chainKey.
+  std::unordered_map<std::string, Kept> kept_;
+  std::unordered_map<std::string, Chain> chains_;
   std::size_t listings_ = 0;
   // Kept from look to look so that a name costs no allocation once they have room for it: the
-  // name in the file system's form (where that is not the board's bytes), a name's folders as
-  // splitLast gives them and the text they were taken from (up to the separator before the last
-  // component; empty when none), and where the last name was located.
+  // name in the file system's form (where that is not the board's bytes), the last chain key
+  // and the text it was formed from, and where the last name was located.
   std::string formedBuffer_;
-  std::string foldersBuffer_;
-  std::string foldersFormed_;
+  std::string keyFormed_;
+  std::string key_;
   Location located_;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
+#include "base/call_site_table.h"
 #include "base/run_end.h"
 #include "platform/interrupt.h"
 #include "screen/screen.h"
@@ -11,6 +13,9 @@ namespace veldir {
 
 /// The call site a failed write to standard output is reported at.
 inline constexpr CallSite kScreenWriteSite{0x0001, 0x0A3C};
+/// The console's sites, with what each names for the sysop.
+inline constexpr std::array<NamedCallSite, 1> kScreenSites{
+    {{kScreenWriteSite, "a write to standard output (the screen)"}}};
 
 /// The text console the program writes to: the screen model, shown through a ScreenOutput.
 /// Every operation first looks at the run's interrupt (ending the run when it is requested), then

@@ -10,7 +10,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <stdexcept>
+
+#include "support/scratch_directory.h"
 
 namespace veldir::testing {
 
@@ -49,6 +53,26 @@ void drain(int fd, std::string& text, bool& open) {
   }
 }
 
+/// A copy of a program where another user can run it: the build tree may lie where only its
+/// owner can reach (a clone under /root, mode 700), the scratch folder never does.
+class ReachableCopy {
+ public:
+  explicit ReachableCopy(const std::string& program) {
+    namespace fs = std::filesystem;
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder_.path(), open);
+    path_ = folder_.path(fs::path(program).filename().string());
+    fs::copy_file(program, path_);
+    fs::permissions(path_, open);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  ScratchDirectory folder_;
+  std::string path_;
+};
+
 }  // namespace
 
 void applyEnvironment(const std::vector<std::string>& changes) {
@@ -75,6 +99,10 @@ ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& progr
   for (const std::string& argument : arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // Run as another user, the program goes from a copy that user can reach.
+  std::unique_ptr<ReachableCopy> copy;
+  if (setup.user && geteuid() == 0) copy = std::make_unique<ReachableCopy>(program);
+  const std::string& started = copy ? copy->path() : program;
 
   const pid_t child = fork();
   if (child == 0) {
@@ -96,7 +124,7 @@ ProcessResult runProcessWith(const ProcessSetup& setup, const std::string& progr
       if (setrlimit(resource, &limit) != 0) _exit(123);
     }
     applyEnvironment(setup.environment);
-    execv(program.c_str(), argv.data());
+    execv(started.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);

@@ -25,7 +25,8 @@ enum class StandardOutput {
 struct ProcessSetup {
   StandardOutput output = StandardOutput::kPipe;
   /// Runs the program under this user and group id (when the test runs as root), so that
-  /// file permissions apply to it.
+  /// file permissions apply to it; it runs from a copy in a scratch folder, which that user can
+  /// reach wherever the build tree lies.
   std::optional<uid_t> user{};
   int timeoutSeconds = 60;
   /// Resource limits (RLIMIT_NOFILE, RLIMIT_AS, ...) set in the child before it starts the
