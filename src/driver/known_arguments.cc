@@ -13,6 +13,8 @@ constexpr std::array kKnownArguments = {
     KnownArgument{"--utf8", ArgumentUse::kForm, {}, ListForm::kUtf8},
     KnownArgument{"--html", ArgumentUse::kForm, {}, ListForm::kHtml},
     KnownArgument{"--json", ArgumentUse::kForm, {}, ListForm::kJson},
+    KnownArgument{"--history=", ArgumentUse::kWordValue, "FILE"},
+    KnownArgument{"--new=", ArgumentUse::kWordValue, "DAYS"},
     KnownArgument{"-a", ArgumentUse::kFlags, "AR flags"},
     KnownArgument{"-d", ArgumentUse::kNumber, "DSL"},
     KnownArgument{"-o", ArgumentUse::kNumber, "the age"},
