@@ -7,7 +7,11 @@ namespace veldir {
 
 namespace {
 
+/// The buffer of a reader from the start: large reads through the whole file.
 constexpr std::size_t kBufferBytes = 64 * 1024;
+/// The first buffer of a reader from a line's position, which most often reads one base's few
+/// lines: it doubles at each read, up to kBufferBytes, so a small base costs a small read.
+constexpr std::size_t kFirstPositionedBytes = 2 * kLongestHistoryLine;
 
 bool allDigits(std::string_view text) {
   if (text.empty() || text.size() > 19) return false;
@@ -26,7 +30,7 @@ HistoryReader::HistoryReader(File& file) : file_(file), fromStart_(true), header
 HistoryReader::HistoryReader(File& file, HistoryPosition position)
     : file_(file), fromStart_(false), headerRead_(true), bufferOffset_(position.offset),
       next_(position) {
-  buffer_.resize(kBufferBytes);
+  buffer_.resize(kFirstPositionedBytes);
 }
 
 bool HistoryReader::readLine() {
@@ -39,6 +43,7 @@ bool HistoryReader::readLine() {
     if (used_ == filled_) {
       bufferOffset_ += filled_;
       used_ = 0;
+      if (filled_ != 0 && buffer_.size() < kBufferBytes) buffer_.resize(buffer_.size() * 2);
       filled_ = 0;
       const std::int64_t got = file_.readAt(bufferOffset_, buffer_.data(), buffer_.size());
       if (got < 0) {

@@ -22,7 +22,7 @@ struct HistoryDamage {
 };
 
 /// Reads a history's entries in order from an open file, from its start or from the position of
-/// one of its lines, through a large buffer (no system call per line) and with positioned reads,
+/// one of its lines, through a buffer (no system call per line) and with positioned reads,
 /// so that several readers can take turns on one open file. Tells a damaged file by the line at
 /// fault: a first line of another format or version, a line cut short by the end of the file, a
 /// line too long, too few or too many fields, a byte that is not text, a bad escape or date, no
