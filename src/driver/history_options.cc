@@ -63,12 +63,14 @@ HistoryChoice chooseHistory(const std::vector<std::string>& arguments) {
     }
   }
   if (choice.newDays && !choice.historyFile) {
-    return refused("veldir: --new=DAYS needs --history=FILE, the file that tells which files "
-                   "are new");
+    return refused(
+        "veldir: --new=DAYS needs --history=FILE, the file that tells which files "
+        "are new");
   }
   if (choice.historyFile) {
-    return refused("veldir: --history=FILE is not available in this veldir yet: the list was "
-                   "not written");
+    return refused(
+        "veldir: --history=FILE is not available in this veldir yet: the list was "
+        "not written");
   }
   return choice;
 }

@@ -6,7 +6,9 @@ namespace veldir {
 
 namespace {
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysIn(int year, int month) {
   static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -23,13 +25,12 @@ int digitsValue(std::string_view text) {
   return value;
 }
 
-void putDigits(std::string& out, int value, int count) {
-  std::string digits(static_cast<std::size_t>(count), '0');
+/// Writes value as count decimal digits, leading zeros kept, at out.
+void putDigits(char* out, int value, int count) {
   for (int i = count - 1; i >= 0; --i) {
-    digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+    out[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
-  out += digits;
 }
 
 }  // namespace
@@ -57,6 +58,12 @@ std::optional<HistoryDate> parseIsoDate(std::string_view text) {
 }
 
 std::string isoDateText(HistoryDate date) {
+  std::string text;
+  appendIsoDate(text, date);
+  return text;
+}
+
+void appendIsoDate(std::string& out, HistoryDate date) {
   // The inverse of historyDateOf.
   const int z = date.days + 719468;
   const int era = (z >= 0 ? z : z - 146096) / 146097;
@@ -67,13 +74,13 @@ std::string isoDateText(HistoryDate date) {
   const int day = dayOfYear - (153 * mp + 2) / 5 + 1;
   const int month = mp < 10 ? mp + 3 : mp - 9;
   const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  std::string text;
+  char text[10];
   putDigits(text, year, 4);
-  text += '-';
-  putDigits(text, month, 2);
-  text += '-';
-  putDigits(text, day, 2);
-  return text;
+  text[4] = '-';
+  putDigits(text + 5, month, 2);
+  text[7] = '-';
+  putDigits(text + 8, day, 2);
+  out.append(text, sizeof text);
 }
 
 }  // namespace veldir

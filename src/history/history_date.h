@@ -24,5 +24,7 @@ std::optional<HistoryDate> parseIsoDate(std::string_view text);
 
 /// The date as YYYY-MM-DD.
 std::string isoDateText(HistoryDate date);
+/// isoDateText, appended to out.
+void appendIsoDate(std::string& out, HistoryDate date);
 
 }  // namespace veldir

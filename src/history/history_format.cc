@@ -17,7 +17,9 @@ int hexValue(char c) {
   return -1;
 }
 
-bool isTextByte(unsigned char byte) { return byte >= 32 && byte <= 126; }
+bool isTextByte(unsigned char byte) {
+  return byte >= 32 && byte <= 126;
+}
 
 std::string byteText(unsigned char byte) {
   std::string text = "0x";
@@ -30,64 +32,76 @@ std::string byteText(unsigned char byte) {
 
 std::string escapeHistoryField(std::string_view bytes) {
   std::string field;
-  field.reserve(bytes.size());
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\') {
-      field += "\\\\";
-    } else if (isTextByte(byte)) {
-      field += c;
-    } else {
-      field += "\\x";
-      field += kHexDigits[byte >> 4];
-      field += kHexDigits[byte & 15];
-    }
-  }
+  appendHistoryField(field, bytes);
   return field;
 }
 
+void appendHistoryField(std::string& out, std::string_view bytes) {
+  std::size_t start = 0;  // the start of the bytes not yet appended, which need no escape
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (isTextByte(byte) && byte != '\\') continue;
+    out.append(bytes, start, i - start);
+    start = i + 1;
+    if (byte == '\\') {
+      out += "\\\\";
+    } else {
+      const char escape[] = {'\\', 'x', kHexDigits[byte >> 4], kHexDigits[byte & 15]};
+      out.append(escape, sizeof escape);
+    }
+  }
+  out.append(bytes, start);
+}
+
 bool unescapeHistoryField(std::string_view field, std::string& bytes) {
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\') {
-      bytes += field[i];
-    } else if (i + 1 < field.size() && field[i + 1] == '\\') {
+  std::size_t i = 0;
+  while (true) {
+    const std::size_t slash = field.find('\\', i);
+    bytes.append(field.substr(i, slash == std::string_view::npos ? slash : slash - i));
+    if (slash == std::string_view::npos) return true;
+    i = slash;
+    if (i + 1 < field.size() && field[i + 1] == '\\') {
       bytes += '\\';
-      i += 1;
+      i += 2;
     } else if (i + 3 < field.size() && field[i + 1] == 'x' && hexValue(field[i + 2]) >= 0 &&
                hexValue(field[i + 3]) >= 0) {
       bytes += static_cast<char>(hexValue(field[i + 2]) * 16 + hexValue(field[i + 3]));
-      i += 3;
+      i += 4;
     } else {
       return false;
     }
   }
-  return true;
 }
 
 std::string historyLineOf(const HistoryEntry& entry) {
-  std::string line = escapeHistoryField(entry.baseKey);
-  line += '\t';
-  line += escapeHistoryField(entry.fileName);
-  line += '\t';
-  line += isoDateText(entry.firstListed);
-  line += '\t';
-  line += isoDateText(entry.lastListed);
+  std::string line;
+  appendHistoryLine(line, entry);
   return line;
+}
+
+void appendHistoryLine(std::string& out, const HistoryEntry& entry) {
+  appendHistoryField(out, entry.baseKey);
+  out += '\t';
+  appendHistoryField(out, entry.fileName);
+  out += '\t';
+  appendIsoDate(out, entry.firstListed);
+  out += '\t';
+  appendIsoDate(out, entry.lastListed);
 }
 
 std::optional<std::string> parseHistoryLine(std::string_view line, HistoryEntry& entry) {
   for (char c : line) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\t' && !isTextByte(byte)) return "a byte that is not text (" + byteText(byte) + ")";
+    if (byte != '\t' && !isTextByte(byte))
+      return "a byte that is not text (" + byteText(byte) + ")";
   }
   std::array<std::string_view, 4> fields;
   std::size_t count = 0;
   std::size_t start = 0;
   while (true) {
     const std::size_t tab = line.find('\t', start);
-    const std::string_view field = line.substr(start, tab == std::string_view::npos
-                                                          ? std::string_view::npos
-                                                          : tab - start);
+    const std::string_view field =
+        line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
     if (count < fields.size()) fields[count] = field;
     ++count;
     if (tab == std::string_view::npos) break;

@@ -42,12 +42,18 @@ struct HistoryEntry {
 /// The bytes of a name as a field: printable ASCII as itself, "\\", and "\xHH" for the rest.
 std::string escapeHistoryField(std::string_view bytes);
 
+/// escapeHistoryField, appended to out.
+void appendHistoryField(std::string& out, std::string_view bytes);
+
 /// The bytes a field stands for, appended to bytes; false on an escape that is not "\\" or
 /// "\x" and two hex digits.
 bool unescapeHistoryField(std::string_view field, std::string& bytes);
 
 /// The entry as its line, without the line end.
 std::string historyLineOf(const HistoryEntry& entry);
+
+/// historyLineOf, appended to out.
+void appendHistoryLine(std::string& out, const HistoryEntry& entry);
 
 /// Reads an entry line (without its line end) into entry; none when it reads, or what is wrong
 /// with it ("2 fields, not 4", "a byte that is not text (0x09)"...).

@@ -11,20 +11,22 @@ using namespace std::string_literals;
 
 std::string everyByte() {
   std::string bytes;
-  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  for (int b = 0; b < 256; ++b)
+    bytes += static_cast<char>(b);
   return bytes;
 }
 
 TEST(HistoryFormat, HostileNamesRoundTripAsPrintableFields) {
   const std::string names[] = {
-      "",          "FILE.ZIP", "A\tB", "A\rB\nC",      "\r\n",       "back\\slash", "\\x41",
-      "\\",        "nul\0in"s, "\0"s,  "\x80\xB3\xFF", "caf\x82.txt", "end 3",       "ends with \\",
-      everyByte(),
+      "",      "FILE.ZIP",     "A\tB",      "A\rB\nC", "\r\n",         "back\\slash",
+      "\\x41", "\\",           "nul\0in"s,  "\0"s,     "\x80\xB3\xFF", "caf\x82.txt",
+      "end 3", "ends with \\", everyByte(),
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(testing::PrintToString(name));
     const std::string field = escapeHistoryField(name);
-    for (char c : field) ASSERT_TRUE(c >= 32 && c <= 126) << static_cast<int>(c);
+    for (char c : field)
+      ASSERT_TRUE(c >= 32 && c <= 126) << static_cast<int>(c);
     std::string back;
     ASSERT_TRUE(unescapeHistoryField(field, back));
     EXPECT_EQ(back, name);

@@ -27,13 +27,14 @@ std::vector<HistoryPosition> HistoryIndex::positionsOf(std::string_view baseKey)
   std::vector<HistoryPosition> positions;
   const auto found = byKey_.find(std::string(baseKey));
   if (found == byKey_.end()) return positions;
-  for (std::size_t group : found->second) positions.push_back(groups_[group].position);
+  for (std::size_t group : found->second)
+    positions.push_back(groups_[group].position);
   return positions;
 }
 
-HistoryReader::Step loadHistoryBase(File& file, const HistoryIndex& index,
-                                    std::string_view baseKey, HistoryBaseEntries& entries,
-                                    HistoryDamage& damage, int& failure) {
+HistoryReader::Step loadHistoryBase(File& file, const HistoryIndex& index, std::string_view baseKey,
+                                    HistoryBaseEntries& entries, HistoryDamage& damage,
+                                    int& failure) {
   entries.clear();
   for (const HistoryPosition& position : index.positionsOf(baseKey)) {
     HistoryReader reader(file, position);
@@ -46,9 +47,8 @@ HistoryReader::Step loadHistoryBase(File& file, const HistoryIndex& index,
         return step;
       }
       if (step == HistoryReader::Step::kEnd || entry.baseKey != baseKey) break;
-      const auto [at, added] =
-          entries.try_emplace(std::move(entry.fileName),
-                              HistoryDates{entry.firstListed, entry.lastListed});
+      const auto [at, added] = entries.try_emplace(
+          std::move(entry.fileName), HistoryDates{entry.firstListed, entry.lastListed, false});
       if (!added) {
         at->second.firstListed = std::min(at->second.firstListed, entry.firstListed);
         at->second.lastListed = std::max(at->second.lastListed, entry.lastListed);

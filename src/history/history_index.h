@@ -42,6 +42,8 @@ class HistoryIndex {
 struct HistoryDates {
   HistoryDate firstListed;
   HistoryDate lastListed;
+  /// Set by the update once the entry is listed tonight.
+  bool listed = false;
 };
 
 /// One base's entries by file name.
@@ -50,8 +52,8 @@ using HistoryBaseEntries = std::unordered_map<std::string, HistoryDates>;
 /// Reads the entries of baseKey from file at the index's positions into entries (emptied
 /// first). A name held twice keeps its earliest first date and its latest last date. kEnd, or
 /// kDamaged with damage, or kFailed with failure.
-HistoryReader::Step loadHistoryBase(File& file, const HistoryIndex& index,
-                                    std::string_view baseKey, HistoryBaseEntries& entries,
-                                    HistoryDamage& damage, int& failure);
+HistoryReader::Step loadHistoryBase(File& file, const HistoryIndex& index, std::string_view baseKey,
+                                    HistoryBaseEntries& entries, HistoryDamage& damage,
+                                    int& failure);
 
 }  // namespace veldir

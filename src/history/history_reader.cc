@@ -28,7 +28,10 @@ HistoryReader::HistoryReader(File& file) : file_(file), fromStart_(true), header
 }
 
 HistoryReader::HistoryReader(File& file, HistoryPosition position)
-    : file_(file), fromStart_(false), headerRead_(true), bufferOffset_(position.offset),
+    : file_(file),
+      fromStart_(false),
+      headerRead_(true),
+      bufferOffset_(position.offset),
       next_(position) {
   buffer_.resize(kFirstPositionedBytes);
 }
@@ -102,8 +105,8 @@ HistoryReader::Step HistoryReader::next(HistoryEntry& entry) {
     if (line_.find('\t') == std::string::npos && line_.rfind(endPrefix, 0) == 0 &&
         allDigits(std::string_view(line_).substr(endPrefix.size()))) {
       if (fromStart_ && line_.substr(endPrefix.size()) != std::to_string(entries_)) {
-        return damaged("the end line counts " + line_.substr(endPrefix.size()) +
-                       " entries, but " + std::to_string(entries_) + " come before it");
+        return damaged("the end line counts " + line_.substr(endPrefix.size()) + " entries, but " +
+                       std::to_string(entries_) + " come before it");
       }
       ended_ = true;
       continue;

@@ -58,7 +58,7 @@ class HistoryReader {
   bool fromStart_;
   bool headerRead_;
   bool ended_ = false;
-  std::uint64_t entries_ = 0;       // entry lines read, from the start
+  std::uint64_t entries_ = 0;  // entry lines read, from the start
   std::vector<char> buffer_;
   std::uint64_t bufferOffset_ = 0;  // the file offset of buffer_[0]
   std::size_t used_ = 0;            // the bytes of buffer_ taken by lines read

@@ -75,22 +75,23 @@ TEST(HistoryReader, DamageIsToldByItsLine) {
        "the line is cut short: the file ends in the middle of it"},
       {"cut in a line", head + kLine1 + "\n" + kLine2.substr(0, 15), 3,
        "the line is cut short: the file ends in the middle of it"},
-      {"cut at a line end", head + kLine1 + "\n", 3, "the file ends before its end line: cut short"},
+      {"cut at a line end", head + kLine1 + "\n", 3,
+       "the file ends before its end line: cut short"},
       {"end line cut", head + kLine1 + "\nend 1", 3,
        "the line is cut short: the file ends in the middle of it"},
       {"too few fields", head + kLine1 + "\nGEN.DIR\tC.ZIP\t2027-01-01\n" + "end 2\n", 3,
        "3 fields, not 4"},
-      {"bytes not text", head + kLine1 + "\nGEN.DIR\tC\x82.ZIP\t2027-01-01\t2027-01-01\nend 2\n",
-       3, "a byte that is not text (0x82)"},
+      {"bytes not text", head + kLine1 + "\nGEN.DIR\tC\x82.ZIP\t2027-01-01\t2027-01-01\nend 2\n", 3,
+       "a byte that is not text (0x82)"},
       {"a line feed's bare return", head + "GEN.DIR\tC.ZIP\r\t2027-01-01\t2027-01-01\nend 1\n", 2,
        "a byte that is not text (0x0D)"},
-      {"nul byte", head + "GEN.DIR\tC\0.ZIP\t2027-01-01\t2027-01-01\nend 1\n"s,
-       2, "a byte that is not text (0x00)"},
+      {"nul byte", head + "GEN.DIR\tC\0.ZIP\t2027-01-01\t2027-01-01\nend 1\n"s, 2,
+       "a byte that is not text (0x00)"},
       {"miscounted", head + kLine1 + "\n" + kLine2 + "\nend 3\n", 4,
        "the end line counts 3 entries, but 2 come before it"},
-      {"after the end", head + kLine1 + "\nend 1\n" + kLine2 + "\n", 4, "a line after the end line"},
-      {"too long", head + std::string(5000, 'A') + "\nend 0\n", 2,
-       "a line longer than 4096 bytes"},
+      {"after the end", head + kLine1 + "\nend 1\n" + kLine2 + "\n", 4,
+       "a line after the end line"},
+      {"too long", head + std::string(5000, 'A') + "\nend 0\n", 2, "a line longer than 4096 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +138,8 @@ TEST(HistoryReader, ReadsOnFromALinesPositionAcrossBuffers) {
   EXPECT_EQ(entry.fileName, "F4000");
   EXPECT_EQ(later.position().line, 4002u);
   int rest = 1;
-  while (later.next(entry) == HistoryReader::Step::kEntry) ++rest;
+  while (later.next(entry) == HistoryReader::Step::kEntry)
+    ++rest;
   EXPECT_EQ(rest, count - 4000);
 }
 

@@ -11,8 +11,8 @@
 namespace veldir {
 
 /// Brings a history up to date with tonight's listing, one base at a time: each base's old
-/// entries are read when the base begins (and only then: memory holds one base's entries), the
-/// entries listed tonight are recorded, and the base's new lines are written when it ends. An
+/// entries are read when the base begins (and only then: memory holds one base's entries), each
+/// entry listed tonight is written as it is recorded, and those not listed when the base ends. An
 /// entry listed keeps its first date (tonight's for one the history lacks) and is last listed
 /// tonight; one not listed stays with its dates for 60 days, then goes. At finish the bases not
 /// listed tonight are carried over by the same rule, in the old file's order. Bases may come in
@@ -30,15 +30,18 @@ class HistoryUpdate {
   /// The date the entry of that name of the current base was first listed: the history's, or
   /// tonight for one it lacks.
   HistoryDate firstListed(std::string_view fileName) const;
-  /// The entry of that name of the current base is listed tonight.
-  void record(std::string_view fileName);
+  /// The entry of that name of the current base is listed tonight: its line is written now.
+  /// Returns the date it was first listed, as firstListed.
+  HistoryDate record(std::string_view fileName);
   void endBase();
   /// Carries over the bases not listed tonight and writes the end line.
   void finish();
 
  private:
   void loadBase(std::string_view baseKey);
-  void write(const std::string& fileName, HistoryDates dates);
+  void write(const std::string& fileName, HistoryDate first, HistoryDate last);
+  /// A line for an entry first listed tonight.
+  void write(const std::string& fileName, HistoryDate today);
 
   File* old_;
   const HistoryIndex& index_;
@@ -47,9 +50,9 @@ class HistoryUpdate {
   HistoryWriter& writer_;
   std::string baseKey_;
   bool revisit_ = false;
-  HistoryBaseEntries oldEntries_;
-  std::vector<std::string> listed_;
-  std::unordered_set<std::string> listedNames_;
+  HistoryBaseEntries oldEntries_;  // the current base's entries in the old history
+  /// The names of the current base listed tonight that the old history lacks.
+  std::unordered_set<std::string> newNames_;
   std::unordered_set<std::string> basesDone_;
 };
 

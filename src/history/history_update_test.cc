@@ -44,7 +44,7 @@ std::string update(const std::optional<std::string>& old, const std::string& tod
     history.beginBase(base.key);
     for (const auto& [name, first] : base.names) {
       EXPECT_EQ(isoDateText(history.firstListed(name)), first) << base.key << " " << name;
-      history.record(name);
+      EXPECT_EQ(isoDateText(history.record(name)), first) << base.key << " " << name;
     }
     history.endBase();
   }
@@ -62,12 +62,15 @@ TEST(HistoryUpdate, MergesTonightsListingWithTheHistory) {
   };
   const std::string head = "veldir-history 1\n";
   const Case cases[] = {
-      {"started tonight", std::nullopt, "2027-01-04",
+      {"started tonight",
+       std::nullopt,
+       "2027-01-04",
        {{"GEN.DIR", {{"A.ZIP", "2027-01-04"}, {"B.ZIP", "2027-01-04"}}}, {"EMPTY.DIR", {}}},
        head + "GEN.DIR\tA.ZIP\t2027-01-04\t2027-01-04\n"
               "GEN.DIR\tB.ZIP\t2027-01-04\t2027-01-04\nend 2\n"},
       {"listed again keeps its first date; a new one is new tonight",
-       head + "GEN.DIR\tA.ZIP\t2026-12-01\t2027-01-03\nend 1\n", "2027-01-04",
+       head + "GEN.DIR\tA.ZIP\t2026-12-01\t2027-01-03\nend 1\n",
+       "2027-01-04",
        {{"GEN.DIR", {{"A.ZIP", "2026-12-01"}, {"C.ZIP", "2027-01-04"}}}},
        head + "GEN.DIR\tA.ZIP\t2026-12-01\t2027-01-04\n"
               "GEN.DIR\tC.ZIP\t2027-01-04\t2027-01-04\nend 2\n"},
@@ -75,32 +78,37 @@ TEST(HistoryUpdate, MergesTonightsListingWithTheHistory) {
        head + "GEN.DIR\tOLD60.ZIP\t2026-10-01\t2026-11-05\n"
               "GEN.DIR\tOLD61.ZIP\t2026-10-01\t2026-11-04\n"
               "GEN.DIR\tHIDDEN.ZIP\t2026-12-01\t2027-01-03\nend 3\n",
-       "2027-01-04", {{"GEN.DIR", {}}},
+       "2027-01-04",
+       {{"GEN.DIR", {}}},
        head + "GEN.DIR\tHIDDEN.ZIP\t2026-12-01\t2027-01-03\n"
               "GEN.DIR\tOLD60.ZIP\t2026-10-01\t2026-11-05\nend 2\n"},
       {"a hidden file comes back with its first date",
-       head + "GEN.DIR\tA.ZIP\t2026-12-01\t2026-12-20\nend 1\n", "2027-01-04",
+       head + "GEN.DIR\tA.ZIP\t2026-12-01\t2026-12-20\nend 1\n",
+       "2027-01-04",
        {{"GEN.DIR", {{"A.ZIP", "2026-12-01"}}}},
        head + "GEN.DIR\tA.ZIP\t2026-12-01\t2027-01-04\nend 1\n"},
       {"a base not listed tonight is carried over by the same rule",
        head + "CLOSED.DIR\tX.ZIP\t2026-12-01\t2027-01-03\n"
               "CLOSED.DIR\tY.ZIP\t2026-01-01\t2026-02-01\n"
               "GEN.DIR\tA.ZIP\t2026-12-01\t2027-01-03\nend 3\n",
-       "2027-01-04", {{"GEN.DIR", {{"A.ZIP", "2026-12-01"}}}},
+       "2027-01-04",
+       {{"GEN.DIR", {{"A.ZIP", "2026-12-01"}}}},
        head + "GEN.DIR\tA.ZIP\t2026-12-01\t2027-01-04\n"
               "CLOSED.DIR\tX.ZIP\t2026-12-01\t2027-01-03\nend 2\n"},
       {"bases in another order than the history's",
        head + "A.DIR\tA1\t2026-12-01\t2027-01-03\nB.DIR\tB1\t2026-12-02\t2027-01-03\n"
               "C.DIR\tC1\t2026-12-03\t2027-01-03\nend 3\n",
        "2027-01-04",
-       {{"C.DIR", {{"C1", "2026-12-03"}}}, {"A.DIR", {{"A1", "2026-12-01"}}},
+       {{"C.DIR", {{"C1", "2026-12-03"}}},
+        {"A.DIR", {{"A1", "2026-12-01"}}},
         {"B.DIR", {{"B1", "2026-12-02"}}}},
        head + "C.DIR\tC1\t2026-12-03\t2027-01-04\nA.DIR\tA1\t2026-12-01\t2027-01-04\n"
               "B.DIR\tB1\t2026-12-02\t2027-01-04\nend 3\n"},
       {"a base's lines not kept together are read as one base",
        head + "A.DIR\tA1\t2026-12-01\t2027-01-03\nB.DIR\tB1\t2026-12-02\t2027-01-03\n"
               "A.DIR\tA2\t2026-12-05\t2027-01-03\nA.DIR\tA1\t2026-11-01\t2026-12-01\nend 4\n",
-       "2027-01-04", {{"A.DIR", {{"A1", "2026-11-01"}, {"A2", "2026-12-05"}}}},
+       "2027-01-04",
+       {{"A.DIR", {{"A1", "2026-11-01"}, {"A2", "2026-12-05"}}}},
        head + "A.DIR\tA1\t2026-11-01\t2027-01-04\nA.DIR\tA2\t2026-12-05\t2027-01-04\n"
               "B.DIR\tB1\t2026-12-02\t2027-01-03\nend 3\n"},
       {"two bases on one directory file share its entries",
@@ -111,12 +119,21 @@ TEST(HistoryUpdate, MergesTonightsListingWithTheHistory) {
         {"GEN.DIR", {{"A.ZIP", "2026-12-01"}, {"LATE.ZIP", "2027-01-04"}}}},
        head + "GEN.DIR\tA.ZIP\t2026-12-01\t2027-01-04\nGEN.DIR\tGONE\t2026-12-01\t2027-01-03\n"
               "GEN.DIR\tLATE.ZIP\t2027-01-04\t2027-01-04\nend 3\n"},
-      {"a name listed twice in a base is one entry", std::nullopt, "2027-01-04",
+      {"an entry past its 60 days listed only on a directory file's second turn",
+       head + "GEN.DIR\tOLD.ZIP\t2026-01-01\t2026-02-01\nend 1\n",
+       "2027-01-04",
+       {{"GEN.DIR", {}}, {"GEN.DIR", {{"OLD.ZIP", "2026-01-01"}}}},
+       head + "GEN.DIR\tOLD.ZIP\t2026-01-01\t2027-01-04\nend 1\n"},
+      {"a name listed twice in a base is one entry",
+       std::nullopt,
+       "2027-01-04",
        {{"GEN.DIR", {{"A.ZIP", "2027-01-04"}, {"A.ZIP", "2027-01-04"}}}},
        head + "GEN.DIR\tA.ZIP\t2027-01-04\t2027-01-04\nend 1\n"},
       {"hostile names are kept apart and round-trip",
-       head + "DATA\\\\G\\x09N.DIR\tA\\x0D\\x0A\t2026-12-01\t2027-01-03\nend 1\n", "2027-01-04",
-       {{"DATA\\G\tN.DIR", {{"A\r\n", "2026-12-01"}, {"A\r", "2027-01-04"}, {"\x82\0"s, "2027-01-04"}}},
+       head + "DATA\\\\G\\x09N.DIR\tA\\x0D\\x0A\t2026-12-01\t2027-01-03\nend 1\n",
+       "2027-01-04",
+       {{"DATA\\G\tN.DIR",
+         {{"A\r\n", "2026-12-01"}, {"A\r", "2027-01-04"}, {"\x82\0"s, "2027-01-04"}}},
         {"DATA\\G\tN.DIR\xFF", {{"A\r\n", "2027-01-04"}}}},
        head + "DATA\\\\G\\x09N.DIR\tA\\x0D\\x0A\t2026-12-01\t2027-01-04\n"
               "DATA\\\\G\\x09N.DIR\tA\\x0D\t2027-01-04\t2027-01-04\n"

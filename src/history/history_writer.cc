@@ -28,10 +28,32 @@ int HistoryWriter::flush() {
   return failure_;
 }
 
+void HistoryWriter::appendDate(HistoryDate date) {
+  DateText& kept = dates_[static_cast<std::uint32_t>(date.days) % dates_.size()];
+  if (kept.text.empty() || kept.date != date) {
+    kept.date = date;
+    kept.text.clear();
+    appendIsoDate(kept.text, date);
+  }
+  buffer_ += kept.text;
+}
+
 int HistoryWriter::write(const HistoryEntry& entry) {
-  const int result = append(historyLineOf(entry));
-  if (result == 0) entries_ += 1;
-  return result;
+  if (failure_ != 0) return failure_;
+  if (baseKeyField_.empty() || baseKey_ != entry.baseKey) {
+    baseKey_ = entry.baseKey;
+    baseKeyField_ = escapeHistoryField(entry.baseKey);
+    baseKeyField_ += '\t';
+  }
+  buffer_ += baseKeyField_;
+  appendHistoryField(buffer_, entry.fileName);
+  buffer_ += '\t';
+  appendDate(entry.firstListed);
+  buffer_ += '\t';
+  appendDate(entry.lastListed);
+  buffer_ += '\n';
+  entries_ += 1;
+  return buffer_.size() >= kBufferBytes ? flush() : 0;
 }
 
 int HistoryWriter::finish() {

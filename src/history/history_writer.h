@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -8,10 +9,10 @@
 
 namespace veldir {
 
-/// Writes a history through a buffer: the first line, the entry lines as they are given, and at
-/// finish the end line with their count. Results are 0 or the failure code of a write; after a
-/// failure nothing more is written and every call returns its code. Closing the file is the
-/// caller's (it decides how the new history takes the old one's place).
+/// Writes a history through a buffer: the first line, the entry lines as they are given
+/// (historyLineOf), and at finish the end line with their count. Results are 0 or the failure code
+/// of a write; after a failure nothing more is written and every call returns its code. Closing the
+/// file is the caller's (it decides how the new history takes the old one's place).
 class HistoryWriter {
  public:
   explicit HistoryWriter(File& file);
@@ -26,11 +27,22 @@ class HistoryWriter {
  private:
   int append(const std::string& line);
   int flush();
+  /// Appends the date's text, formed once while it comes again and again (tonight's date).
+  void appendDate(HistoryDate date);
+
+  /// A date and its text.
+  struct DateText {
+    HistoryDate date;
+    std::string text;
+  };
 
   File& file_;
   std::string buffer_;
   std::uint64_t entries_ = 0;
   int failure_ = 0;
+  std::array<DateText, 16> dates_;  // the texts of the dates written lately, by day modulo 16
+  std::string baseKey_;             // the base key of the line written last
+  std::string baseKeyField_;        // that key as its field and the tab after it
 };
 
 }  // namespace veldir
