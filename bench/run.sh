@@ -279,17 +279,18 @@ done
 # timed interleaved with the text list in the same run, each into a list file of its own that is
 # there from the run before (as the text list's is); their peak memory on both boards, which must
 # not grow with the entries (nothing but a row and the page's contents is held); and their bytes,
-# which must be what the program wrote when the forms were made.
+# which must be what the program wrote when the forms were made (the document: when its keys
+# last changed).
 declare -A expected_form=(
   [html]=64dbe878fe6930d07ebab0507ff3e8e6d2fc01d5971f9031e0845efc83bea0a8
-  [json]=8975c084abc275657e94d725d23f25ce9ce3196033248c025dd955cd8ca7a79d
+  [json]=d2dae24aef34400261bc7564b5951cf1d0f8e2bba05c651c1be0c4e3f67ee924
 )
 # The sha256 sum of a form's list file. The document names the reference caller's birth date,
-# which is the day of the run (the caller turns its age that day): it is blanked first, so that
-# the sum is the same on every day.
+# which is the day of the run (the caller turns its age that day), and the moment it was made:
+# both are blanked first, so that the sum is the same on every day.
 form_checksum() {
   if [[ $1 == json ]]; then
-    sed '1,5s/"birthDate":"[^"]*"/"birthDate":""/' "$2" | sha256sum | cut -d' ' -f1
+    sed -E '1,5s/"(birthDate|generated)":"[^"]*"/"\1":""/' "$2" | sha256sum | cut -d' ' -f1
   else
     sha256sum <"$2" | cut -d' ' -f1
   fi

@@ -11,7 +11,8 @@
 #   their Windows text (groff -rwindows=1: no cron, no signals, Windows paths) as
 #   veldir-manual.txt, veldir-explain-manual.txt and veldir-board-manual.txt, LICENSE.txt, the
 #   sample board's description sample-board.txt (tools/demo_board.txt) for veldir-board.exe,
-#   and veldir-nightly.cmd, the batch file of the scheduled task. All plain text, the .txt
+#   veldir-nightly.cmd, the batch file of the scheduled task, and veldir-list.schema.json, the
+#   JSON Schema of the list's JSON form (--json). All plain text, the .txt
 #   files opened by a double click in Notepad, with CR LF line ends, Windows' own (the Notepad
 #   of older Windows shows a file of bare LFs as one long line; cmd.exe wants them in a batch
 #   file). The texts are UTF-8 without a byte order mark, as the Notepad of Windows 10 and
@@ -45,6 +46,7 @@ veldir_windows_text(${PROJECT_SOURCE_DIR}/docs/windows/README.txt README.txt)
 veldir_windows_text(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt)
 veldir_windows_text(${PROJECT_SOURCE_DIR}/tools/demo_board.txt sample-board.txt)
 veldir_windows_text(${PROJECT_SOURCE_DIR}/docs/windows/veldir-nightly.cmd veldir-nightly.cmd)
+veldir_windows_text(${PROJECT_SOURCE_DIR}/docs/veldir-list.schema.json veldir-list.schema.json)
 foreach(name veldir veldir-explain veldir-board)
   set(page ${PROJECT_BINARY_DIR}/docs/${name}.1)
   configure_file(${PROJECT_SOURCE_DIR}/docs/${name}.1.in ${page} @ONLY)

@@ -42,7 +42,8 @@ set(veldir_left_out
     "/src/explain/(access_trace|explain_program)_test\\.cc$"
     "/tests/[^/]*_test\\.cc$"
     "/tests/support/board_folder\\.cc$"
-    "/tests/support/(process_setup|program_process|terminal_process|tmux_session)\\.cc$")
+    "/tests/support/(process_setup|program_process|terminal_process|tmux_session)\\.cc$"
+    "/tests/support/list_schema_check\\.cc$")
 list(JOIN veldir_left_out "|" VELDIR_WINDOWS_LEFT_OUT)
 
 # The cross-check (tests/windows/cross_check.sh): veldir.exe and veldir-explain.exe under Wine

@@ -127,6 +127,8 @@ TEST(ExplainWithVeldirsCommandLine, SaysWhatVeldirThenDoes) {
        "    prefile        skipped without a word: it is missing\n"},
       {{"data/uploads.dat", "-s30"}, "    guard          refused: it is, or once made would be"},
       {{"FILES.TXT", "FILES.TXT"}, "    guard          refused: it is, or once made would be"},
+      {{"/proc/self/status", "-s30"},
+       "    guard          refused: it could never be put in place (a file of the"},
   };
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);

@@ -17,6 +17,7 @@
 #include "support/board_folder.h"
 #include "support/list_file_text.h"
 #include "support/list_form_text.h"
+#include "support/list_schema_check.h"
 #include "support/process_setup.h"
 #include "support/run_outcome.h"
 
@@ -47,6 +48,9 @@ const std::string kOneExtended = kIndent + "Line one\r\n" + kIndent + "Line two\
 const std::string kTwo = " TWO.ZIP 2   0   second\r\n";
 const std::string kClean = kHeading + kOne + kOneExtended + kTwo;
 const std::string kWithoutExtended = kHeading + kOne + kTwo;
+/// Standard error's line after a failure that came once the new list was in place.
+const std::string kListInPlace =
+    "veldir: the new list is in place in \"FILES.TXT\"; what failed came after it\n";
 
 const std::string kRuntimeError100 = "Runtime error 100 at XXXX:XXXX.";
 
@@ -436,6 +440,7 @@ const DamageCase kCases[] = {
      "** Unable to open output file \"nofolder/FILES.TXT\"",
      std::nullopt},
     // Standard output fails: the run never ends with 0, and the report goes to standard error.
+    // The transcript goes out at the end, once the new list is in place, which is said too.
     {"outputClosed",
      kBoard,
      {},
@@ -444,7 +449,7 @@ const DamageCase kCases[] = {
      "",
      kClean,
      {.output = StandardOutput::kClosed},
-     "Runtime error 009 at XXXX:XXXX.\n"},
+     "Runtime error 009 at XXXX:XXXX.\n" + kListInPlace},
     {"outputOnAFullDevice",
      kBoard,
      {},
@@ -453,7 +458,7 @@ const DamageCase kCases[] = {
      "",
      kClean,
      {.output = StandardOutput::kFullDevice},
-     "Runtime error 101 at XXXX:XXXX.\n"},
+     "Runtime error 101 at XXXX:XXXX.\n" + kListInPlace},
     {"outputReaderGone",
      kBoard,
      {},
@@ -462,7 +467,7 @@ const DamageCase kCases[] = {
      "",
      kClean,
      {.output = StandardOutput::kReaderGone},
-     "Runtime error 032 at XXXX:XXXX.\n"},
+     "Runtime error 032 at XXXX:XXXX.\n" + kListInPlace},
     {"outputClosedAndUploadsMissing",
      with("remove \"data/uploads.dat\""),
      {},
@@ -575,6 +580,7 @@ TEST_P(DamageClass, EndsTheSameWayInEveryFormOfTheList) {
     if (!text.list) continue;
     if (written) {
       EXPECT_EQ(testing::listFormMismatch(form, *formed.list, *text.list), "");
+      if (form == "--json") testing::expectFollowListSchema({*formed.list});
     } else {
       EXPECT_EQ(*formed.list, *text.list) << form << ": the list from before did not stay";
     }

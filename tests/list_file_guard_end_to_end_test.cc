@@ -1,18 +1,22 @@
 // The list file never replaces nor becomes a file the run reads, whatever the case of its name,
 // whether that file is there yet, whether the list file's name is a link to it, and whether a
-// board file is the list file under another name; nor the file behind standard output. Through
-// the binary.
+// board file is the list file under another name; nor the file behind standard output; nor a
+// file that could never be put in place (a kernel file, a mount point, an append-only file),
+// which is refused before anything is listed. Through the binary.
 
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "support/board_folder.h"
+#include "support/inode_flags.h"
 #include "support/program_process.h"
 
 namespace veldir {
@@ -257,6 +261,123 @@ TEST(ListFileGuard, RefusesLastNightsListThatADirectoryFileReachesByAnotherName)
       EXPECT_EQ(result.exitCode, 0) << c.what << "\n" << result.output;
       EXPECT_NE(listAfter.find("FOO.ZIP"), std::string::npos) << c.what;
     }
+  }
+}
+
+/// The machine's host name.
+std::string hostName() {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
+/// True where this process may make namespaces of the kinds unshare's options name (root,
+/// and a system that lets it).
+bool mayUnshare(const std::string& options) {
+  return geteuid() == 0 &&
+         runProcess("/bin/sh", {"-c", "exec unshare " + options + " true"}, "/").exitCode == 0;
+}
+
+TEST(ListFileGuard, RefusesAtOnceAListThatCouldNeverBePutInPlace) {
+  const std::string kBoard =
+      "status path=\"data/\"\n"
+      "base \"General\" file=\"GENERAL\"\n"
+      "  entry \"FOO.ZIP\" \"A file\" blocks=1\n";
+  const std::string kOldList = "last night's list\r\n";
+  const std::string kPublished = "the published list\r\n";
+  struct Case {
+    const char* what;
+    /// Run by sh in the board's folder, "$1" the veldir binary; FILES.TXT and PUBLISHED.TXT are
+    /// there before it.
+    std::string script;
+    /// The options of unshare the script needs ("" for none), for the skip.
+    std::string namespaces;
+    bool refused;
+    /// For a run that is allowed: what its list must hold, as the script shows it on its
+    /// standard output.
+    std::string shows = "FOO.ZIP";
+  };
+  // Each check of the host name runs in the script's own UTS namespace: the machine's is never
+  // written, whatever veldir does.
+  const std::string keepsHostName =
+      "before=$(hostname); \"$1\" /proc/sys/kernel/hostname; code=$?; "
+      "[ \"$(hostname)\" = \"$before\" ] || echo \"host name changed\"; exit $code";
+  const Case cases[] = {
+      {"the host name's file on /proc", "exec unshare -u sh -c '" + keepsHostName + "' sh \"$1\"",
+       "-u", true},
+      {"a /proc file that takes writes: the program's own name", "exec \"$1\" /proc/self/comm", "",
+       true},
+      {"a /proc file that takes none", "exec \"$1\" /proc/self/status", "", true},
+      {"a pipe named /dev/fd/N", "\"$1\" /dev/fd/3 3>&1 >/dev/null", "", false},
+      {"a list bind-mounted from its own folder's device",
+       "exec unshare -m sh -c 'mount --bind PUBLISHED.TXT FILES.TXT && exec \"$1\" FILES.TXT' sh "
+       "\"$1\"",
+       "-m", true},
+      {"a list bind-mounted from another device, copied over in place",
+       "exec unshare -m sh -c 'mkdir other && mount -t tmpfs none other && "
+       "cp PUBLISHED.TXT other/ && mount --bind other/PUBLISHED.TXT FILES.TXT && "
+       "\"$1\" FILES.TXT >/dev/null && cat other/PUBLISHED.TXT' sh \"$1\"",
+       "-m", false},
+  };
+  const std::string hostBefore = hostName();
+  for (const Case& c : cases) {
+    if (!c.namespaces.empty() && !mayUnshare(c.namespaces)) {
+      std::printf("skipped: %s (needs root and unshare %s)\n", c.what, c.namespaces.c_str());
+      continue;
+    }
+    BoardFolder board(kBoard);
+    board.writeFile("FILES.TXT", kOldList);
+    board.writeFile("PUBLISHED.TXT", kPublished);
+    const auto before = board.files();
+    const auto result =
+        runProcess("/bin/sh", {"-c", c.script, "sh", veldirBinary()}, board.path());
+    if (c.refused) {
+      EXPECT_EQ(result.exitCode, 1) << c.what << "\n" << result.errors;
+      EXPECT_NE(result.output.find("** Unable to open output file \""), std::string::npos)
+          << c.what << "\n"
+          << result.output;
+      // Refused before the banner: nothing listed, nothing made anywhere in the board.
+      EXPECT_EQ(result.output.find("Scanning"), std::string::npos) << c.what;
+      EXPECT_EQ(result.output.find("host name changed"), std::string::npos) << c.what;
+      EXPECT_EQ(board.files(), before) << c.what;
+    } else {
+      EXPECT_EQ(result.exitCode, 0) << c.what << "\n" << result.errors;
+      EXPECT_NE(result.output.find(c.shows), std::string::npos) << c.what << "\n"
+                                                                 << result.output;
+    }
+  }
+  EXPECT_EQ(hostName(), hostBefore);
+}
+
+TEST(ListFileGuard, RefusesAtOnceAnAppendOnlyOrImmutableList) {
+  const std::string kBoard =
+      "status path=\"data/\"\n"
+      "base \"General\" file=\"GENERAL\"\n"
+      "  entry \"FOO.ZIP\" \"A file\" blocks=1\n";
+  const std::string kOldList = "last night's list\r\n";
+  struct Case {
+    const char* what;
+    int flag;
+  };
+  const Case cases[] = {{"append-only (chattr +a)", FS_APPEND_FL},
+                        {"immutable (chattr +i)", FS_IMMUTABLE_FL}};
+  for (const Case& c : cases) {
+    BoardFolder board(kBoard);
+    board.writeFile("FILES.TXT", kOldList);
+    const auto before = board.files();
+    if (!testing::changeInodeFlag(board.path("FILES.TXT"), c.flag, true)) {
+      std::printf("skipped: %s (the file system or the user may not set it here)\n", c.what);
+      continue;
+    }
+    const auto result = runProcess(veldirBinary(), {"FILES.TXT"}, board.path());
+    testing::changeInodeFlag(board.path("FILES.TXT"), c.flag, false);
+    EXPECT_EQ(result.exitCode, 1) << c.what;
+    EXPECT_NE(result.output.find("** Unable to open output file \"FILES.TXT\"\n"),
+              std::string::npos)
+        << c.what << "\n"
+        << result.output;
+    EXPECT_EQ(result.output.find("Scanning"), std::string::npos) << c.what;
+    EXPECT_EQ(board.files(), before) << c.what;
   }
 }
 

@@ -102,6 +102,8 @@ struct ListPlace {
   /// A second hard link to it in the same folder, if any.
   std::string otherLink;
   bool hasOldList = true;
+  /// What the old list holds, where there is one.
+  std::string oldList = kOldList;
   /// Undoes what the case did to the folder (a flag, a mode, a deep tree), before the board's
   /// folder is removed.
   std::function<void()> undo;
@@ -141,11 +143,20 @@ void inFlaggedFolder(const BoardFolder& board, ListPlace& place, int flag, bool 
 }
 
 void hardLinked(const BoardFolder& board, ListPlace& place) {
-  board.writeFile("FILES.TXT", kOldList);
+  board.writeFile("FILES.TXT", place.oldList);
   link(board.path("FILES.TXT").c_str(), board.path("PUBLISHED.TXT").c_str());
   place.argument = "FILES.TXT";
   place.otherLink = "PUBLISHED.TXT";
   place.folder = open(board.path().c_str(), kFolderOpen);
+}
+
+/// An old list many times longer than the new one (and than the copy's pieces): the new list
+/// must end where it ends, with nothing of last night's tail after it.
+void hardLinkedLongerOldList(const BoardFolder& board, ListPlace& place) {
+  place.oldList.clear();
+  for (int i = 0; i < 40000; ++i)
+    place.oldList += "OLD" + std::to_string(i) + ".ZIP  last night's entry\r\n";
+  hardLinked(board, place);
 }
 
 /// A folder that may not be written: immutable for root (whom no mode stops), mode 0555 for
@@ -212,6 +223,7 @@ void PrintTo(const InPlaceCase& c, std::ostream* os) {
 
 const InPlaceCase kInPlaceCases[] = {
     {"hardLinked", hardLinked},
+    {"hardLinkedLongerOldList", hardLinkedLongerOldList},
     {"readOnlyFolder", readOnlyFolder},
     {"appendOnlyFolder", appendOnlyFolder},
     {"newInAppendOnlyFolder", newInAppendOnlyFolder},
@@ -254,7 +266,7 @@ TEST_P(ListFileInPlace, KeepsTheOldListUntilTheRunHasSucceeded) {
   EXPECT_NE(failed.output.find("** Error opening \"data/uploads.dat\""), std::string::npos)
       << failed.output;
   const std::optional<std::string> old =
-      place.hasOldList ? std::optional<std::string>(kOldList) : std::nullopt;
+      place.hasOldList ? std::optional<std::string>(place.oldList) : std::nullopt;
   EXPECT_EQ(readIn(place.folder, place.leaf), old) << "the failed run changed the old list";
   if (!place.otherLink.empty()) {
     EXPECT_EQ(readIn(place.folder, place.otherLink), old);

@@ -20,6 +20,7 @@
 #include "support/in_process_run.h"
 #include "support/json_value.h"
 #include "support/list_form_text.h"
+#include "support/list_schema_check.h"
 #include "support/memory_board.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
@@ -99,6 +100,7 @@ std::map<std::string, std::string> checkEveryForm(
     EXPECT_EQ(testing::listFormMismatch(form, *formed.list, *text.list), "");
     lists[form] = *formed.list;
   }
+  if (lists.contains("--json")) testing::expectFollowListSchema({lists.at("--json")});
   return lists;
 }
 
@@ -321,23 +323,48 @@ base "Files" file="FILES" noratio
   EXPECT_EQ(base.get("entryCount")->integer(), 4);
   const auto& entries = base.get("entries")->items;
   ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].get("bytes")->integer(), 12800);
-  EXPECT_EQ(entries[0].get("sizeColumn")->text, "12800  ");
-  // The column cuts the numbers; the document keeps them whole.
-  EXPECT_EQ(entries[1].get("length")->integer(), 1250);
-  EXPECT_EQ(entries[1].get("points")->integer(), 1234);
-  EXPECT_EQ(entries[1].get("sizeColumn")->text, "125 123");
-  EXPECT_EQ(entries[1].get("bytes"), nullptr);
+  // Every entry has every size key, null where the list shows no such number: bytes in the
+  // byte form for a file without points, else the length (whole kilobytes) and the points, which
+  // the column cuts and the document keeps whole; a flag word stands in the column for them.
+  // A block count stored as 32768 or more reads as negative, as the list reads it.
+  std::vector<std::string> sizes;
+  for (const JsonValue& entry : entries) {
+    std::string shown;
+    for (const char* name : {"sizeColumn", "sizeText", "bytes", "length", "points"}) {
+      const JsonValue* value = entry.get(name);
+      shown += !value                                    ? "(none)"
+               : value->kind == JsonValue::Kind::kNull   ? "null"
+               : value->kind == JsonValue::Kind::kString ? "\"" + value->text + "\""
+                                                         : value->text;
+      shown += " ";
+    }
+    sizes.push_back(shown);
+  }
+  EXPECT_EQ(sizes, (std::vector<std::string>{
+                       "\"12800  \" \"12800\" 12800 null null ",
+                       "\"125 123\" \"125 123\" null 1250 1234 ",
+                       "\"Offline\" \"Offline\" 1024 null null ",
+                       "\"-419430\" \"-419430\" -4194304 null null ",
+                   }));
   std::vector<std::string> flags;
   for (const JsonValue& flag : entries[2].get("flags")->items)
     flags.push_back(flag.text);
   EXPECT_EQ(flags, (std::vector<std::string>{"offline", "notValidated"}));
-  EXPECT_EQ(entries[2].get("sizeColumn")->text, "Offline");
   EXPECT_EQ(entries[2].get("extended")->items.size(), 2u);
-  EXPECT_EQ(entries[2].get("extendedLeftOut"), nullptr) << "the lines are shown";
-  // A block count stored as 32768 or more reads as negative, as the list reads it.
-  EXPECT_EQ(entries[3].get("bytes")->integer(), -4194304);
-  EXPECT_EQ(entries[3].get("sizeColumn")->text, "-419430");
+  for (const JsonValue& entry : entries) {
+    ASSERT_NE(entry.get("extendedLeftOut"), nullptr);
+    EXPECT_FALSE(entry.get("extendedLeftOut")->boolean) << "the lines are shown";
+  }
+  // The run's own clock, local time with its offset.
+  EXPECT_EQ(root.get("generated")->text, "2024-06-15T12:00:00+00:00");
+  MemoryBoard files(board);
+  InProcessRun run({2026, 11, 1, 0}, {1, 59, 7, 50});
+  run.clock().setUtcOffset(-270);
+  ASSERT_EQ(run.run({"FILES.TXT", "--json"}, files), 0);
+  const testing::ParsedJson later = testing::parseJson(files.readFile("FILES.TXT").value_or(""));
+  ASSERT_TRUE(later.value) << later.error;
+  EXPECT_EQ(later.value->get("generated")->text, "2026-11-01T01:59:07-04:30");
+  testing::expectFollowListSchema({*files.readFile("FILES.TXT")});
 }
 
 /// A board whose named directory files are replaced by the next ones after the counting pass
@@ -421,6 +448,7 @@ TEST(ListForms, APageOfABoardThatChangesBetweenThePassesShowsWhatWasListed) {
   ASSERT_TRUE(document.value) << document.error;
   EXPECT_EQ(document.value->get("countedEntries")->integer(), 3);
   EXPECT_EQ(document.value->get("entryCount")->integer(), 5);
+  testing::expectFollowListSchema({lists["--json"]});
 }
 
 TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
@@ -442,7 +470,10 @@ TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
        2,
        std::nullopt,
        "veldir: give at most one of --utf8, --html and --json (here --utf8 and --html)\n"},
-      {{"L.TXT", "--json", "--json"}, 0, "{\"listFile\":\"L.TXT\"", ""},
+      {{"L.TXT", "--json", "--json"},
+       0,
+       "{\"schema\":\"veldir-list/1\",\"listFile\":\"L.TXT\"",
+       ""},
       {{"L.TXT", "-v", "--html"}, 0, "<!DOCTYPE html>", ""},
       // Not the options: each is the option "-" (or "h"), which changes nothing, and is named.
       {{"L.TXT", "--HTML"}, 0, textList, "veldir: \"--HTML\" changes nothing; did you mean --html?\n"},
@@ -472,6 +503,7 @@ TEST(ListForms, ACommandLineThatAsksForTwoFormsIsRefusedBeforeAnythingIsRead) {
     } else {
       ASSERT_TRUE(list);
       EXPECT_EQ(list->substr(0, c.listStart->size()), *c.listStart);
+      if (c.arguments.back() == "--json") testing::expectFollowListSchema({*list});
     }
   }
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build in a scratch folder, installs it into a scratch root and
 # checks what it holds: the three programs stripped and at the project's version, the manual
-# pages, the copyright file (the licence), the changelog and the examples; that the installed
-# veldir-board and veldir list the sample board of the examples; then lintian, where it is
-# installed, must report no error. A cross build's package (--arch) must be of that
+# pages, the copyright file (the licence), the changelog, the JSON list's schema and the
+# examples; that the installed veldir-board and veldir list the sample board of the examples
+# (its JSON list following that schema); then lintian, where it is installed, must report no
+# error. A cross build's package (--arch) must be of that
 # architecture, depend on libc6 alone, and is installed with dpkg --force-architecture; its
 # programs are run with RUNNER (QEMU).
 #   package_test.sh <cpack> <build dir> <source dir> <project version> [--arch=ARCH RUNNER...]
@@ -75,7 +76,7 @@ doc=usr/share/doc/veldir
 for file in usr/bin/veldir usr/bin/veldir-explain usr/bin/veldir-board \
   usr/share/man/man1/veldir.1.gz usr/share/man/man1/veldir-explain.1.gz \
   usr/share/man/man1/veldir-board.1.gz $doc/copyright $doc/changelog.gz \
-  $doc/examples/sample-board.txt $doc/examples/veldir.service $doc/examples/veldir.timer; do
+  $doc/veldir-list.schema.json $doc/examples/sample-board.txt $doc/examples/veldir.service $doc/examples/veldir.timer; do
   [[ -f $root/$file ]] || fail "the package holds no /$file"
 done
 
@@ -88,6 +89,8 @@ for pair in sample-board.txt:tools/demo_board.txt veldir.timer:docs/examples/vel
   cmp -s "$root/$doc/examples/${pair%%:*}" "$source_dir/${pair#*:}" ||
     fail "/$doc/examples/${pair%%:*} is not ${pair#*:}"
 done
+cmp -s "$root/$doc/veldir-list.schema.json" "$source_dir/docs/veldir-list.schema.json" ||
+  fail "/$doc/veldir-list.schema.json is not docs/veldir-list.schema.json"
 # The service names veldir where the package puts it.
 sed 's|@VELDIR_PROGRAM@|/usr/bin/veldir|' "$source_dir/docs/examples/veldir.service.in" |
   cmp -s "$root/$doc/examples/veldir.service" - ||
@@ -120,6 +123,17 @@ if (cd "$scratch" && "${runner[@]}" "$root/usr/bin/veldir-board" "$root/$doc/exa
   grep -q '^Scanning directory lists \.\.\.\.\. 18 files total\.$' "$scratch/screen" ||
     fail "veldir on the sample board showed:"$'\n'"$(cat "$scratch/screen")"
   [[ -s $sample/FILES.TXT ]] || fail "veldir on the sample board wrote no FILES.TXT"
+  # Its JSON list follows the schema the package holds, where python3-jsonschema can tell.
+  (cd "$sample" && "${runner[@]}" "$root/usr/bin/veldir" FILES.JSN --json >/dev/null 2>&1) ||
+    fail "veldir --json on the sample board failed"
+  status=0
+  verdict=$(/usr/bin/python3 "$source_dir/tools/list_schema.py" validate \
+    "$root/$doc/veldir-list.schema.json" "$sample/FILES.JSN" 2>&1) || status=$?
+  if [[ $status -eq 77 || ! -x /usr/bin/python3 ]]; then
+    echo "note: python3-jsonschema is not installed, so the JSON list was not validated"
+  elif [[ $status -ne 0 ]]; then
+    fail "the sample board's JSON list does not follow the package's schema: $verdict"
+  fi
 else
   fail "veldir-board on the sample description failed:"$'\n'"$(cat "$scratch/board.log")"
 fi

@@ -59,13 +59,22 @@ class Descriptor {
   int fd_ = -1;
 };
 
-/// True when the process's main thread waits in write(fd), as /proc shows it.
-bool blockedWriting(pid_t pid, int fd) {
+/// The system call poll() makes (some systems have only ppoll).
+#ifdef SYS_poll
+constexpr long kPollCall = SYS_poll;
+#else
+constexpr long kPollCall = SYS_ppoll;
+#endif
+
+/// True when the process's main thread waits for the terminal, as /proc shows it: in a write to
+/// standard output, or in the poll with which the live screen's writes wait for it to take more.
+bool waitsForTheTerminal(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string first;
   in >> number >> first;  // "running" when it is not in a system call
-  return in && number == SYS_write && first == "0x" + std::to_string(fd);
+  return in && (number == kPollCall || number == SYS_ppoll ||
+                (number == SYS_write && first == "0x1"));
 }
 
 /// True when the process has target open.
@@ -89,11 +98,22 @@ int openFifoWriter(const std::string& path) {
   return open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
-/// Stops the terminal's output as Ctrl-S does; true once a write to it would wait. The probe
-/// byte a write sends before that reaches the test's side only.
-bool stopOutput(const PseudoTerminalRun& run, const Descriptor& terminal) {
+/// How a test holds the terminal's output.
+enum class Hold {
+  kCtrlS,  // typed, as a user holds it: flow control, which a typed Ctrl-C lets go again
+  /// tcflow(TCOOFF), which only its own TCOON lets go: a terminal that takes nothing whatever
+  /// the program does, as one that no longer reads.
+  kNothingTaken,
+};
+
+/// Holds the terminal's output; true once a write to it would wait. The probe byte a write
+/// sends before that reaches the test's side only.
+bool stopOutput(const PseudoTerminalRun& run, const Descriptor& terminal, Hold hold) {
   const char stop = '\x13';
-  if (write(run.leader, &stop, 1) != 1) return false;
+  if (hold == Hold::kCtrlS ? write(run.leader, &stop, 1) != 1
+                           : tcflow(terminal.get(), TCOOFF) != 0) {
+    return false;
+  }
   for (int i = 0; i < 1000; ++i) {
     if (write(terminal.get(), "", 1) < 0 && errno == EAGAIN) return true;
     usleep(10 * 1000);
@@ -101,34 +121,68 @@ bool stopOutput(const PseudoTerminalRun& run, const Descriptor& terminal) {
   return false;
 }
 
-TEST(SignalOnTerminal, SigtermWhileOutputIsStoppedEndsWithinASecond) {
+/// A run held by a prefile FIFO until the terminal's output is held, then let go: once the
+/// banner waits for the terminal, signalNumber is sent.
+struct HeldRun {
+  testing::TerminalProcessResult result;
+  bool stopped = false;
+  double signalledAt = -1;
+};
+
+HeldRun signalWhileOutputIsHeld(Hold hold, int signalNumber) {
+  HeldRun held;
   BoardFolder board(kOneBaseBoard);
   const std::string fifo = board.path("header.txt");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  if (mkfifo(fifo.c_str(), 0600) != 0) return held;
   Descriptor terminal;
-  bool stopped = false;
   bool released = false;
-  double killedAt = -1;
-  const auto result = runOnPseudoTerminal(
+  held.result = runOnPseudoTerminal(
       veldirBinary(), {"FILES.TXT", "header.txt"}, board.path(), 80, 25, kTimeoutSeconds,
       [&](const PseudoTerminalRun& run) {
         if (!terminal.open()) {
           terminal.reset(open(run.followerName.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
-          stopped = terminal.open() && stopOutput(run, terminal);
+          held.stopped = terminal.open() && stopOutput(run, terminal, hold);
         } else if (!released) {
           // veldir waits for the prefile; once it has read it, the banner goes out, and waits.
           Descriptor writer(openFifoWriter(fifo));
           released = writer.open() && write(writer.get(), "Header\r\n", 8) == 8;
-        } else if (killedAt < 0 && blockedWriting(run.child, 1)) {
-          kill(run.child, SIGTERM);
-          killedAt = run.seconds;
+        } else if (held.signalledAt < 0 && waitsForTheTerminal(run.child)) {
+          kill(run.child, signalNumber);
+          held.signalledAt = run.seconds;
         }
       });
-  ASSERT_TRUE(stopped) << "Ctrl-S did not stop the terminal's output";
-  ASSERT_GE(killedAt, 0) << "veldir never waited for the terminal";
-  EXPECT_EQ(result.signal, SIGTERM);
-  EXPECT_LT(result.seconds - killedAt, 1.0);
-  EXPECT_EQ(result.localModes & kEchoes, kEchoes);
+  // Whatever the run did, the test's hold goes before the terminal does.
+  if (terminal.open() && hold == Hold::kNothingTaken) tcflow(terminal.get(), TCOON);
+  return held;
+}
+
+TEST(SignalOnTerminal, SigtermWhileOutputIsStoppedEndsWithinASecond) {
+  const HeldRun held = signalWhileOutputIsHeld(Hold::kCtrlS, SIGTERM);
+  ASSERT_TRUE(held.stopped) << "Ctrl-S did not stop the terminal's output";
+  ASSERT_GE(held.signalledAt, 0) << "veldir never waited for the terminal";
+  EXPECT_EQ(held.result.signal, SIGTERM);
+  EXPECT_LT(held.result.seconds - held.signalledAt, 1.0);
+  EXPECT_EQ(held.result.localModes & kEchoes, kEchoes);
+}
+
+// SIGINT sent from outside (kill -INT) while the run waits for the terminal ends it as a typed
+// Ctrl-C does, at once: where the terminal holds the output with Ctrl-S, the output goes on as
+// for a typed Ctrl-C, and "^C" is shown; where the terminal takes nothing at all, what it does
+// not take within a moment is left out. The terminal's modes come back either way.
+TEST(SignalOnTerminal, SigintWhileOutputIsHeldEndsTheRunWithinASecond) {
+  for (const Hold hold : {Hold::kCtrlS, Hold::kNothingTaken}) {
+    const bool ctrlS = hold == Hold::kCtrlS;
+    const HeldRun held = signalWhileOutputIsHeld(hold, SIGINT);
+    ASSERT_TRUE(held.stopped) << ctrlS << ": the terminal's output was not held";
+    ASSERT_GE(held.signalledAt, 0) << ctrlS << ": veldir never waited for the terminal";
+    EXPECT_EQ(held.result.signal, 0) << ctrlS;
+    EXPECT_EQ(held.result.exitCode, 255) << ctrlS;
+    EXPECT_LT(held.result.seconds - held.signalledAt, 1.0) << ctrlS;
+    EXPECT_EQ(held.result.localModes & kEchoes, kEchoes) << ctrlS;
+    if (ctrlS) {
+      EXPECT_NE(held.result.output.find("^C"), std::string::npos) << held.result.output;
+    }
+  }
 }
 
 TEST(SignalOnTerminal, CtrlCEndsAPrefileThatNeverEnds) {

@@ -5,6 +5,7 @@
 // veldir left) and finally writes a marker, whose colours show the terminal's pen after the run.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -517,6 +518,44 @@ TEST(InterruptOnTerminal, WhileAPrefileBlocksShowsCaretCOnce) {
   expectMarkerInPlainColours(run, 2);
 }
 
+// SIGINT sent from outside while the terminal holds the output (Ctrl-S): the frame being written
+// waits for the terminal, and the run must still end at once, as a typed Ctrl-C (which lets the
+// output go on) ends it: "^C", 255, the old list as it was.
+TEST(InterruptOnTerminal, FromOutsideWhileTheOutputIsHeldEndsTheRunAtOnce) {
+  SKIP_WITHOUT_TMUX();
+  BoardFolder board(slowBoard(100000));
+  const std::string oldList = "last night's list\r\n";
+  {
+    std::FILE* list = std::fopen(board.path("FILES.TXT").c_str(), "wb");
+    ASSERT_NE(list, nullptr);
+    std::fputs(oldList.c_str(), list);
+    std::fclose(list);
+  }
+  bool endedAtOnce = false;
+  const TerminalRun run = runInTmux(board.path(), {"FILES.TXT"}, 80, 25, [&](TmuxSession& tmux) {
+    const std::regex numbered("File number \u2500\u2500\u2500> [1-9][0-9]*");
+    waitUntil(
+        [&] {
+          const auto rows = rowsOf(tmux.capture());
+          return rows.size() >= 10 && std::regex_match(rows[9], numbered);
+        },
+        60);
+    const std::optional<pid_t> veldir = testing::processHolding(board.path("data/uploads.dat"));
+    ASSERT_TRUE(veldir.has_value());
+    tmux.sendKeys("C-s");
+    // Frames go out about 30 times a second: soon one waits for the terminal, and the run with it.
+    ASSERT_TRUE(testing::waitUntilWaiting(*veldir, 10));
+    ASSERT_EQ(kill(*veldir, SIGINT), 0);
+    endedAtOnce = testing::waitUntilEnded(*veldir, 3);
+    tmux.sendKeys("C-q");  // for the wrapper's marker, whatever happened
+  });
+  EXPECT_TRUE(endedAtOnce) << "veldir waited for the terminal to take its output again";
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_NE(run.screen.find("^C"), std::string::npos) << run.screen;
+  EXPECT_EQ(board.files().at("FILES.TXT"), oldList);
+  EXPECT_EQ(board.changedFiles("FILES.TXT"), std::vector<std::string>{});
+}
+
 /// The local modes (c_lflag) of a terminal device; 0 when it cannot be read.
 tcflag_t localModesOf(const std::string& device) {
   const int fd = open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -583,11 +622,17 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   // Ctrl-Z: the shell's job line on the row below the screen, in the terminal's own colours,
   // and its echo back.
   tmux.sendKeys("C-z");
+  // The job line names the binary, so it takes a second row where its name is long: the
+  // prompt follows it.
   std::vector<std::string> stopped;
+  std::size_t promptRow = 0;
   ASSERT_TRUE(waitUntil(
       [&] {
         stopped = rowsOf(tmux.capture());
-        return stopped.size() >= 13 && stopped[12] == "$";
+        for (std::size_t r = 12; r < stopped.size() && r < 14; ++r) {
+          if (stopped[r] == "$") promptRow = r;
+        }
+        return promptRow != 0;
       },
       30))
       << tmux.capture();
@@ -595,8 +640,8 @@ TEST(StopOnTerminal, CtrlZGivesTheShellItsTerminalFgAndResizeDrawTheWholeScreen)
   EXPECT_TRUE(stopped[11].starts_with("[1] + Stopped")) << stopped[11];
   EXPECT_EQ(localModesOf(device) & kEchoes, kEchoes);
   const auto cells = parseAttributed(tmux.capture(true));
-  ASSERT_GE(cells.size(), 13u);
-  for (std::size_t r = 11; r < 13; ++r) {
+  ASSERT_GT(cells.size(), promptRow);
+  for (std::size_t r = 11; r <= promptRow; ++r) {
     for (const PaneCell& cell : cells[r]) {
       EXPECT_EQ(cell.foreground, -1) << "row " << r + 1 << " " << cell.character;
       EXPECT_EQ(cell.background, -1) << "row " << r + 1 << " " << cell.character;

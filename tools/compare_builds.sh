@@ -34,13 +34,27 @@ runs=0
 compared=0
 failed=0
 
+# The sum of a file's bytes; a JSON list's with the moment it was generated blanked, as two
+# runs a second apart write it otherwise alike (its first "generated" line: a prefile's line
+# in it cannot start so, its quotes being escaped).
+file_sum() {
+  if [[ $(head -c 23 -- "$1" | tr -d '\0') == '{"schema":"veldir-list/' ]]; then
+    LC_ALL=C sed -E '0,/^"generated":/s/^"generated":"[^"]*",$/"generated":"",/' -- "$1" | sha256sum |
+      cut -d' ' -f1
+  else
+    sha256sum <"$1" | cut -d' ' -f1
+  fi
+}
+
 # The state of a folder after a run: every entry's name and kind, and the sum of each file's
 # bytes, in byte order. A file with other hard links (a board file of a linked copy) is named,
 # not read.
 folder_state() {
   (cd "$1" && {
     find . -mindepth 1 -printf '%y %n %P\n'
-    find . -type f -links 1 -print0 | xargs -0r sha256sum --
+    find . -type f -links 1 -print0 | while IFS= read -r -d '' file; do
+      printf '%s  %s\n' "$(file_sum "$file")" "$file"
+    done
   } | LC_ALL=C sort)
 }
 

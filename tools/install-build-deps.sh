@@ -69,6 +69,9 @@ test_tools() {
   needs_command binutils readelf
   # A parser that shares nothing with the project, for the test that reads the web page as XML.
   needs_command libxml2-utils xmllint
+  # A validator that shares nothing with the project, for the tests that check every JSON list
+  # they write against its schema (docs/veldir-list.schema.json), with Debian's python3.
+  needs_file python3-jsonschema /usr/lib/python3/dist-packages/jsonschema/__init__.py
   # The list file's tests: its access list (setfacl, getfacl), its extended attributes
   # (setfattr, getfattr), and the calls that put it on the disk (strace).
   needs_command acl setfacl

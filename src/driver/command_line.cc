@@ -29,7 +29,9 @@ std::vector<std::string> prefileNames(const std::vector<std::string>& arguments)
 std::unique_ptr<ListWriter> createListFile(const Run& run,
                                            const std::vector<std::string>& arguments,
                                            ListForm form) {
-  if (listFileWouldReplaceInput(run, prefileNames(arguments))) cannotCreateListFile(run);
+  if (listFileWouldReplaceInput(run, prefileNames(arguments)) || listFileNeverPutInPlace(run)) {
+    cannotCreateListFile(run);
+  }
   int error = 0;
   std::unique_ptr<File> file = run.platform.files.createTextFile(run.listFileName, error);
   if (!file) cannotCreateListFile(run);

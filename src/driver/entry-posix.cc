@@ -18,6 +18,7 @@
 #include "platform/list_file_cleanup.h"
 #include "screen/terminal.h"
 #include "screen/terminal_alarm.h"
+#include "screen/terminal_sink.h"
 #include "screen/transcript_output.h"
 
 namespace veldir {
@@ -82,10 +83,12 @@ int runFromCommandLine(int argc, char** argv) {
   if (isTerminal(1) && !settings.plainTerminal) {
     // The screen drawn live; a signal that ends or stops the run puts the terminal back first.
     // The alarm shows a frame that came too soon after the last one, should no other follow,
-    // and the whole frame after a stop or a resize.
+    // and the whole frame after a stop or a resize. Its writes never wait on the terminal past
+    // an interrupt.
     PosixTerminal terminal(1);
     installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
-    return runDrawnLive(run, standardOutput, terminal,
+    TerminalSink terminalOutput(1, interrupt);
+    return runDrawnLive(run, terminalOutput, terminal,
                         settings.noColour ? Colours::kLeftOut : Colours::kShown);
   }
   // Through a pipe, into a file, or on a terminal whose TERM takes no escape sequence (unset,

@@ -104,6 +104,14 @@ bool namesDirectoryFile(const Run& run, ListFileMatcher& matcher) {
 
 }  // namespace
 
+bool listFileNeverPutInPlace(const Run& run) {
+  FileSystem& files = run.platform.files;
+  int error = 0;
+  const std::optional<std::string> target = files.listFileTarget(run.listFileName, error);
+  // A name whose links are refused is refused when it is opened.
+  return target && files.listFileNeverPutInPlace(*target);
+}
+
 bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles) {
   FileSystem& files = run.platform.files;
   // Judged where the list will be written: a link (dangling or not, a chain) by where it leads.

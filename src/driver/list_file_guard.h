@@ -18,4 +18,10 @@ namespace veldir {
 /// and Ctrl-C is checked at every base.
 bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles);
 
+/// True when the list file could never be put in place of what its name reaches (judged on the
+/// name its links lead to, FileSystem::listFileNeverPutInPlace: a kernel pseudo file system, a
+/// mount point of its own folder's device, an append-only or immutable file). Such a run is
+/// refused at start-up, before anything is created or listed, rather than failing at the close.
+bool listFileNeverPutInPlace(const Run& run);
+
 }  // namespace veldir

@@ -11,6 +11,7 @@
 #include "driver/call_sites.h"
 #include "driver/command_line.h"
 #include "driver/command_line_notes.h"
+#include "driver/commit_report.h"
 #include "driver/end_report.h"
 #include "driver/history_options.h"
 #include "driver/list_form_option.h"
@@ -111,10 +112,12 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   Ending ending;
   PassedOverBases passedOver;
   std::vector<std::string> notes;
+  std::string listFileName;
   {
     Run run(platform);
     std::unique_ptr<ListWriter> listFile;
     ending = runStages(run, listFile, arguments, passedOver, notes);
+    listFileName = run.listFileName;
     // The list file and the run context end here: on an early end the list file being replaced
     // is removed and the previous one stays (one written in place keeps what was written so far).
   }
@@ -143,6 +146,11 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   if (ending.listed) {
     for (const std::string& line : passedOverLines(passedOver))
       errors.write(errorLine(line));
+  }
+  // Once the new list is in place a signal ends nothing, and a failure after that says so.
+  for (const std::string& line :
+       commitLines(platform.files.listFileCommit(), exitCode, listFileName)) {
+    errors.write(errorLine(line));
   }
   return exitCode;
 }

@@ -111,6 +111,7 @@ CommandLineCheck checkCommandLine(const Run& run, const VeldirCommandLine& comma
     }
   }
   check.listFile.guardRefuses = listFileWouldReplaceInput(run, prefiles);
+  check.listFile.neverPutInPlace = listFileNeverPutInPlace(run);
   return check;
 }
 

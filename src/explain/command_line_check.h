@@ -25,9 +25,14 @@ struct ListFileCheck {
   /// files the run reads (status.dat, uploads.dat, verbose.dat, user.lst, a directory file, a
   /// prefile).
   bool guardRefuses = false;
+  /// True when the guard refuses it because it could never be put in place (a kernel file, a
+  /// mount point of its own folder's device, an append-only or immutable file).
+  bool neverPutInPlace = false;
 
   /// Whether veldir stops with "Unable to open output file".
-  bool stops() const { return guardRefuses || verdict == Verdict::kCannotMake; }
+  bool stops() const {
+    return guardRefuses || neverPutInPlace || verdict == Verdict::kCannotMake;
+  }
 };
 
 /// How veldir takes one argument after the list file.

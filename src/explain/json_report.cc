@@ -155,7 +155,8 @@ std::string jsonCommandLine(const CommandLineCheck& commandLine) {
   member(list, "name", jsonString(boardFormOf(listFile.name)));
   member(list, "verdict", jsonString(listFileVerdictWord(listFile.verdict)));
   if (!listFile.reason.empty()) member(list, "reason", jsonString(boardFormOf(listFile.reason)));
-  member(list, "guard", listFile.guardRefuses ? "\"refused\"" : "\"allowed\"");
+  const bool refused = listFile.guardRefuses || listFile.neverPutInPlace;
+  member(list, "guard", refused ? "\"refused\"" : "\"allowed\"");
   list += '}';
   std::string arguments = "[";
   for (const ArgumentCheck& argument : commandLine.arguments) {

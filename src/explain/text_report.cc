@@ -291,6 +291,11 @@ void appendListFile(std::string& out, const ListFileCheck& listFile) {
     appendParagraph(out, kCheckIndent, kCheckLabelWidth, "guard",
                     "refused: it is, or once made would be, a file the run reads (status.dat, "
                     "uploads.dat, verbose.dat, user.lst, a directory file, a prefile)");
+  } else if (listFile.neverPutInPlace) {
+    appendParagraph(out, kCheckIndent, kCheckLabelWidth, "guard",
+                    "refused: it could never be put in place (a file of the kernel, as on "
+                    "/proc or /sys; a file mounted there from its folder's own device; an "
+                    "append-only or immutable file)");
   } else {
     appendRow(out, kCheckIndent, kCheckLabelWidth, {"guard"},
               "allowed: it is none of the files the run reads");

@@ -2,6 +2,7 @@
 
 #include "base/run_end.h"
 #include "base/short_string.h"
+#include "common/moment_text.h"
 #include "listing/base_name_colours.h"
 #include "listing/call_sites.h"
 #include "listing/listing_format.h"
@@ -42,7 +43,9 @@ void JsonListWriter::boolean(bool value) {
 
 int JsonListWriter::begin() {
   text_ += '{';
-  key("listFile", true);
+  key("schema", true);
+  string(kListSchema);
+  key("listFile");
   string(listFileName_);
   text_ += ',';
   key("prefileLines", true);
@@ -61,6 +64,9 @@ int JsonListWriter::writePrefileLine(std::string_view line) {
 void JsonListWriter::beginBases(const Run& run, std::int32_t total, ListContents) {
   byteSizes_ = useByteSizes(run.status);
   text_.append("],\n");
+  key("generated", true);
+  string(isoDateTime(run.platform.clock.now()));
+  text_.append(",\n");
   key("board", true);
   text_ += '{';
   key("dataPath", true);
@@ -142,29 +148,44 @@ void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNu
   firstEntry_ = true;
 }
 
+namespace {
+
+/// The size column without the blanks that pad it: "110 5", "12800", "Offline".
+std::string_view trimmedColumn(std::string_view column) {
+  const std::size_t first = column.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return column.substr(first, column.find_last_not_of(' ') + 1 - first);
+}
+
+}  // namespace
+
 void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
                                const ExtendedLines& extended) {
   // Put together in place in the file's buffer, from whole pieces (each key with the
   // punctuation around it): a list of a million entries is written about as fast as its text
-  // list only so.
-  constexpr std::size_t kPunctuation = 256;  // the keys, the flags and the numbers: under 200
+  // list only so. Every entry has every key, null where the list shows no such size.
+  constexpr std::size_t kPunctuation = 320;  // the keys, the flags, the numbers: under 230
   constexpr std::size_t kMost = kPunctuation + kMostJsonBytes * kMostEntryTextBytes + kMarkupSlack;
   char* out = file().reserve(kMost);
   out = putText(out, firstEntry_ ? "\n{\"fileName\":\"" : ",\n{\"fileName\":\"");
   firstEntry_ = false;
   out = putJsonText(out, entry.fileName.view());
+  const ShortString<7> column = sizeColumn(entry, byteSizes_);
   out = putText(out, "\",\"sizeColumn\":\"");
-  out = putJsonText(out, sizeColumn(entry, byteSizes_).view());
-  // The size the column shows when no flag word stands in for it: bytes in the byte form for
-  // a file without points, length in kilobytes and points otherwise (listing_format's rule).
-  if (byteSizes_ && entry.filePoints == 0) {
+  out = putJsonText(out, column.view());
+  out = putText(out, "\",\"sizeText\":\"");
+  out = putText(out, trimmedColumn(column.view()));  // digits, blanks, "-" or a flag word
+  // The size the column shows when no flag word stands in for it.
+  const ShownSize size = shownSize(entry, byteSizes_);
+  if (size.inBytes) {
     out = putText(out, "\",\"bytes\":");
-    out = putNumber(out, std::int32_t{entry.blocks} * 128);
+    out = putNumber(out, size.bytes);
+    out = putText(out, ",\"length\":null,\"points\":null");
   } else {
-    out = putText(out, "\",\"length\":");
-    out = putNumber(out, entry.blocks / 8);
+    out = putText(out, "\",\"bytes\":null,\"length\":");
+    out = putNumber(out, size.kilobytes);
     out = putText(out, ",\"points\":");
-    out = putNumber(out, entry.filePoints);
+    out = putNumber(out, size.points);
   }
   out = putText(out, ",\"flags\":[");
   std::string_view separator;
@@ -179,8 +200,8 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   }
   out = putText(out, "],\"description\":\"");
   out = putJsonText(out, entry.description.view());
-  // Only where it stands: the document stays near the size of the text list.
-  out = putText(out, marked ? "\",\"extendedLeftOut\":true,\"extended\":[" : "\",\"extended\":[");
+  out = putText(out, marked ? "\",\"extendedLeftOut\":true,\"extended\":["
+                            : "\",\"extendedLeftOut\":false,\"extended\":[");
   for (std::size_t i = 0; i < extended.count; ++i) {
     out = putText(out, i == 0 ? "\"" : ",\"");
     out = putJsonText(out, extended.record.line(i));

@@ -9,17 +9,22 @@
 
 namespace veldir {
 
+/// The schema and version the document follows (docs/veldir-list.schema.json): a new version
+/// whenever a key is added, removed or changes what it holds.
+inline constexpr std::string_view kListSchema = "veldir-list/1";
+
 /// The list as one JSON document in UTF-8, for scripts; one object, one entry a line:
-///   {"listFile": the list file's name, "prefileLines": [...],
+///   {"schema": kListSchema, "listFile": the list file's name, "prefileLines": [...],
+///    "generated": the local date and time the bases' listing began, ISO 8601 with its offset,
 ///    "board": {"dataPath", "columns": "bytes" or "lengthAndPoints"},
 ///    "caller": {"sl", "dsl", "age", "birthDate", "sex", "arFlags", "connectionSpeed"},
 ///    "extendedDescriptions": shown or not, "countedEntries": the counting pass's total,
 ///    "bases": [{"number", "name" (without colour codes), "codedName" (with them),
 ///               "nameColours": [{"text", "colour", "blink"}...], "noRatio",
-///               "entries": [{"fileName", "sizeColumn" (as the list shows it), "bytes" or
-///                            "length" and "points", "flags": [names], "description",
-///                            "extendedLeftOut": true (only where "(v)" stands),
-///                            "extended": [lines]}...],
+///               "entries": [{"fileName", "sizeColumn" (as the list shows it), "sizeText" (it
+///                            trimmed), "bytes", "length" (kilobytes), "points" (null where the
+///                            list shows no such number), "flags": [names], "description",
+///                            "extendedLeftOut", "extended": [lines]}...],
 ///               "entryCount"}...],
 ///    "entryCount": the entries of all the bases}
 /// Every string is the board's bytes as glyphs (appendJsonText): valid whatever they hold.

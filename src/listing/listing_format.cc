@@ -82,12 +82,13 @@ char* putSizeColumn(char* out, const FileEntryRecord& entry, bool byteSizes) {
   if (entry.offline) return std::copy(kOffline.begin(), kOffline.end(), out);
   if (entry.resumeLater) return std::copy(kResumeLater.begin(), kResumeLater.end(), out);
   if (entry.notValidated) return std::copy(kNotValidated.begin(), kNotValidated.end(), out);
-  if (byteSizes && entry.filePoints == 0) {
-    putFittedNumber<kSizeWidth>(out, std::int32_t{entry.blocks} * 128);
+  const ShownSize size = shownSize(entry, byteSizes);
+  if (size.inBytes) {
+    putFittedNumber<kSizeWidth>(out, size.bytes);
   } else {
-    putFittedNumber<3>(out, entry.blocks / 8);
+    putFittedNumber<3>(out, size.kilobytes);
     out[3] = ' ';
-    putFittedNumber<3>(out + 4, entry.filePoints);
+    putFittedNumber<3>(out + 4, size.points);
   }
   return out + kSizeWidth;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "base/short_string.h"
@@ -24,6 +25,23 @@ bool useByteSizes(const StatusRecord& status);
 /// Writes a base's heading block: two empty lines, the stripped name (and " <No-Ratio>"), its
 /// underline, and the two column-heading lines of the chosen form. Writes are checked.
 void writeBaseHeading(TextWriter& list, const FileBaseRecord& base, bool byteSizes);
+
+/// A file's size as the list shows it where no flag word stands in for it: in bytes in the byte
+/// form for a file without points, otherwise its length in kilobytes and its points. The one
+/// place this choice is made, for the text list's size column and the JSON list's sizes.
+struct ShownSize {
+  bool inBytes = false;
+  /// The blocks of 128 bytes times 128, where inBytes.
+  std::int32_t bytes = 0;
+  /// The blocks divided by 8 (whole kilobytes) and the points, where not.
+  std::int32_t kilobytes = 0;
+  std::int32_t points = 0;
+};
+
+inline ShownSize shownSize(const FileEntryRecord& entry, bool byteSizes) {
+  if (byteSizes && entry.filePoints == 0) return {true, std::int32_t{entry.blocks} * 128, 0, 0};
+  return {false, 0, entry.blocks / 8, entry.filePoints};
+}
 
 /// The 7-character size column: a flag word (Offline, ResLatr, Unvalid, in that order of
 /// precedence), the size in bytes (byte form, no points), or length and points.

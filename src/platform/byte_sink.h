@@ -5,11 +5,16 @@
 
 namespace veldir {
 
+/// What a sink that may leave bytes out (screen/terminal_sink.h) returns for a write it gave up
+/// on: nothing failed, but the bytes from some point on never reached the terminal.
+inline constexpr int kBytesLeftOut = -1;
+
 /// A place bytes go: a file descriptor (standard output, standard error) or, in tests, a string.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  /// Writes all of bytes; returns 0, 101 for a short write or a full disk, else the error number.
+  /// Writes all of bytes; returns 0, 101 for a short write or a full disk, else the error number
+  /// (or, for a sink that may leave bytes out, kBytesLeftOut).
   virtual int write(std::string_view bytes) = 0;
 };
 

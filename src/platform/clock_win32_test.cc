@@ -56,5 +56,36 @@ TEST(SystemClockWin32Test, GivesTheLocalTimeOfDayInRange) {
   EXPECT_LE(time.hundredths, 99);
 }
 
+/// The moment in whole seconds, for a difference of two.
+long long secondsOf(const SYSTEMTIME& time) {
+  FILETIME file;
+  EXPECT_TRUE(SystemTimeToFileTime(&time, &file));
+  return static_cast<long long>((static_cast<unsigned long long>(file.dwHighDateTime) << 32) |
+                                file.dwLowDateTime) /
+         10'000'000LL;
+}
+
+TEST(SystemClockWin32Test, GivesTheLocalMomentWithItsOffsetFromUniversalTime) {
+  SYSTEMTIME before;
+  GetSystemTime(&before);
+  const LocalMoment now = SystemClock().now();
+  SYSTEMTIME after;
+  GetSystemTime(&after);
+  EXPECT_EQ(now.utcOffsetMinutes % 15, 0) << now.utcOffsetMinutes;
+  EXPECT_LE(now.utcOffsetMinutes, 14 * 60);
+  EXPECT_GE(now.utcOffsetMinutes, -12 * 60);
+  // The local moment less its offset is the universal time it was read at.
+  SYSTEMTIME local{};
+  local.wYear = static_cast<WORD>(now.date.year);
+  local.wMonth = static_cast<WORD>(now.date.month);
+  local.wDay = static_cast<WORD>(now.date.day);
+  local.wHour = static_cast<WORD>(now.time.hour);
+  local.wMinute = static_cast<WORD>(now.time.minute);
+  local.wSecond = static_cast<WORD>(now.time.second);
+  const long long read = secondsOf(local) - now.utcOffsetMinutes * 60LL;
+  EXPECT_GE(read, secondsOf(before) - 1);
+  EXPECT_LE(read, secondsOf(after) + 1);
+}
+
 }  // namespace
 }  // namespace veldir

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/fatal_signal.h"
+#include "platform/list_file_commit.h"
 
 namespace veldir {
 
@@ -37,7 +38,26 @@ static_assert(std::atomic<FatalSignalCleanup>::is_always_lock_free);
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+/// True for a signal that a fault sends to the thread that made it: the program cannot go on
+/// past it, so it ends the run whenever it comes.
+bool isFault(int signalNumber) {
+  switch (signalNumber) {
+    case SIGILL:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGSEGV:
+    case SIGSYS:
+      return true;
+    default:
+      return false;
+  }
+}
+
 extern "C" void onFatalSignal(int signalNumber) {
+  // Once the new list is in place the run finishes as a normal run does; the signal is noted.
+  if (!isFault(signalNumber) && holdOverSignal(signalNumber)) return;
   if (!cleanedUp.exchange(true)) {
     const std::size_t count = cleanupCount.load(std::memory_order_acquire);
     for (std::size_t i = 0; i < count; ++i)

@@ -14,6 +14,10 @@ namespace veldir {
 // program ignores so that a failed write comes back as EPIPE; and every signal found ignored at
 // start-up (under nohup, or in a script's background job), which stays ignored.
 //
+// Once the run's new list file is in place (list_file_commit.h), a signal that is no fault (all
+// but SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS) no longer ends the process: the
+// handler notes it and returns, and the run finishes as a normal run does.
+//
 // The handler blocks every other signal while it runs and runs the cleanups once even when two
 // signals come together. It is used whether or not standard output is a terminal: the terminal
 // registers its restore when it is one (screen/terminal.h), and anything else the program must

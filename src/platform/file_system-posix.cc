@@ -15,6 +15,7 @@
 #include "platform/list_file_replacement.h"
 #include "platform/mount_points.h"
 #include "platform/posix_file.h"
+#include "platform/unreplaceable_list.h"
 
 namespace veldir {
 
@@ -256,6 +257,10 @@ std::unique_ptr<File> MachineFileSystem::createTextFile(const std::string& name,
 
 std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& path, int& error) {
   return followListFileLinks(base_, path, error);
+}
+
+bool MachineFileSystem::listFileNeverPutInPlace(const std::string& target) {
+  return unreplaceableListFile(located(target)) != Unreplaceable::kNo;
 }
 
 std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {

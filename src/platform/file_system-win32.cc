@@ -313,6 +313,12 @@ std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& 
   return path;
 }
 
+bool MachineFileSystem::listFileNeverPutInPlace(const std::string&) {
+  // Nothing here: a read-only list is refused when it is opened, and Windows has no file that
+  // a replacement can reach but never put in place.
+  return false;
+}
+
 std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> name = systemName(located);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/interrupt.h"
+#include "platform/list_file_commit.h"
 
 namespace veldir {
 
@@ -101,6 +102,20 @@ class FileSystem {
     error = 0;
     return path;
   }
+  /// True where a list file written under target (the name listFileTarget gives) could never be
+  /// put in place of what is there, so the run is refused before it lists: on POSIX systems a
+  /// file on a kernel pseudo file system, a file mounted on its entry from its folder's own
+  /// device, an append-only or immutable file (platform/unreplaceable_list.h). False where it
+  /// can, where that cannot be told, and on a file system with none of these (the one in
+  /// memory; Windows, whose read-only list the replacement itself refuses at the open).
+  virtual bool listFileNeverPutInPlace(const std::string& target) {
+    static_cast<void>(target);
+    return false;
+  }
+  /// What has become of the list file createTextFile gave: whether the new list has taken the
+  /// old one's place, and the signal that came after that and was held over (the commit point,
+  /// list_file_commit.h). Nothing has, where the file system does not tell.
+  virtual ListFileCommit listFileCommit() const { return {}; }
   /// The file a name reaches, links followed; none when it reaches nothing.
   virtual std::optional<FileIdentity> identify(const std::string& path) = 0;
   /// What identify tells, and the file's kind and change times; none when it reaches nothing.
@@ -160,6 +175,9 @@ class MachineFileSystem : public FileSystem {
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
   std::optional<std::string> listFileTarget(const std::string& path, int& error) override;
+  bool listFileNeverPutInPlace(const std::string& target) override;
+  /// The process's own commit point: the machine's list file is the process's.
+  ListFileCommit listFileCommit() const override { return listFileCommitOfProcess(); }
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;

@@ -1,24 +1,33 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/fatal_cleanup.h"
 #include "platform/interrupt.h"
+#include "platform/list_file_commit.h"
+#include "platform/windows_list_files.h"
 
 namespace veldir {
 
 namespace {
 
 std::atomic<bool> interruptFlag{false};
+/// What the event handler calls after setting the flag (SignalInterrupt::setRequestHook).
+std::atomic<void (*)() noexcept> requestHook{nullptr};
 
 /// The console's events, on a thread of their own: Ctrl-C and Ctrl-Break only ask the run to
-/// end; closing the window (or logging off, or shutting down) runs the cleanups, and the
+/// end (nothing once the new list is in place); closing the window (or logging off, or shutting down) runs the cleanups, and the
 /// system then ends the process.
 BOOL WINAPI onConsoleEvent(DWORD event) {
+  // Not in the middle of the list's replacement: once the new list is in place an interrupt is
+  // only noted, and the run finishes.
+  const std::lock_guard<std::mutex> held(consoleEventsHeld());
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      interruptFlag.store(true);
+      if (!holdOverSignal(static_cast<int>(event))) interruptFlag.store(true);
+      if (const auto hook = requestHook.load()) hook();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
@@ -38,6 +47,10 @@ bool SignalInterrupt::requested() const {
 
 void SignalInterrupt::clear() {
   interruptFlag.store(false);
+}
+
+void SignalInterrupt::setRequestHook(void (*hook)() noexcept) {
+  requestHook.store(hook);
 }
 
 void SignalInterrupt::install() {

@@ -34,12 +34,18 @@ class ManualInterrupt final : public Interrupt {
 
 /// SIGINT's interrupt (interrupt-posix.cc); on Windows, the console's Ctrl-C and Ctrl-Break
 /// (interrupt-win32.cc). The handler only sets a flag, the program's one mutable global; this
-/// object reads and clears it.
+/// object reads and clears it. Once the new list file is in place the handler sets nothing and
+/// only notes the interrupt (list_file_commit.h): there is nothing left to interrupt.
 class SignalInterrupt final : public Interrupt {
  public:
   /// Installs the SIGINT handler without SA_RESTART, so a blocked read or open returns; a SIGINT
   /// found ignored stays ignored.
   void install();
+  /// Has the interrupt's handler (SIGINT's; the console's Ctrl-C and Ctrl-Break on Windows) call
+  /// hook each time, right after it sets the flag; hook must be async-signal-safe. The terminal
+  /// sets one (installTerminalSignalHandlers), so that output held with Ctrl-S goes on, as it
+  /// does for a Ctrl-C typed there. Null for none.
+  static void setRequestHook(void (*hook)() noexcept);
   bool requested() const override;
   void clear() override;
 };

@@ -1,9 +1,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "platform/file_result.h"
+#include "platform/list_file_commit.h"
 #include "platform/win32_file.h"
 #include "platform/windows_list_files.h"
 
@@ -40,7 +42,10 @@ HANDLE createCopyFile() {
 class CopiedAtCloseFile : public File {
  public:
   CopiedAtCloseFile(HANDLE old, HANDLE copy, const Interrupt& interrupt)
-      : oldHandle_(old), old_(adoptHandle(old, interrupt)), copy_(adoptHandle(copy, interrupt)) {}
+      : oldHandle_(old),
+        old_(adoptHandle(old, interrupt)),
+        copy_(adoptHandle(copy, interrupt)),
+        interrupt_(interrupt) {}
   ~CopiedAtCloseFile() override { discard(); }
   CopiedAtCloseFile(const CopiedAtCloseFile&) = delete;
   CopiedAtCloseFile& operator=(const CopiedAtCloseFile&) = delete;
@@ -58,7 +63,18 @@ class CopiedAtCloseFile : public File {
 
   int close() override {
     if (!copy_) return kFileOk;
-    int result = copyOver();
+    int result = kFileOk;
+    {
+      // The commit point: a console event waits until the copy is done (and is then held
+      // over) or has failed; an interrupt asked before it keeps the old list.
+      const std::lock_guard<std::mutex> held(consoleEventsHeld());
+      if (interrupt_.requested()) {
+        discard();
+        interrupt_.check();
+      }
+      result = copyOver();
+      if (result == kFileOk) markListFileInPlace();
+    }
     const int closed = old_->close();
     if (result == kFileOk) result = closed;
     copy_.reset();  // the system deletes it
@@ -95,6 +111,7 @@ class CopiedAtCloseFile : public File {
   HANDLE oldHandle_;  // owned by old_
   std::unique_ptr<File> old_;
   std::unique_ptr<File> copy_;  // null once closed or discarded
+  const Interrupt& interrupt_;
 };
 
 }  // namespace

@@ -81,6 +81,21 @@ void takeOverAttributes(int fd, const std::string& old, const struct stat& st);
 std::unique_ptr<File> openStagedListFile(const std::string& target, const struct stat* old,
                                          int& error, const Interrupt& interrupt);
 
+/// A file with no name, open for reading and writing, in the system's temporary folder
+/// ($TMPDIR where it takes one, else /tmp); -1 with error set when none can be made.
+int unnamedStagingFile(int& error);
+
+/// Puts the bytes of from in place of those of to (the old list, open for writing, and for
+/// reading too where readable): the pieces that differ written, the length cut to the new one,
+/// flushed to the disk. Room for the new length is made sure of before the first old byte is
+/// overwritten (reserved, or where the file system cannot reserve, the new bytes past the old
+/// end written first), and every old byte overwritten or cut off is kept first in a file with no
+/// name in the system's temporary folder: a copy that cannot finish puts them back and cuts the
+/// list to its old length, so that it is the old list as it was. (A list that may not be read
+/// cannot be compared or kept: it is written whole, and only its length is put back.) 0 or the
+/// failure code.
+int copyListOver(int from, int to, bool readable);
+
 /// fsync, where an answer of "not supported here" (EINVAL) counts as done: 0 or the failure code.
 int syncToDisk(int fd);
 /// Flushes the folder of target to the disk, so that an entry made or renamed there is on it;

@@ -13,6 +13,7 @@
 
 #include "platform/file_result.h"
 #include "platform/list_file_cleanup.h"
+#include "platform/list_file_commit.h"
 #include "platform/list_file_posix.h"
 #include "platform/list_file_replacement.h"
 #include "platform/posix_file.h"
@@ -110,7 +111,10 @@ void removeTemporaryFile() {
 class ReplacementFile : public File {
  public:
   ReplacementFile(int fd, std::string target, const Interrupt& interrupt)
-      : fd_(fd), file_(adoptDescriptor(fd, interrupt)), target_(std::move(target)) {}
+      : fd_(fd),
+        file_(adoptDescriptor(fd, interrupt)),
+        target_(std::move(target)),
+        interrupt_(interrupt) {}
   ~ReplacementFile() override { discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -136,13 +140,24 @@ class ReplacementFile : public File {
       discard();
       return result;
     }
+    // The commit point: signals held from the rename's start until the new list is in place,
+    // so that one that comes meanwhile either ends the run with the old list (the interrupt,
+    // asked first) or, delivered once it is in place, is only noted (list_file_commit.h).
+    bool interrupted = false;
     {
       SignalsHeld held;
-      if (::rename(unfinishedName, target_.c_str()) != 0) {
+      interrupted = interrupt_.requested();
+      if (interrupted || ::rename(unfinishedName, target_.c_str()) != 0) {
         result = errno;
         ::unlink(unfinishedName);
+      } else {
+        markListFileInPlace();
       }
       unfinishedName[0] = 0;
+    }
+    if (interrupted) {
+      file_.reset();
+      interrupt_.check();
     }
     if (result == kFileOk) result = syncFolderOf(target_, fd_);
     const int closed = file_->close();
@@ -162,6 +177,7 @@ class ReplacementFile : public File {
   int fd_;                      // owned by file_
   std::unique_ptr<File> file_;  // null once closed or discarded
   std::string target_;
+  const Interrupt& interrupt_;
 };
 
 /// A list file that is not a regular file (a FIFO, a device), opened as it is and written as a
@@ -204,6 +220,7 @@ void removeUnfinishedListFile() noexcept {
 
 std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
                                              const Interrupt& interrupt) {
+  startListFileCommit();
   if (path.empty() || path.back() == '/') return openInPlace(path, error, interrupt);
   const std::optional<std::string> target = followListFileLinks("", path, error);
   if (!target) return nullptr;

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_result.h"
 #include "platform/list_file_cleanup.h"
+#include "platform/list_file_commit.h"
 #include "platform/list_file_replacement.h"
 #include "platform/win32_file.h"
 #include "platform/windows_list_files.h"
@@ -159,7 +161,10 @@ HANDLE createTemporaryFile(const std::string& target) {
 class ReplacementFile : public File {
  public:
   ReplacementFile(HANDLE handle, std::wstring target, bool replaces, const Interrupt& interrupt)
-      : file_(adoptHandle(handle, interrupt)), target_(std::move(target)), replaces_(replaces) {}
+      : file_(adoptHandle(handle, interrupt)),
+        target_(std::move(target)),
+        replaces_(replaces),
+        interrupt_(interrupt) {}
   ~ReplacementFile() override { discard(); }
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -180,11 +185,21 @@ class ReplacementFile : public File {
     int result = file_->close();
     file_.reset();
     bool leaveTemporary = false;
-    if (result == kFileOk)
-      result = replaces_ ? replaceOldList(target_, leaveTemporary) : moveOver(target_);
+    bool interrupted = false;
+    if (result == kFileOk) {
+      // The commit point: a console event waits until the new list is in place (and is then
+      // held over) or the move has failed; an interrupt asked before it keeps the old list.
+      const std::lock_guard<std::mutex> held(consoleEventsHeld());
+      interrupted = interrupt_.requested();
+      if (!interrupted) {
+        result = replaces_ ? replaceOldList(target_, leaveTemporary) : moveOver(target_);
+        if (result == kFileOk) markListFileInPlace();
+      }
+    }
     // The new list is all there is left of either list: it stays, under its temporary name.
     if (leaveTemporary) unfinishedName[0] = 0;
     removeUnfinishedListFile();
+    if (interrupted) interrupt_.check();
     return result;
   }
 
@@ -200,6 +215,7 @@ class ReplacementFile : public File {
   std::unique_ptr<File> file_;  // null once closed or discarded
   std::wstring target_;
   bool replaces_;  // the target existed at the open
+  const Interrupt& interrupt_;
 };
 
 /// The list file opened where it stands, created or truncated.
@@ -231,6 +247,7 @@ void removeUnfinishedListFile() noexcept {
 
 std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
                                              const Interrupt& interrupt) {
+  startListFileCommit();
   // A name that ends in a separator can only be a folder, and a device name opens the device:
   // both are opened as named, and fail or write there as they always have.
   if (path.empty() || path.back() == '/' || path.back() == '\\' || unfinishedName[0] != 0 ||

@@ -18,8 +18,12 @@ namespace veldir {
 /// the name at the close, the folder then flushed too; temporary files that killed runs left
 /// there are removed. A list that cannot be replaced by a rename (other links, a folder that may
 /// not be written or only takes appends, no room for the temporary name) is written to the
-/// system's temporary folder and copied over it at the close. A FIFO or a device is written as
-/// a stream. On Windows a temporary file beside it, given the old list's access list and
+/// system's temporary folder and copied over it at the close (copyListOver: room made sure of
+/// first, only what differs written, the old bytes put back when it cannot finish), runs on one
+/// such list taking turns (a lock on it, waited for while a signal can still end the run). The
+/// rename and the copy are the commit point (list_file_commit.h): signals are held through them,
+/// an interrupt asked before them ends the run with the old list, and once the new list is in
+/// place a signal is only noted. A FIFO or a device is written as a stream. On Windows a temporary file beside it, given the old list's access list and
 /// attributes, is put in its place with ReplaceFileW; an old list there that cannot be moved
 /// over (other links, a link, no temporary file beside it) is opened at once but kept as it was,
 /// the new one copied over it at the close (windows_list_files.h), and the temporary files that

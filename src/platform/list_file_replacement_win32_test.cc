@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/run_end.h"
 #include "platform/file_result.h"
 #include "platform/win32_file.h"
 #include "platform/windows_list_files.h"
@@ -298,6 +299,41 @@ TEST_F(ListFileReplacementWindowsTest,
     EXPECT_EQ(scratch.readFile(link), "new\r\n") << link;
   EXPECT_EQ(*files.listDirectory(""), (std::vector<std::string>{"files.txt", "other.txt"}));
   EXPECT_EQ(temporaryFolderFiles(), temporaryBefore);
+}
+
+// The commit point: an interrupt asked before the new list takes the old one's place keeps the
+// old list (moved over, or copied over a hard-linked one); a close that puts it there says so.
+TEST(ListFileCommitWindows, AnInterruptBeforeTheCloseKeepsTheOldListAndACloseIsInPlace) {
+  for (const bool linked : {false, true}) {
+    ScratchDirectory scratch;
+    ManualInterrupt interrupt;
+    MachineFileSystem files(interrupt, scratch.path());
+    const std::wstring name = *systemName(scratch.path("files.txt"));
+    scratch.writeFile("files.txt", "old\r\n");
+    if (linked) {
+      ASSERT_TRUE(
+          CreateHardLinkW(systemName(scratch.path("other.txt"))->c_str(), name.c_str(), nullptr));
+    }
+    const std::vector<std::string> before = *files.listDirectory("");
+    int error = -1;
+    auto list = files.createTextFile("files.txt", error);
+    ASSERT_NE(list, nullptr) << error;
+    ASSERT_EQ(list->write("new\r\n", 5), kFileOk);
+    interrupt.request();
+    EXPECT_THROW(list->close(), Interrupted) << linked;
+    list.reset();
+    EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n") << linked;
+    EXPECT_EQ(*files.listDirectory(""), before) << linked;
+    EXPECT_FALSE(files.listFileCommit().inPlace) << linked;
+
+    interrupt.clear();
+    list = files.createTextFile("files.txt", error);
+    ASSERT_NE(list, nullptr) << error;
+    ASSERT_EQ(list->write("new\r\n", 5), kFileOk);
+    EXPECT_EQ(list->close(), kFileOk) << linked;
+    EXPECT_EQ(scratch.readFile("files.txt"), "new\r\n") << linked;
+    EXPECT_TRUE(files.listFileCommit().inPlace) << linked;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/mount_points.h"
 
@@ -76,25 +78,60 @@ std::vector<std::string> mountPointsIn(std::string_view table) {
   return points;
 }
 
-bool mountedInFolder(int fd) {
-  // The folder's name as this process reaches it, which is how the table names mount points: a
-  // mount is seen only below the mount it was made on.
+namespace {
+
+/// The name of the open folder fd as this process reaches it, which is how the table names
+/// mount points (a mount is seen only below the mount it was made on); none where the system
+/// does not give it.
+std::optional<std::string> folderNameOf(int fd) {
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   char name[PATH_MAX];
   const ssize_t length = ::readlink(link.c_str(), name, sizeof name);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof name || name[0] != '/') {
-    return true;
+    return std::nullopt;
   }
-  const std::string_view folder(name, static_cast<std::size_t>(length));
+  return std::string(name, static_cast<std::size_t>(length));
+}
+
+/// The mount points of this process's table; none where it cannot be read, or where it names
+/// one that is not a full name (the table cannot then be compared with names).
+std::optional<std::vector<std::string>> processMountPoints() {
   const int table = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-  if (table < 0) return true;
+  if (table < 0) return std::nullopt;
   std::string text;
   const bool read = readAll(table, text);
   ::close(table);
-  if (!read) return true;
-  for (const std::string& point : mountPointsIn(text)) {
-    if (point.empty() || point.front() != '/') return true;
-    if (point != "/" && folderOf(point) == folder) return true;
+  if (!read) return std::nullopt;
+  std::vector<std::string> points = mountPointsIn(text);
+  for (const std::string& point : points) {
+    if (point.empty() || point.front() != '/') return std::nullopt;
+  }
+  return points;
+}
+
+}  // namespace
+
+bool mountedInFolder(int fd) {
+  const std::optional<std::string> folder = folderNameOf(fd);
+  if (!folder) return true;
+  const std::optional<std::vector<std::string>> points = processMountPoints();
+  if (!points) return true;
+  for (const std::string& point : *points) {
+    if (point != "/" && folderOf(point) == *folder) return true;
+  }
+  return false;
+}
+
+std::optional<bool> mountedOnEntry(int folder, std::string_view leaf) {
+  const std::optional<std::string> name = folderNameOf(folder);
+  if (!name || leaf.empty() || leaf.find('/') != std::string_view::npos) return std::nullopt;
+  const std::optional<std::vector<std::string>> points = processMountPoints();
+  if (!points) return std::nullopt;
+  std::string entry = *name == "/" ? std::string() : *name;
+  entry += '/';
+  entry += leaf;
+  for (const std::string& point : *points) {
+    if (point == entry) return true;
   }
   return false;
 }

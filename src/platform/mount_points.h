@@ -3,6 +3,7 @@
 // The mount points of this process's mount table (Linux: /proc/self/mountinfo), for telling
 // whether anything is mounted on an entry of a folder. POSIX builds only.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +20,10 @@ std::vector<std::string> mountPointsIn(std::string_view table);
 /// a caller never takes a folder for free of mounts on a guess. Only the folder's own name and
 /// the table are read; no other folder is looked at.
 bool mountedInFolder(int fd);
+
+/// Whether something is mounted on the entry leaf of the open folder, as the process reaches
+/// it; none where that cannot be told (no mount table, a folder whose name the system does not
+/// give, a leaf that is not one entry's name).
+std::optional<bool> mountedOnEntry(int folder, std::string_view leaf);
 
 }  // namespace veldir

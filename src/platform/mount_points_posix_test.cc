@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ TEST(MountPoints, AFileMountedInAFolderIsSeenThereAndNowhereElse) {
   ASSERT_GE(data, 0);
   ASSERT_GE(sub, 0);
   EXPECT_FALSE(mountedInFolder(data));
+  EXPECT_EQ(mountedOnEntry(data, "GENERAL.dir"), false);
   if (mount(scratch.path("FILES.TXT").c_str(), scratch.path("data/GENERAL.dir").c_str(), nullptr,
             MS_BIND, nullptr) != 0) {
     close(data);
@@ -53,16 +55,31 @@ TEST(MountPoints, AFileMountedInAFolderIsSeenThereAndNowhereElse) {
   }
   const bool inData = mountedInFolder(data);
   const bool inSub = mountedInFolder(sub);
+  const std::optional<bool> onTheEntry = mountedOnEntry(data, "GENERAL.dir");
+  const std::optional<bool> onAnother = mountedOnEntry(data, "sub");
   umount2(scratch.path("data/GENERAL.dir").c_str(), MNT_DETACH);
   EXPECT_TRUE(inData);
   EXPECT_FALSE(inSub);
+  EXPECT_EQ(onTheEntry, true);
+  EXPECT_EQ(onAnother, false);
   EXPECT_FALSE(mountedInFolder(data));
+  EXPECT_EQ(mountedOnEntry(data, "GENERAL.dir"), false);
   close(data);
   close(sub);
 }
 
 TEST(MountPoints, AFolderThatCannotBeNamedIsNeverTakenForFree) {
   EXPECT_TRUE(mountedInFolder(-1));
+  EXPECT_EQ(mountedOnEntry(-1, "FILES.TXT"), std::nullopt);
+}
+
+TEST(MountPoints, AnEntryIsOneNameInItsFolder) {
+  const int root = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(root, 0);
+  EXPECT_EQ(mountedOnEntry(root, "proc"), true);  // the tests need /proc
+  EXPECT_EQ(mountedOnEntry(root, "proc/sys"), std::nullopt);
+  EXPECT_EQ(mountedOnEntry(root, ""), std::nullopt);
+  close(root);
 }
 
 }  // namespace

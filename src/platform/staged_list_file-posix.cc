@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_result.h"
+#include "platform/list_file_commit.h"
 #include "platform/list_file_posix.h"
 #include "platform/posix_file.h"
 
@@ -33,64 +35,19 @@ int unnamedFileIn(const std::string& folder, int& error) {
   return named;
 }
 
-/// The list's file in the system's temporary folder: $TMPDIR where it takes one, else /tmp.
-int stagingFile(int& error) {
-  const char* chosen = std::getenv("TMPDIR");
-  if (chosen != nullptr && *chosen != 0) {
-    const int fd = unnamedFileIn(chosen, error);
-    if (fd >= 0) return fd;
-  }
-  return unnamedFileIn("/tmp", error);
-}
-
-/// Writes all of size bytes at offset; 0, or the write's failure code.
-int writeAllAt(int fd, const char* bytes, std::size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, bytes, size, offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return writeFailureCode(errno);
-    if (n == 0) return kShortWrite;
-    bytes += n;
-    offset += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return kFileOk;
-}
-
-/// Puts the bytes of from in place of those of to: written from the start, cut to the new
-/// length and flushed to the disk. Room for the new length is asked for first, so that a disk
-/// too full for it fails before the old bytes are touched (where the file system can reserve).
-int copyOver(int from, int to) {
-  struct stat st {};
-  if (::fstat(from, &st) != 0) return errno;
-  const off_t size = st.st_size;
-  if (size > 0 && ::fallocate(to, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
-      (errno == ENOSPC || errno == EDQUOT)) {
-    return writeFailureCode(errno);
-  }
-  std::vector<char> buffer(std::size_t{1} << 20);
-  for (off_t offset = 0; offset < size;) {
-    const ssize_t n = ::pread(from, buffer.data(), buffer.size(), offset);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return kShortRead;
-    if (const int written = writeAllAt(to, buffer.data(), static_cast<std::size_t>(n), offset))
-      return written;
-    offset += n;
-  }
-  if (::ftruncate(to, size) != 0) return errno;
-  return syncToDisk(to);
-}
-
 /// The list being written to the staging file, copied over the list file at the close.
 class StagedListFile : public File {
  public:
-  /// list: the list file open for writing, or -1 where it is created at the close.
-  StagedListFile(int staging, int list, std::string target, const Interrupt& interrupt)
+  /// list: the list file open for writing (and reading, where readable), or -1 where it is
+  /// created at the close.
+  StagedListFile(int staging, int list, bool readable, std::string target,
+                 const Interrupt& interrupt)
       : staging_(staging),
         file_(adoptDescriptor(staging, interrupt)),
         list_(list),
-        target_(std::move(target)) {}
+        readable_(readable),
+        target_(std::move(target)),
+        interrupt_(interrupt) {}
   ~StagedListFile() override { discard(); }
   StagedListFile(const StagedListFile&) = delete;
   StagedListFile& operator=(const StagedListFile&) = delete;
@@ -105,17 +62,37 @@ class StagedListFile : public File {
 
   int close() override {
     if (!file_) return kFileOk;
+    const bool missing = list_ < 0;
     int result = kFileOk;
-    {
-      // The copy goes through whole as far as a signal that ends the run can see.
+    if (missing) {
       SignalsHeld held;
-      const bool missing = list_ < 0;
-      if (missing) result = createList();
-      if (result == kFileOk) result = copyOver(staging_, list_);
-      if (result == kFileOk && missing) result = syncFolderOf(target_, list_);
-      // A list this run made and could not fill is taken away again: there was none before.
-      if (result != kFileOk && createdHere_) ::unlink(target_.c_str());
+      result = createList();
     }
+    // Runs on one list take turns; the turn is waited for while a signal can still end the run.
+    if (result == kFileOk) result = takeTurn();
+    bool copied = false;
+    if (result == kFileOk) {
+      // The commit point: the copy goes through whole as far as a signal can see, and one that
+      // comes meanwhile either ends the run with the old list (the interrupt, asked first; a
+      // copy that fails, put back) or, delivered once the new list is in place, is only noted.
+      SignalsHeld held;
+      if (interrupt_.requested()) {
+        dropCreatedList();
+      } else {
+        result = copyListOver(staging_, list_, readable_);
+        copied = result == kFileOk;
+        if (copied) markListFileInPlace();
+        // A list this run made and could not fill is taken away again: there was none before.
+        if (!copied) dropCreatedList();
+      }
+    } else {
+      dropCreatedList();
+    }
+    if (result == kFileOk && !copied) {
+      discard();
+      interrupt_.check();
+    }
+    if (result == kFileOk && missing) result = syncFolderOf(target_, list_);
     const int closed = closeList();
     const int stagingClosed = file_->close();
     file_.reset();
@@ -126,6 +103,7 @@ class StagedListFile : public File {
   void discard() override {
     if (!file_) return;
     file_.reset();
+    dropCreatedList();
     closeList();
   }
 
@@ -133,9 +111,10 @@ class StagedListFile : public File {
   /// Creates the list file that was missing at the start (a regular file made there meanwhile
   /// is written over, as the list would have been; never a link or a FIFO).
   int createList() {
-    list_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    list_ = ::open(target_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (list_ >= 0) {
       createdHere_ = true;
+      readable_ = true;
       return kFileOk;
     }
     if (errno != EEXIST) return errno;
@@ -144,6 +123,24 @@ class StagedListFile : public File {
     struct stat st {};
     if (::fstat(list_, &st) != 0 || !S_ISREG(st.st_mode)) return EEXIST;
     return kFileOk;
+  }
+
+  /// Waits until no other run copies over this list (an exclusive lock on it, held until it
+  /// is closed). A signal ends the wait as it would end the run; the interrupt, seen here,
+  /// ends it too.
+  int takeTurn() {
+    while (::flock(list_, LOCK_EX) != 0) {
+      if (errno != EINTR) return errno == ENOLCK || errno == EINVAL ? kFileOk : errno;
+      if (interrupt_.requested()) return kFileOk;  // the copy then sees it and does not begin
+    }
+    return kFileOk;
+  }
+
+  /// Removes the list this run made at the close, when it made one; an old list stays.
+  void dropCreatedList() {
+    if (!createdHere_) return;
+    ::unlink(target_.c_str());
+    createdHere_ = false;
   }
 
   int closeList() {
@@ -156,11 +153,22 @@ class StagedListFile : public File {
   int staging_;
   std::unique_ptr<File> file_;  // owns staging_; null once closed or discarded
   int list_;
+  bool readable_;
   bool createdHere_ = false;
   std::string target_;
+  const Interrupt& interrupt_;
 };
 
 }  // namespace
+
+int unnamedStagingFile(int& error) {
+  const char* chosen = std::getenv("TMPDIR");
+  if (chosen != nullptr && *chosen != 0) {
+    const int fd = unnamedFileIn(chosen, error);
+    if (fd >= 0) return fd;
+  }
+  return unnamedFileIn("/tmp", error);
+}
 
 int syncToDisk(int fd) {
   return ::fsync(fd) == 0 || errno == EINVAL ? kFileOk : errno;
@@ -177,11 +185,17 @@ int syncFolderOf(const std::string& target, int file) {
 std::unique_ptr<File> openStagedListFile(const std::string& target, const struct stat* old,
                                          int& error, const Interrupt& interrupt) {
   int list = -1;
+  bool readable = false;
   if (old != nullptr) {
     // Not truncated: the old list stays as it is until the copy at the close. O_NONBLOCK so
     // that a FIFO put in its place meanwhile cannot hold the run; it must be the file looked at.
-    list = openDescriptor(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error,
-                          interrupt);
+    // Read too where it may be, so that the copy can compare it and keep what it overwrites.
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    list = openDescriptor(target, O_RDWR | kFlags, error, interrupt);
+    readable = list >= 0;
+    if (list < 0 && error == EACCES) {
+      list = openDescriptor(target, O_WRONLY | kFlags, error, interrupt);
+    }
     if (list < 0) return nullptr;
     struct stat st {};
     if (::fstat(list, &st) != 0 || st.st_dev != old->st_dev || st.st_ino != old->st_ino) {
@@ -206,13 +220,13 @@ std::unique_ptr<File> openStagedListFile(const std::string& target, const struct
       return nullptr;
     }
   }
-  const int staging = stagingFile(error);
+  const int staging = unnamedStagingFile(error);
   if (staging < 0) {
     if (list >= 0) ::close(list);
     return nullptr;
   }
   error = kFileOk;
-  return std::make_unique<StagedListFile>(staging, list, target, interrupt);
+  return std::make_unique<StagedListFile>(staging, list, readable, target, interrupt);
 }
 
 }  // namespace veldir

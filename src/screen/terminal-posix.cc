@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/fatal_signal.h"
+#include "platform/interrupt.h"
 #include "screen/terminal.h"
 
 namespace veldir {
@@ -148,6 +149,25 @@ extern "C" void onContinueSignal(int) {
   errno = savedErrno;
 }
 
+/// SIGINT's hook: where the terminal's output was stopped with Ctrl-S (flow control, IXON), it
+/// goes on, as the terminal itself lets it go on when Ctrl-C is typed there. The run then ends
+/// as for a typed Ctrl-C: the frame that waited for the terminal goes out, then "^C" and the
+/// last frame. tcflow cannot do it (it only undoes its own stop): the terminal's driver lets
+/// output stopped by Ctrl-S go on when flow control is turned off, so it is turned off and at
+/// once on again. Async-signal-safe (tcgetattr, tcsetattr).
+void resumeHeldOutput() noexcept {
+  const int savedErrno = errno;
+  const int fd = signalRestore.fd;
+  struct termios modes {};
+  if (fd >= 0 && inForeground(fd) && tcgetattr(fd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+    struct termios withoutFlowControl = modes;
+    withoutFlowControl.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(fd, TCSANOW, &withoutFlowControl);
+    tcsetattr(fd, TCSANOW, &modes);
+  }
+  errno = savedErrno;
+}
+
 extern "C" void onResizeSignal(int) {
   const int savedErrno = errno;
   requestRedraw();
@@ -235,6 +255,7 @@ bool isTerminal(int fd) {
 void installTerminalSignalHandlers(RedrawWake wake) {
   addFatalSignalCleanup(restoreTerminalAfterSignal);
   signalRestore.wake.store(wake);
+  SignalInterrupt::setRequestHook(resumeHeldOutput);
 
   stopAction.sa_handler = onStopSignal;
   stopAction.sa_mask = modeSignals();

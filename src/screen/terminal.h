@@ -35,14 +35,15 @@ class Terminal {
 /// The program entry, when isTerminal(1) (installFatalSignalHandlers already called):
 ///   PosixTerminal terminal(1);
 ///   installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
-///   FdSink out(1);
+///   TerminalSink out(1, interrupt);        // never waits on the terminal past the interrupt
 ///   TerminalOutput output(out, terminal);   // quiets the echo
 ///   ThreadAlarm alarm([&output] { output.drawHeldFrame(); });
 ///   output.useAlarm(alarm);                 // frames held back still show
 ///   Console console(output);  ...  console.finish();   // on every way out: final frame,
 ///                                                      // attributes reset, modes restored
-/// SIGINT stays with SignalInterrupt::install: it only sets the flag and the run ends through
-/// finish. SIGPIPE should be ignored, so a failed write comes back as EPIPE.
+/// SIGINT stays with SignalInterrupt::install: it sets the flag (and the terminal's hook lets held
+/// output go on) and the run ends through finish. SIGPIPE should be ignored, so a failed write
+/// comes back as EPIPE.
 class PosixTerminal : public Terminal {
  public:
   /// Also opens the terminal a second time, non-blocking, for the handlers' writes: a write
@@ -75,8 +76,10 @@ using RedrawWake = void (*)() noexcept;
 /// SIGTTOU where they stop the program, restores the terminal (the modes, the attributes, the
 /// cursor on the row below the screen) and then stops; on SIGCONT puts the quiet modes back; on
 /// SIGCONT and SIGWINCH asks for the whole frame (takeRedrawRequest) and calls wake, if any, so
-/// that it is drawn even while the program makes no console call. A stop signal found ignored
-/// stays ignored.
+/// that it is drawn even while the program makes no console call; on SIGINT (a hook of
+/// SignalInterrupt) lets output held with Ctrl-S go on, as a Ctrl-C typed on the terminal does,
+/// so that a SIGINT sent from outside ends the run as soon as a typed one. A stop signal found
+/// ignored stays ignored.
 void installTerminalSignalHandlers(RedrawWake wake);
 
 /// Restores the terminal's modes and writes the restore bytes without waiting (what the

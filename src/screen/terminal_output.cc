@@ -165,13 +165,19 @@ int TerminalOutput::draw(const Frame& next, std::int64_t now) {
   if (frames_.shown && size == frames_.shownSize) {
     out = renderFrame(&*frames_.shown, next, size, colours_);
   } else {
-    out = kClearTerminal;
+    // After bytes left out, a sequence they cut short is cancelled first.
+    out.clear();
+    if (frames_.leftOut) out.push_back('\x18');
+    out.append(kClearTerminal);
     out.append(renderFrame(nullptr, next, size, colours_));
   }
   frames_.pacer.drawn(now);
   waitingForAlarm_.store(false, std::memory_order_relaxed);
-  const int result = send(out);
-  if (result != 0) {
+  int result = out.empty() ? 0 : sink_.write(out);
+  out.clear();
+  frames_.leftOut = result == kBytesLeftOut;
+  if (frames_.leftOut) result = 0;  // a frame the terminal did not take: the next is drawn whole
+  if (result != 0 || frames_.leftOut) {
     frames_.shown.reset();  // what reached the terminal is not known
     return result;
   }
@@ -192,7 +198,7 @@ int TerminalOutput::send(std::string& out) {
   if (out.empty()) return 0;
   const int result = sink_.write(out);
   out.clear();
-  return result;
+  return result == kBytesLeftOut ? 0 : result;  // bytes the terminal did not take, dropped
 }
 
 }  // namespace veldir

@@ -36,6 +36,9 @@ namespace veldir {
 /// next console call, or by the alarm, which the signal handlers ring for it. The frame drawn
 /// also sets what a signal writes: the attributes reset and the cursor where the model has it
 /// when the signal ends the program, on the row below the drawn rows when it stops it.
+///
+/// A sink may leave bytes out (TerminalSink, once the run is interrupted and the terminal takes
+/// nothing): the frame is then dropped, as a frame never drawn, and the next one is drawn whole.
 class TerminalOutput : public ScreenOutput {
  public:
   /// The shortest time between two frames (FramePacer).
@@ -75,6 +78,7 @@ class TerminalOutput : public ScreenOutput {
     FramePacer pacer;
     int alarmFailure = 0;  // a failed write of a held frame, for the next console call
     std::string out;       // the bytes of the frame being drawn
+    bool leftOut = false;  // the sink left out part of the last frame (kBytesLeftOut)
   };
 
   /// Draws a frame of screen now, or holds it back as the pacer decides (unless forced);
@@ -86,7 +90,7 @@ class TerminalOutput : public ScreenOutput {
   /// Copies into the held frame what the last console operation can have changed on screen;
   /// called with the lock held.
   void hold(const Screen& screen, int firstRow, int lastRow);
-  /// Writes out and empties it.
+  /// Writes out and empties it; bytes the sink leaves out (kBytesLeftOut) are dropped.
   int send(std::string& out);
 
   ByteSink& sink_;

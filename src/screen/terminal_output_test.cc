@@ -275,6 +275,31 @@ TEST(TerminalOutputTest, FailedWriteEndsTheRunAndFinishStillRestores) {
   EXPECT_EQ(rig.terminal.events, (std::vector<std::string>{"quiet", "restore"}));
 }
 
+TEST(TerminalOutputTest, AFrameTheSinkLeavesOutIsDroppedAndTheNextDrawnWhole) {
+  Rig rig;
+  rig.console.clearScreen();
+  rig.console.writeLine("shown");
+  rig.sink.failWith(kBytesLeftOut);  // the terminal took none of the next frame
+  rig.terminal.now_ += 100;
+  rig.console.writeLine("left out");
+  EXPECT_FALSE(rig.console.outputFailed());
+  rig.sink.failWith(0);
+  const std::size_t before = rig.sink.text().size();
+  rig.terminal.now_ += 100;
+  rig.console.write("after");
+  EXPECT_EQ(rig.console.finish(), 0);
+
+  // What was cut short is cancelled, then all of the screen is drawn again.
+  std::string redrawn = rig.sink.text().substr(before);
+  ASSERT_TRUE(redrawn.starts_with("\x18")) << redrawn;
+  redrawn = screenPhase(redrawn, 1);
+  ASSERT_TRUE(redrawn.ends_with(kReset));
+  redrawn.resize(redrawn.size() - kReset.size());
+  TestTerminal terminal({80, 25}, nullptr);
+  EXPECT_EQ(terminal.replay(redrawn), "");
+  EXPECT_EQ(terminal.differenceFrom(rig.console.screen()), "");
+}
+
 /// An alarm the test rings by hand: it records the times it is set for, and its stop.
 class FakeAlarm : public FrameAlarm {
  public:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Windows zip of a cross build in a scratch folder and checks what a sysop unpacks: one
-# folder named after the package holding exactly the three programs and the seven texts; the
+# folder named after the package holding exactly the three programs and the eight texts; the
 # texts plain (printable bytes and CR LF line ends only), each the project's own text for Windows,
 # the manual pages rendered, and none holding an instruction that only Linux has (cron, apt-get,
 # signals, /srv paths, a link named C:); the programs stripped 64-bit PE files; and, run under
@@ -36,7 +36,7 @@ made=$(cd "$scratch" && ls -- *.zip 2>/dev/null || true)
 # Exactly these files, in the one top folder (folder entries left out of the comparison).
 programs=(veldir.exe veldir-explain.exe veldir-board.exe)
 texts=(README.txt LICENSE.txt veldir-manual.txt veldir-explain-manual.txt
-  veldir-board-manual.txt sample-board.txt veldir-nightly.cmd)
+  veldir-board-manual.txt sample-board.txt veldir-nightly.cmd veldir-list.schema.json)
 expected=$(printf "$top/%s\n" "${programs[@]}" "${texts[@]}" | sort)
 listed=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
 [[ $listed == "$expected" ]] ||
@@ -68,10 +68,11 @@ for text in "${texts[@]}"; do
   plain_text "$file"
 done
 
-# The texts written for Windows, the licence and the sample board's description, only their line
-# ends changed.
+# The texts written for Windows, the licence, the sample board's description and the JSON list's
+# schema, only their line ends changed.
 for pair in README.txt:docs/windows/README.txt LICENSE.txt:LICENSE \
-  sample-board.txt:tools/demo_board.txt veldir-nightly.cmd:docs/windows/veldir-nightly.cmd; do
+  sample-board.txt:tools/demo_board.txt veldir-nightly.cmd:docs/windows/veldir-nightly.cmd \
+  veldir-list.schema.json:docs/veldir-list.schema.json; do
   text=${pair%%:*}
   [[ -f $folder/$text ]] || continue
   tr -d '\r' <"$folder/$text" | cmp -s - "$source_dir/${pair#*:}" ||
