@@ -17,8 +17,9 @@ namespace veldir {
 /// tonight; one not listed stays with its dates for 60 days, then goes. At finish the bases not
 /// listed tonight are carried over by the same rule, in the old file's order. Bases may come in
 /// any order; a base key that comes twice (two bases on one directory file) adds on its second
-/// turn only the entries the old history lacks or holds past their 60 days. A damaged old history ends the run with the
-/// fatal report naming it and the line; a failed read or write with the runtime failure.
+/// turn only the entries the old history lacks or holds past their 60 days. A damaged old history
+/// ends the run with the fatal report naming it and the line; a failed read or write with the
+/// runtime failure.
 class HistoryUpdate {
  public:
   /// old: the open old history that index was built from, or null for a history started
