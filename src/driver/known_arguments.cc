@@ -14,6 +14,8 @@ constexpr std::array kKnownArguments = {
     KnownArgument{"--html", ArgumentUse::kForm, {}, ListForm::kHtml},
     KnownArgument{"--json", ArgumentUse::kForm, {}, ListForm::kJson},
     KnownArgument{"--title=", ArgumentUse::kWordValue, "TEXT"},
+    KnownArgument{"--history=", ArgumentUse::kWordValue, "FILE"},
+    KnownArgument{"--new=", ArgumentUse::kWordValue, "DAYS"},
     KnownArgument{"-a", ArgumentUse::kFlags, "AR flags"},
     KnownArgument{"-d", ArgumentUse::kNumber, "DSL"},
     KnownArgument{"-o", ArgumentUse::kNumber, "the age"},

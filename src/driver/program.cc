@@ -13,6 +13,7 @@
 #include "driver/command_line_notes.h"
 #include "driver/commit_report.h"
 #include "driver/end_report.h"
+#include "driver/history_options.h"
 #include "driver/list_form_option.h"
 #include "driver/passed_over_report.h"
 #include "driver/status_file.h"
@@ -49,6 +50,10 @@ Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
     // A command line that asks for two forms is refused before the board is looked at.
     const ListFormChoice form = chooseListForm(arguments);
     if (!form.refusal.empty()) return {kTwoFormsExitCode, std::nullopt, false, form.refusal};
+    const HistoryChoice history = chooseHistory(arguments);
+    if (!history.refusal.empty()) {
+      return {kHistoryRefusedExitCode, std::nullopt, false, history.refusal};
+    }
     readStatusRecord(run, notes);
     listFile = parseCommandLine(run, arguments, form.form, form.title);
     // Start-up is over: what it settled is only read from here on.

@@ -1,0 +1,86 @@
+#include "history/history_date.h"
+
+#include <array>
+
+namespace veldir {
+
+namespace {
+
+bool isLeap(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysIn(int year, int month) {
+  static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+}
+
+/// The value of count decimal digits at text's start; -1 when one is not a digit.
+int digitsValue(std::string_view text) {
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+/// Writes value as count decimal digits, leading zeros kept, at out.
+void putDigits(char* out, int value, int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+}  // namespace
+
+// Days from the civil date: the year counted from March, so that the leap day ends it, in eras
+// of 400 years (146097 days).
+HistoryDate historyDateOf(int year, int month, int day) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yearOfEra = y - era * 400;
+  const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return HistoryDate{era * 146097 + dayOfEra - 719468};
+}
+
+std::optional<HistoryDate> parseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const int year = digitsValue(text.substr(0, 4));
+  const int month = digitsValue(text.substr(5, 2));
+  const int day = digitsValue(text.substr(8, 2));
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month)) {
+    return std::nullopt;
+  }
+  return historyDateOf(year, month, day);
+}
+
+std::string isoDateText(HistoryDate date) {
+  std::string text;
+  appendIsoDate(text, date);
+  return text;
+}
+
+void appendIsoDate(std::string& out, HistoryDate date) {
+  // The inverse of historyDateOf.
+  const int z = date.days + 719468;
+  const int era = (z >= 0 ? z : z - 146096) / 146097;
+  const int dayOfEra = z - era * 146097;
+  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int mp = (5 * dayOfYear + 2) / 153;
+  const int day = dayOfYear - (153 * mp + 2) / 5 + 1;
+  const int month = mp < 10 ? mp + 3 : mp - 9;
+  const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[10];
+  putDigits(text, year, 4);
+  text[4] = '-';
+  putDigits(text + 5, month, 2);
+  text[7] = '-';
+  putDigits(text + 8, day, 2);
+  out.append(text, sizeof text);
+}
+
+}  // namespace veldir

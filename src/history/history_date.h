@@ -1,0 +1,30 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veldir {
+
+/// A calendar day as the history keeps it: days since 1 January 1970 (proleptic Gregorian), so
+/// that two dates subtract to the days between them.
+struct HistoryDate {
+  std::int32_t days = 0;
+  friend auto operator<=>(const HistoryDate&, const HistoryDate&) = default;
+};
+
+/// The date of year, month (1-12) and day (1 to the days of that month), as the caller checked.
+HistoryDate historyDateOf(int year, int month, int day);
+
+/// A date written YYYY-MM-DD (ISO 8601), year 0001 to 9999; none for any other text or a day
+/// that is not in its month.
+std::optional<HistoryDate> parseIsoDate(std::string_view text);
+
+/// The date as YYYY-MM-DD.
+std::string isoDateText(HistoryDate date);
+/// isoDateText, appended to out.
+void appendIsoDate(std::string& out, HistoryDate date);
+
+}  // namespace veldir

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "history/history_index.h"
+#include "history/history_writer.h"
+
+namespace veldir {
+
+/// Brings a history up to date with tonight's listing, one base at a time: each base's old
+/// entries are read when the base begins (and only then: memory holds one base's entries), each
+/// entry listed tonight is written as it is recorded, and those not listed when the base ends. An
+/// entry listed keeps its first date (tonight's for one the history lacks) and is last listed
+/// tonight; one not listed stays with its dates for 60 days, then goes. At finish the bases not
+/// listed tonight are carried over by the same rule, in the old file's order. Bases may come in
+/// any order; a base key that comes twice (two bases on one directory file) adds on its second
+/// turn only the entries the old history lacks or holds past their 60 days. A damaged old history
+/// ends the run with the fatal report naming it and the line; a failed read or write with the
+/// runtime failure.
+class HistoryUpdate {
+ public:
+  /// old: the open old history that index was built from, or null for a history started
+  /// tonight. shownName: the history's name as messages show it.
+  HistoryUpdate(File* old, const HistoryIndex& index, std::string shownName, HistoryDate today,
+                HistoryWriter& writer);
+
+  void beginBase(std::string_view baseKey);
+  /// The date the entry of that name of the current base was first listed: the history's, or
+  /// tonight for one it lacks.
+  HistoryDate firstListed(std::string_view fileName) const;
+  /// The entry of that name of the current base is listed tonight: its line is written now.
+  /// Returns the date it was first listed, as firstListed.
+  HistoryDate record(std::string_view fileName);
+  void endBase();
+  /// Carries over the bases not listed tonight and writes the end line.
+  void finish();
+
+ private:
+  void loadBase(std::string_view baseKey);
+  void write(const std::string& fileName, HistoryDate first, HistoryDate last);
+  /// A line for an entry first listed tonight.
+  void write(const std::string& fileName, HistoryDate today);
+
+  File* old_;
+  const HistoryIndex& index_;
+  std::string shownName_;
+  HistoryDate today_;
+  HistoryWriter& writer_;
+  std::string baseKey_;
+  bool revisit_ = false;
+  HistoryBaseEntries oldEntries_;  // the current base's entries in the old history
+  /// The names of the current base listed tonight that the old history lacks.
+  std::unordered_set<std::string> newNames_;
+  std::unordered_set<std::string> basesDone_;
+};
+
+}  // namespace veldir
