@@ -159,6 +159,17 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+/// A list with its "generated" moment blanked: a JSON list names the second it was made, which
+/// two runs made one after the other need not share.
+std::string withoutMoment(std::string list) {
+  const std::string key = "\"generated\":\"";
+  const auto start = list.find(key);
+  if (start == std::string::npos) return list;
+  const auto end = list.find('"', start + key.size());
+  if (end == std::string::npos) return list;
+  return list.erase(start + key.size(), end - start - key.size());
+}
+
 TEST(CommandLineSlips, AreNamedOnStandardErrorAndChangeNothingElse) {
   const bool asRoot = geteuid() == 0;
   for (const SlipCase& c : kCases) {
@@ -191,7 +202,7 @@ TEST(CommandLineSlips, AreNamedOnStandardErrorAndChangeNothingElse) {
     ASSERT_EQ(run.made.size(), 1u);
     EXPECT_EQ(run.made.begin()->first, c.arguments[0]);
     ASSERT_EQ(same.made.size(), 1u);
-    EXPECT_EQ(run.made.begin()->second, same.made.begin()->second);
+    EXPECT_EQ(withoutMoment(run.made.begin()->second), withoutMoment(same.made.begin()->second));
   }
 }
 

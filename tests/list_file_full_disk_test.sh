@@ -17,6 +17,8 @@ for tool in unshare mkfs.ext2 mount losetup cmp; do
   command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 if [ -z "${VELDIR_PRIVATE_MOUNTS:-}" ]; then
+  # A chroot (or a container) whose root is no mount point cannot make its mounts private.
+  unshare -m --propagation private true 2>/dev/null || skip "no private mount namespace to be had"
   VELDIR_PRIVATE_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
 
