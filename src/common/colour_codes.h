@@ -24,7 +24,7 @@ inline constexpr std::string_view kScreenCodes = "\x02\x03";
 inline constexpr std::string_view kWidthCodes = "\x03^";
 
 /// One piece of a text cut at its colour codes.
-struct ColourPiece {
+struct CodedTextPiece {
   enum class Kind {
     kText,       ///< bytes that start no code, all of them up to the next code or the end
     kCode,       ///< a code byte and the byte after it, its value
@@ -49,22 +49,22 @@ class ColourCodeReader {
       : text_(text), codeBytes_(codeBytes) {}
 
   /// Puts the next piece into piece and returns true; returns false when the text is used up.
-  bool next(ColourPiece& piece) {
+  bool next(CodedTextPiece& piece) {
     if (at_ >= text_.size()) return false;
     const std::size_t start = at_;
     if (!isCode(text_[start])) {
       while (at_ < text_.size() && !isCode(text_[at_]))
         ++at_;
-      piece = {ColourPiece::Kind::kText, text_.substr(start, at_ - start)};
+      piece = {CodedTextPiece::Kind::kText, text_.substr(start, at_ - start)};
       return true;
     }
     if (start + 1 == text_.size()) {
       at_ = text_.size();
-      piece = {ColourPiece::Kind::kCodeAtEnd, text_.substr(start, 1), text_[start]};
+      piece = {CodedTextPiece::Kind::kCodeAtEnd, text_.substr(start, 1), text_[start]};
       return true;
     }
     at_ = start + 2;
-    piece = {ColourPiece::Kind::kCode, text_.substr(start, 2), text_[start],
+    piece = {CodedTextPiece::Kind::kCode, text_.substr(start, 2), text_[start],
              static_cast<unsigned char>(text_[start + 1])};
     return true;
   }

@@ -13,18 +13,18 @@ std::string pieces(std::string_view text, std::string_view codeBytes) {
   std::string shown;
   std::string joined;
   ColourCodeReader reader(text, codeBytes);
-  for (ColourPiece piece; reader.next(piece);) {
+  for (CodedTextPiece piece; reader.next(piece);) {
     joined += piece.bytes;
     const std::string code = std::to_string(static_cast<unsigned char>(piece.code));
     switch (piece.kind) {
-      case ColourPiece::Kind::kText:
+      case CodedTextPiece::Kind::kText:
         EXPECT_FALSE(piece.bytes.empty()) << text;
         shown += "[" + std::string(piece.bytes) + "]";
         break;
-      case ColourPiece::Kind::kCode:
+      case CodedTextPiece::Kind::kCode:
         shown += "{" + code + ":" + std::to_string(piece.value) + "}";
         break;
-      case ColourPiece::Kind::kCodeAtEnd:
+      case CodedTextPiece::Kind::kCodeAtEnd:
         shown += "{" + code + "$}";
         break;
     }

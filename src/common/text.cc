@@ -117,8 +117,8 @@ std::int16_t visibleLength(const Text& text) {
   // character.
   int count = 0;
   ColourCodeReader reader(text.view(), kWidthCodes);
-  for (ColourPiece piece; reader.next(piece);) {
-    if (piece.kind != ColourPiece::Kind::kCode) count += static_cast<int>(piece.bytes.size());
+  for (CodedTextPiece piece; reader.next(piece);) {
+    if (piece.kind != CodedTextPiece::Kind::kCode) count += static_cast<int>(piece.bytes.size());
   }
   return static_cast<std::int16_t>(count);
 }

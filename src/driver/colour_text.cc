@@ -8,19 +8,19 @@ namespace veldir {
 void writeColourText(Console& console, std::string_view text) {
   const LineText held(text);
   ColourCodeReader reader(held.view(), kScreenCodes);
-  for (ColourPiece piece; reader.next(piece);) {
+  for (CodedTextPiece piece; reader.next(piece);) {
     switch (piece.kind) {
-      case ColourPiece::Kind::kText:
+      case CodedTextPiece::Kind::kText:
         console.write(piece.bytes);
         break;
-      case ColourPiece::Kind::kCode:
+      case CodedTextPiece::Kind::kCode:
         if (piece.code == kBackgroundCode) {
           console.setBackground(piece.value);
         } else {
           console.setForeground(piece.value);
         }
         break;
-      case ColourPiece::Kind::kCodeAtEnd:
+      case CodedTextPiece::Kind::kCodeAtEnd:
         break;  // a code with no value after it changes nothing
     }
   }

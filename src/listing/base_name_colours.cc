@@ -4,20 +4,20 @@
 
 namespace veldir {
 
-std::vector<ColourRun> colourRuns(std::string_view name) {
-  std::vector<ColourRun> runs;
+std::vector<ColouredPart> colouredParts(std::string_view name) {
+  std::vector<ColouredPart> parts;
   int colour = kBaseNameColour;
   bool blink = false;
   ColourCodeReader reader(name, kNameCodes);
-  for (ColourPiece piece; reader.next(piece);) {
-    if (piece.kind == ColourPiece::Kind::kText) {
-      runs.push_back({piece.bytes, colour, blink});
-    } else if (piece.kind == ColourPiece::Kind::kCode) {
+  for (CodedTextPiece piece; reader.next(piece);) {
+    if (piece.kind == CodedTextPiece::Kind::kText) {
+      parts.push_back({piece.bytes, colour, blink});
+    } else if (piece.kind == CodedTextPiece::Kind::kCode) {
       colour = piece.value % 16;
       blink = piece.value >= 16;
     }
   }
-  return runs;
+  return parts;
 }
 
 }  // namespace veldir

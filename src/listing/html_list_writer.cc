@@ -129,7 +129,7 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
   text_.append("<section class=\"base\" id=\"base-");
   appendNumber(text_, number);
   text_.append("\">\n<h2><span class=\"bn\">");
-  for (const ColourRun& run : colourRuns(base.name.view())) {
+  for (const ColouredPart& run : colouredParts(base.name.view())) {
     text_.append("<span class=\"c");
     appendNumber(text_, run.colour);
     text_.append(run.blink ? " k\">" : "\">");

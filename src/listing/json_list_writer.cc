@@ -126,17 +126,17 @@ void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNu
   string(base.name.view());
   key("nameColours");
   text_ += '[';
-  bool firstRun = true;
-  for (const ColourRun& run : colourRuns(base.name.view())) {
-    if (!firstRun) text_ += ',';
-    firstRun = false;
+  bool firstPart = true;
+  for (const ColouredPart& part : colouredParts(base.name.view())) {
+    if (!firstPart) text_ += ',';
+    firstPart = false;
     text_ += '{';
     key("text", true);
-    string(run.bytes);
+    string(part.bytes);
     key("colour");
-    number(run.colour);
+    number(part.colour);
     key("blink");
-    boolean(run.blink);
+    boolean(part.blink);
     text_ += '}';
   }
   text_ += ']';

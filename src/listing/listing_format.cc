@@ -40,8 +40,8 @@ char* putWhole(char* out, const ShortString<Capacity>& text) {
 LineText stripColourCodes(std::string_view text) {
   LineText result;
   ColourCodeReader reader(text, kNameCodes);
-  for (ColourPiece piece; reader.next(piece);) {
-    if (piece.kind == ColourPiece::Kind::kText) result.append(piece.bytes);
+  for (CodedTextPiece piece; reader.next(piece);) {
+    if (piece.kind == CodedTextPiece::Kind::kText) result.append(piece.bytes);
   }
   return result;
 }
