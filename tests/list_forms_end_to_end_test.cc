@@ -252,6 +252,25 @@ TEST(ListForms, ThePageListsTheBasesWithTheirCountsAndTheTotalBeforeTheBases) {
   EXPECT_LT(html.find("<nav class=\"contents\""), html.find("<section class=\"base\""));
 }
 
+TEST(ListForms, AListFileNameOfMoreThan255CharactersIsShownCutAndWrittenWhole) {
+  const std::string name = std::string(250, 'L') + "12345" + "_past_the_hold.txt";
+  MemoryBoard pageBoard(demoBoard());
+  const Outcome page = runOn(pageBoard, {name, "--html"});
+  ASSERT_EQ(page.exitCode, 0) << page.transcript;
+  ASSERT_TRUE(page.list) << "the page is written under the whole name";
+  const testing::ParsedPage parsed = testing::parsePage(*page.list);
+  ASSERT_TRUE(parsed.root) << parsed.error;
+  EXPECT_EQ(parsed.root->find("title").at(0)->textContent(), name.substr(0, 255));
+
+  MemoryBoard documentBoard(demoBoard());
+  const Outcome document = runOn(documentBoard, {name, "--json"});
+  ASSERT_EQ(document.exitCode, 0) << document.transcript;
+  ASSERT_TRUE(document.list) << "the document is written under the whole name";
+  const testing::ParsedJson json = testing::parseJson(*document.list);
+  ASSERT_TRUE(json.value) << json.error;
+  EXPECT_EQ(json.value->get("listFile")->text, name.substr(0, 255));
+}
+
 TEST(ListForms, BaseNamesAreDrawnInTheColoursOfTheirCodes) {
   // Byte 3 and the byte after it set the foreground (mod 16, blinking from 16 on), from yellow
   // on; byte 2 is text in a name, as in the list's name line.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "driver/held_argument.h"
+#include "common/held_argument.h"
 #include "screen/pc_colours.h"
 
 namespace veldir {

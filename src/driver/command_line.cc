@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "base/short_string.h"
+#include "common/held_argument.h"
 #include "driver/call_sites.h"
-#include "driver/held_argument.h"
 #include "driver/help_notes.h"
 #include "driver/list_file_guard.h"
 #include "driver/reference_user.h"

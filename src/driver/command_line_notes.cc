@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "base/short_string.h"
+#include "common/held_argument.h"
 #include "common/text.h"
 #include "driver/command_line.h"
-#include "driver/held_argument.h"
 #include "driver/known_arguments.h"
 
 namespace veldir {

@@ -2,6 +2,7 @@
 
 #include "base/run_end.h"
 #include "base/short_string.h"
+#include "common/held_argument.h"
 #include "common/moment_text.h"
 #include "listing/base_name_colours.h"
 #include "listing/call_sites.h"
@@ -11,7 +12,7 @@
 namespace veldir {
 
 JsonListWriter::JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName)
-    : ListWriter(std::move(file)), listFileName_(LineText(listFileName).view()) {}
+    : ListWriter(std::move(file)), listFileName_(heldArgument(listFileName).view()) {}
 
 int JsonListWriter::writeOut() {
   const int result = file().write(text_);
