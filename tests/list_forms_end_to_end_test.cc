@@ -254,21 +254,22 @@ TEST(ListForms, ThePageListsTheBasesWithTheirCountsAndTheTotalBeforeTheBases) {
 
 TEST(ListForms, AListFileNameOfMoreThan255CharactersIsShownCutAndWrittenWhole) {
   const std::string name = std::string(250, 'L') + "12345" + "_past_the_hold.txt";
-  MemoryBoard pageBoard(demoBoard());
-  const Outcome page = runOn(pageBoard, {name, "--html"});
-  ASSERT_EQ(page.exitCode, 0) << page.transcript;
-  ASSERT_TRUE(page.list) << "the page is written under the whole name";
-  const testing::ParsedPage parsed = testing::parsePage(*page.list);
-  ASSERT_TRUE(parsed.root) << parsed.error;
-  EXPECT_EQ(parsed.root->find("title").at(0)->textContent(), name.substr(0, 255));
-
-  MemoryBoard documentBoard(demoBoard());
-  const Outcome document = runOn(documentBoard, {name, "--json"});
-  ASSERT_EQ(document.exitCode, 0) << document.transcript;
-  ASSERT_TRUE(document.list) << "the document is written under the whole name";
-  const testing::ParsedJson json = testing::parseJson(*document.list);
-  ASSERT_TRUE(json.value) << json.error;
-  EXPECT_EQ(json.value->get("listFile")->text, name.substr(0, 255));
+  // The name as the page's title and the document's listFile show it.
+  const auto shownName = [](const std::string& form, const std::string& list) -> std::string {
+    if (form == "--html") {
+      const testing::ParsedPage page = testing::parsePage(list);
+      return page.root ? page.root->find("title").at(0)->textContent() : page.error;
+    }
+    const testing::ParsedJson document = testing::parseJson(list);
+    return document.value ? document.value->get("listFile")->text : document.error;
+  };
+  for (const std::string form : {"--html", "--json"}) {
+    MemoryBoard board(demoBoard());
+    const Outcome outcome = runOn(board, {name, form});
+    ASSERT_EQ(outcome.exitCode, 0) << form << "\n" << outcome.transcript;
+    ASSERT_TRUE(outcome.list) << form << ": the list is written under the whole name";
+    EXPECT_EQ(shownName(form, *outcome.list), name.substr(0, 255)) << form;
+  }
 }
 
 TEST(ListForms, BaseNamesAreDrawnInTheColoursOfTheirCodes) {
