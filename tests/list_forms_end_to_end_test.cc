@@ -317,6 +317,26 @@ TEST(ListForms, EveryBaseLinksBackToTheContentsAndALegendSaysWhatTheSizesAre) {
   }
 }
 
+TEST(ListForms, AListFileNameOfMoreThan255CharactersIsShownCutAndWrittenWhole) {
+  const std::string name = std::string(250, 'L') + "12345" + "_past_the_hold.txt";
+  // The name as the page's title and the document's listFile show it.
+  const auto shownName = [](const std::string& form, const std::string& list) -> std::string {
+    if (form == "--html") {
+      const testing::ParsedPage page = testing::parsePage(list);
+      return page.root ? page.root->find("title").at(0)->textContent() : page.error;
+    }
+    const testing::ParsedJson document = testing::parseJson(list);
+    return document.value ? document.value->get("listFile")->text : document.error;
+  };
+  for (const std::string form : {"--html", "--json"}) {
+    MemoryBoard board(demoBoard());
+    const Outcome outcome = runOn(board, {name, form});
+    ASSERT_EQ(outcome.exitCode, 0) << form << "\n" << outcome.transcript;
+    ASSERT_TRUE(outcome.list) << form << ": the list is written under the whole name";
+    EXPECT_EQ(shownName(form, *outcome.list), name.substr(0, 255)) << form;
+  }
+}
+
 TEST(ListForms, BaseNamesAreDrawnInTheColoursOfTheirCodes) {
   // Byte 3 and the byte after it set the foreground (mod 16, blinking from 16 on), from yellow
   // on; byte 2 is text in a name, as in the list's name line.

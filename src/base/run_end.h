@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/short_string.h"
+
 namespace veldir {
 
 /// A fixed identifier of a checked call site, shown in the runtime failure report as two
@@ -29,8 +31,8 @@ class RunEnd {
     kEnded,        ///< the run has said what it had to: code is the exit code it asks for
     kInterrupted,  ///< the user interrupted the run
   };
-  /// The longest message kept: what one line of the screen's 255-character text holds.
-  static constexpr std::size_t kMessageCapacity = 255;
+  /// The longest message kept: what a line of text holds (LineText).
+  static constexpr std::size_t kMessageCapacity = LineText::kCapacity;
 
   Kind kind() const { return kind_; }
   int code() const { return code_; }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/colour_codes.h"
+
 namespace veldir {
 
 namespace {
@@ -111,14 +113,12 @@ Text upperCaseText(const Text& text) {
 }
 
 std::int16_t visibleLength(const Text& text) {
-  const std::size_t length = text.length();
-  int count = static_cast<int>(length);
-  for (std::size_t i = 1; i <= length; ++i) {
-    const unsigned char c = text.at(i);
-    if ((c == 3 || c == '^') && i != length) {
-      count -= 2;
-      ++i;  // the byte after the code byte belongs to the code
-    }
+  // A code and its value count nothing; a code byte at the end, with no value, counts as a
+  // character.
+  int count = 0;
+  ColourCodeReader reader(text.view(), kWidthCodes);
+  for (CodedTextPiece piece; reader.next(piece);) {
+    if (piece.kind != CodedTextPiece::Kind::kCode) count += static_cast<int>(piece.bytes.size());
   }
   return static_cast<std::int16_t>(count);
 }

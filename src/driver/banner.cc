@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/short_string.h"
+#include "common/held_argument.h"
 #include "screen/pc_colours.h"
 
 namespace veldir {
@@ -28,9 +28,8 @@ void showBanner(Console& console, std::string_view listFileName) {
   console.setForeground(pc_colours::kLightBlue);
   console.lineEnd();
   console.setForeground(pc_colours::kLightCyan);
-  // The name is shown as an argument is held: its first 255 characters.
   console.writeLine(
-      std::string("Outputting to \"").append(LineText(listFileName).view()).append("\""));
+      std::string("Outputting to \"").append(heldArgument(listFileName).view()).append("\""));
   console.lineEnd();
 }
 

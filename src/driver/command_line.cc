@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/short_string.h"
+#include "common/held_argument.h"
 #include "driver/call_sites.h"
 #include "driver/help_notes.h"
 #include "driver/list_file_guard.h"
@@ -68,7 +69,7 @@ void answerHelpOrVersion(Console& console, const std::vector<std::string>& argum
 
 std::string listFileFailureMessage(const std::string& listFileName) {
   return std::string("Unable to open output file \"")
-      .append(LineText(listFileName).view())
+      .append(heldArgument(listFileName).view())
       .append("\"");
 }
 
@@ -82,8 +83,7 @@ bool isOption(const std::string& argument) {
 }
 
 void applyOptionArgument(Run& run, const std::string& argument) {
-  // An argument is held as 255 characters where it is read as text.
-  const LineText held(argument);
+  const LineText held = heldArgument(argument);
   applyOption(run, held.view()[1], held.view().substr(2));
 }
 

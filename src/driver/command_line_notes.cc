@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/short_string.h"
+#include "common/held_argument.h"
 #include "common/text.h"
 #include "driver/command_line.h"
 #include "driver/known_arguments.h"
@@ -14,9 +15,9 @@ namespace veldir {
 
 namespace {
 
-/// An argument as a message shows it: its first 255 characters, in double quotes.
+/// An argument as a message shows it: as the command line holds it, in double quotes.
 std::string quoted(std::string_view argument) {
-  return "\"" + std::string(LineText(argument).view()) + "\"";
+  return "\"" + std::string(heldArgument(argument).view()) + "\"";
 }
 
 std::string lowerCase(std::string_view text) {
@@ -147,7 +148,7 @@ std::optional<std::string> noteOnLaterArgument(const std::string& argument) {
            " changes nothing after the list file: it is read only alone (veldir " + argument +
            ")";
   }
-  const LineText held(argument);  // as the command line holds it
+  const LineText held = heldArgument(argument);
   const std::optional<KnownArgument> option = knownOption(held.view()[1]);
   const std::string_view value = held.view().substr(2);
   if (option && option->use == ArgumentUse::kNumber && !beginsWithNumber(Text(value))) {

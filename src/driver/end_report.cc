@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/short_string.h"
+
 // The joined table of call sites, whose check that no two are the same runs with this file's
 // build: the report lines formed here name those sites.
 #include "driver/call_site_table.h"
@@ -11,8 +13,8 @@ namespace veldir {
 namespace {
 
 constexpr std::string_view kFatalPrefix = "** ";
-/// The longest report line: what one line of the screen's 255-character text holds.
-constexpr std::size_t kReportCapacity = 255;
+/// The longest report line: what a line of text holds (LineText).
+constexpr std::size_t kReportCapacity = LineText::kCapacity;
 
 }  // namespace
 

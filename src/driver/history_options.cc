@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/short_string.h"
+#include "common/held_argument.h"
 
 namespace veldir {
 
@@ -13,7 +14,7 @@ constexpr std::string_view kNewWord = "--new=";
 
 /// A value as a message shows it: its first 255 characters, in double quotes.
 std::string quoted(std::string_view value) {
-  return "\"" + std::string(LineText(value).view()) + "\"";
+  return "\"" + std::string(heldArgument(value).view()) + "\"";
 }
 
 /// The days of a --new value: decimal digits alone, at most kMostNewDays; none otherwise.

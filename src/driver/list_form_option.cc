@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/short_string.h"
+#include "common/held_argument.h"
 #include "driver/known_arguments.h"
 #include "listing/markup_text.h"
 
@@ -25,7 +26,7 @@ constexpr std::string_view kHelpLines[] = {
 /// The title an argument that begins with --title= gives: read, as any argument, from its first
 /// 255 characters.
 std::optional<std::string> titleOf(const std::string& argument) {
-  const LineText held(argument);
+  const LineText held = heldArgument(argument);
   const std::string_view text = held.view().substr(kTitleOption.size());
   if (text.empty()) return std::nullopt;
   return givenText(text, held.view().size() < argument.size());

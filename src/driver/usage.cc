@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/colour_codes.h"
 #include "driver/banner.h"
 #include "driver/colour_text.h"
 #include "driver/version.h"
@@ -12,12 +13,12 @@ namespace veldir {
 
 namespace {
 
-// The colour codes that writeColourText turns into colour changes.
+// The colour codes that writeColourText turns into colour changes: a code byte and its value.
 std::string foreground(int colour) {
-  return {'\x03', static_cast<char>(colour)};
+  return {kColourCode, static_cast<char>(colour)};
 }
 std::string background(int colour) {
-  return {'\x02', static_cast<char>(colour)};
+  return {kBackgroundCode, static_cast<char>(colour)};
 }
 
 std::string firstBannerLine() {

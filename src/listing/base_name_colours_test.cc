@@ -8,20 +8,20 @@
 namespace veldir {
 namespace {
 
-/// The runs as "[colour:bytes]", a "*" after the colour of a blinking one.
-std::string shown(const std::vector<ColourRun>& runs) {
+/// The parts as "[colour:bytes]", a "*" after the colour of a blinking one.
+std::string shown(const std::vector<ColouredPart>& parts) {
   std::string text;
-  for (const ColourRun& run : runs) {
-    text += "[" + std::to_string(run.colour) + (run.blink ? "*" : "") + ":" +
-            std::string(run.bytes) + "]";
+  for (const ColouredPart& part : parts) {
+    text += "[" + std::to_string(part.colour) + (part.blink ? "*" : "") + ":" +
+            std::string(part.bytes) + "]";
   }
   return text;
 }
 
-TEST(ColourRuns, FollowTheColourCodesAsTheConsoleSetsTheForeground) {
+TEST(ColouredParts, FollowTheColourCodesAsTheConsoleSetsTheForeground) {
   const struct {
     std::string name;
-    std::string runs;
+    std::string parts;
   } cases[] = {
       {"General", "[14:General]"},
       {"", ""},
@@ -46,7 +46,7 @@ TEST(ColourRuns, FollowTheColourCodesAsTheConsoleSetsTheForeground) {
        "[0*:a][15:b]"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(shown(colourRuns(c.name)), c.runs) << c.name;
+    EXPECT_EQ(shown(colouredParts(c.name)), c.parts) << c.name;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/run_end.h"
 #include "base/short_string.h"
+#include "common/held_argument.h"
 #include "listing/base_name_colours.h"
 #include "listing/call_sites.h"
 #include "listing/html_page_style.h"
@@ -62,7 +63,7 @@ constexpr std::size_t kContentsPieceBytes = 16 * 1024;
 HtmlListWriter::HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
                                std::optional<std::string> title)
     : ListWriter(std::move(file)),
-      listFileName_(LineText(listFileName).view()),
+      listFileName_(heldArgument(listFileName).view()),
       title_(std::move(title)) {}
 
 void HtmlListWriter::appendTitle() {
@@ -169,7 +170,7 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
   text_.append("\" style=\"--rows:");
   appendNumber(text_, expectedRows(number));
   text_.append("\">\n<h2><span class=\"bn\">");
-  for (const ColourRun& run : colourRuns(base.name.view())) {
+  for (const ColouredPart& run : colouredParts(base.name.view())) {
     text_.append("<span class=\"c");
     appendNumber(text_, run.colour);
     text_.append(run.blink ? " k\">" : "\">");

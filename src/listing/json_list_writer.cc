@@ -2,6 +2,7 @@
 
 #include "base/run_end.h"
 #include "base/short_string.h"
+#include "common/held_argument.h"
 #include "common/moment_text.h"
 #include "listing/base_name_colours.h"
 #include "listing/call_sites.h"
@@ -13,7 +14,7 @@ namespace veldir {
 JsonListWriter::JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
                                std::optional<std::string> title)
     : ListWriter(std::move(file)),
-      listFileName_(LineText(listFileName).view()),
+      listFileName_(heldArgument(listFileName).view()),
       title_(std::move(title)) {}
 
 int JsonListWriter::writeOut() {
@@ -135,17 +136,17 @@ void JsonListWriter::baseHeading(const FileBaseRecord& base, std::int64_t baseNu
   string(base.name.view());
   key("nameColours");
   text_ += '[';
-  bool firstRun = true;
-  for (const ColourRun& run : colourRuns(base.name.view())) {
-    if (!firstRun) text_ += ',';
-    firstRun = false;
+  bool firstPart = true;
+  for (const ColouredPart& part : colouredParts(base.name.view())) {
+    if (!firstPart) text_ += ',';
+    firstPart = false;
     text_ += '{';
     key("text", true);
-    string(run.bytes);
+    string(part.bytes);
     key("colour");
-    number(run.colour);
+    number(part.colour);
     key("blink");
-    boolean(run.blink);
+    boolean(part.blink);
     text_ += '}';
   }
   text_ += ']';

@@ -6,14 +6,13 @@
 #include <cstring>
 
 #include "base/run_end.h"
+#include "common/colour_codes.h"
 #include "listing/call_sites.h"
 #include "listing/fitted_number.h"
 
 namespace veldir {
 
 namespace {
-
-constexpr char kColourCode = 3;
 
 constexpr std::string_view kByteColumns = " Filename.Ext  Bytes  Description";
 constexpr std::string_view kByteDashes =
@@ -40,12 +39,9 @@ char* putWhole(char* out, const ShortString<Capacity>& text) {
 
 LineText stripColourCodes(std::string_view text) {
   LineText result;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == kColourCode) {
-      ++i;  // the colour byte goes with it
-      continue;
-    }
-    result.append(text[i]);
+  ColourCodeReader reader(text, kNameCodes);
+  for (CodedTextPiece piece; reader.next(piece);) {
+    if (piece.kind == CodedTextPiece::Kind::kText) result.append(piece.bytes);
   }
   return result;
 }

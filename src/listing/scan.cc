@@ -83,7 +83,8 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
   ListContents contents;
-  // Both passes ask the same bases: a verdict that cannot change is had once.
+  // Both passes ask about the same bases: a condition that reads no clock gives the same verdict
+  // each time, so it is evaluated once and its verdict kept for both passes.
   AccessVerdicts verdicts = referenceVerdicts(run);
   const std::int32_t total = countListedFiles(run, *uploads, passedOver, verdicts,
                                               list.wantsContents() ? &contents : nullptr);

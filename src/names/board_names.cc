@@ -100,8 +100,8 @@ const std::string& BoardNames::chainKey(std::string_view formed, const Split& na
   return key_;
 }
 
-BoardNames::Kept& BoardNames::list(const std::string& folder) {
-  Kept kept;
+BoardNames::FolderListing& BoardNames::listFolder(const std::string& folder) {
+  FolderListing kept;
   kept.stamp = files_.status(callName(folder));
   kept.listedAt = steadyClock_.nanoseconds();
   int error = 0;
@@ -112,10 +112,10 @@ BoardNames::Kept& BoardNames::list(const std::string& folder) {
     failOperation(error, kFolderListingSite);
   }
   ++listings_;
-  return kept_[folder] = std::move(kept);
+  return folderListings_[folder] = std::move(kept);
 }
 
-bool BoardNames::mayHaveChanged(const Kept& kept, const FileStatus& now) const {
+bool BoardNames::mayHaveChanged(const FolderListing& kept, const FileStatus& now) const {
   if (!kept.stamp) return true;
   const FileStatus& then = *kept.stamp;
   if (then.identity != now.identity || then.modified != now.modified ||
@@ -128,22 +128,22 @@ bool BoardNames::mayHaveChanged(const Kept& kept, const FileStatus& now) const {
          steadyClock_.nanoseconds() - kept.listedAt >= kUntrustedListingNanoseconds;
 }
 
-BoardNames::Kept& BoardNames::keep(const std::string& folder) {
-  if (auto it = kept_.find(folder); it != kept_.end()) return it->second;
-  return list(folder);
+BoardNames::FolderListing& BoardNames::listingOf(const std::string& folder) {
+  if (auto it = folderListings_.find(folder); it != folderListings_.end()) return it->second;
+  return listFolder(folder);
 }
 
 std::optional<ComponentMatch> BoardNames::lookup(const std::string& folder,
                                                  std::string_view component) {
-  const auto find = [&](const Kept& kept) {
+  const auto find = [&](const FolderListing& kept) {
     return kept.listable ? matchComponent(component, ListedFolder(kept.index))
                          : matchComponent(component, SearchedFolder(files_, folder));
   };
-  if (auto match = find(keep(folder))) return match;
+  if (auto match = find(listingOf(folder))) return match;
   // A miss: the folder is looked at once, and listed again only when it may have changed.
   const std::optional<FileStatus> now = files_.status(callName(folder));
-  if (!now || !mayHaveChanged(kept_.at(folder), *now)) return std::nullopt;
-  return find(list(folder));
+  if (!now || !mayHaveChanged(folderListings_.at(folder), *now)) return std::nullopt;
+  return find(listFolder(folder));
 }
 
 BoardNames::Chain BoardNames::walkFolders(const Split& name, const std::string& key) {
@@ -182,9 +182,9 @@ bool BoardNames::locateKnown(const Split& name, const std::string& key, Location
   const auto chain = chains_.find(key);
   if (chain == chains_.end()) return false;
   const std::string& folder = chain->second.folder;
-  const auto kept = kept_.find(folder);
+  const auto kept = folderListings_.find(folder);
   std::optional<ComponentMatch> match;
-  if (kept == kept_.end()) {
+  if (kept == folderListings_.end()) {
     if (!chain->second.asFormed) return false;
   } else {
     if (!kept->second.listable) return false;
@@ -196,11 +196,11 @@ bool BoardNames::locateKnown(const Split& name, const std::string& key, Location
   if (!into.path.empty() && !endsWithSystemSeparator(into.path)) into.path += '/';
   into.path.append(match ? match->entry : name.last);
   if (name.trailingSeparator) into.path += '/';
-  into.asFormed = kept == kept_.end();
+  into.asFormed = kept == folderListings_.end();
   return true;
 }
 
-bool BoardNames::locate(std::string_view formed, bool listLast, Location& into) {
+bool BoardNames::locate(std::string_view formed, bool lookUpLast, Location& into) {
   if (formed.find('\0') != std::string_view::npos) return false;
   const Split name = split(formed);
   if (name.last.empty()) {
@@ -208,7 +208,7 @@ bool BoardNames::locate(std::string_view formed, bool listLast, Location& into) 
     return true;
   }
   const std::string& key = chainKey(formed, name);
-  if (!listLast && locateKnown(name, key, into)) return true;
+  if (!lookUpLast && locateKnown(name, key, into)) return true;
   const Chain chain = walkFolders(name, key);
   if (chain.resolved < name.folderCount) {
     // The folders from the one that missed on, and the last component, as formed.
@@ -221,7 +221,8 @@ bool BoardNames::locate(std::string_view formed, bool listLast, Location& into) 
     if (name.trailingSeparator) into.path += '/';
     return true;
   }
-  if (chain.asFormed && !listLast && !kept_.contains(chain.folder) && !endsInDots(name.last)) {
+  if (chain.asFormed && !lookUpLast && !folderListings_.contains(chain.folder) &&
+      !endsInDots(name.last)) {
     into = Location{join(chain.folder, name.last), true};
     if (name.trailingSeparator) into.path += '/';
     return true;
@@ -239,8 +240,8 @@ const std::string* BoardNames::reach(std::string_view formed, Probe&& probe) {
   // A name located as formed is tried as it stands: where that reaches the file, resolving it
   // would have given it back unchanged. Only one that reaches nothing is looked up in its folder.
   if (probe(located_.path, located_.asFormed) || !located_.asFormed) return &located_.path;
-  Location listed;
-  std::string path = locate(formed, true, listed) ? std::move(listed.path) : std::string();
+  Location lookedUp;
+  std::string path = locate(formed, true, lookedUp) ? std::move(lookedUp.path) : std::string();
   if (path != located_.path) probe(path, false);
   located_.path = std::move(path);
   return &located_.path;
@@ -329,7 +330,7 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
     if (match->byCase) {
       // Every entry equal to it but for case, where there are several: the lookup kept the
       // listing it found the entry in.
-      const std::vector<std::string_view> twins = keep(folder).index.caseMatches(match->entry);
+      const std::vector<std::string_view> twins = listingOf(folder).index.caseMatches(match->entry);
       if (twins.size() > 1) resolved.caseMatches.assign(twins.begin(), twins.end());
     }
     const bool driveLetter = i == 0 && !name.driveVariable && name.root.empty() &&
@@ -380,7 +381,7 @@ bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdenti
   }
   if (*kept.identity != folder) return false;
   if (alone->rule == NameRule::kExact) return true;
-  const Kept& listing = keep(chain.folder);
+  const FolderListing& listing = listingOf(chain.folder);
   const std::optional<ComponentMatch> match =
       listing.listable ? matchComponent(name.last, ListedFolder(listing.index, leaf))
                        : matchComponent(name.last, SearchedFolder(files_, chain.folder, leaf));

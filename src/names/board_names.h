@@ -125,8 +125,8 @@ class BoardNames {
     std::string_view last;  // the last component; empty for a name of none
     bool trailingSeparator = false;
   };
-  /// A folder's listing, kept.
-  struct Kept {
+  /// A folder's listing, kept: its names indexed, and what the folder was when it was listed.
+  struct FolderListing {
     FolderIndex index;
     bool listable = false;
     std::optional<FileStatus> stamp;  // taken just before the listing
@@ -141,7 +141,7 @@ class BoardNames {
   };
   /// Where a formed name is to be looked for. asFormed: the name as formed, in a folder that
   /// exists as formed and has not been listed; where it does not reach the file wanted, the
-  /// folder is to be listed and the name looked up there (locate with listLast).
+  /// folder is to be listed and the name looked up there (locate with lookUpLast).
   struct Location {
     std::string path;
     bool asFormed = false;
@@ -152,11 +152,14 @@ class BoardNames {
   /// resolving joins them. Formed once for names in the same folders written alike, one after
   /// the other; valid until the next call.
   const std::string& chainKey(std::string_view formed, const Split& name);
-  Kept& keep(const std::string& folder);
-  Kept& list(const std::string& folder);
+  /// The kept listing of folder (its name as resolved), the folder listed now where none is.
+  FolderListing& listingOf(const std::string& folder);
+  /// Lists folder now and keeps the listing in place of any kept before; a listing that fails
+  /// for a reason of the system ends the run at kFolderListingSite.
+  FolderListing& listFolder(const std::string& folder);
   /// Whether a folder whose kept listing missed a name is to be listed again, now that its
   /// status is now.
-  bool mayHaveChanged(const Kept& kept, const FileStatus& now) const;
+  bool mayHaveChanged(const FolderListing& kept, const FileStatus& now) const;
   /// The rule (matchComponent) for component in folder, over its kept listing, or by the names
   /// as they stand where it may be searched but not read; a miss looks at the folder once and
   /// asks again only where it was listed again. The entry is valid until the folder is listed
@@ -168,8 +171,9 @@ class BoardNames {
   /// holds: in memory, no call made, the location put into `into` (its room reused). False
   /// where the full walk is needed.
   bool locateKnown(const Split& name, const std::string& key, Location& into);
-  /// Where formed is to be looked for, put into `into`; false for a name holding byte 0.
-  bool locate(std::string_view formed, bool listLast, Location& into);
+  /// Where formed is to be looked for, put into `into`; false for a name holding byte 0. With
+  /// lookUpLast the last component is always looked up in its folder, never tried as formed.
+  bool locate(std::string_view formed, bool lookUpLast, Location& into);
   /// The rule of every look at a board name (formed, in the file system's form): the name is
   /// located, and probe(name, asFormed), what the caller does with a name (opens it, identifies
   /// it, looks whether it exists), is asked of it; true when that reached the file. Only where
@@ -185,7 +189,7 @@ class BoardNames {
   const SteadyClock& steadyClock_;
   // The two caches, each a layer over the rule: the listings of folders by their resolved name
   // ("" for "."), and what the folders of names resolved to, by chainKey.
-  std::unordered_map<std::string, Kept> kept_;
+  std::unordered_map<std::string, FolderListing> folderListings_;
   std::unordered_map<std::string, Chain> chains_;
   std::size_t listings_ = 0;
   // Kept from look to look so that a name costs no allocation once they have room for it: the

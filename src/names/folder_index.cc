@@ -56,7 +56,7 @@ FolderIndex::FolderIndex(std::vector<std::string> names) {
   // the table, whichever is more.
   std::vector<std::string>().swap(names);
   slots_.assign(slotCount(count_), 0);
-  // Nearly always every name is a run of its own: each name's slot leads to where it lies.
+  // Nearly always every name is a group of its own: each name's slot leads to where it lies.
   for (std::size_t offset = 0; offset < names_.size();) {
     const auto start = static_cast<std::uint32_t>(offset);
     std::uint32_t& slot = slotFor(nameAt(offset));
@@ -70,7 +70,7 @@ FolderIndex::FolderIndex(std::vector<std::string> names) {
 
 void FolderIndex::buildWithCaseTwins() {
   hasCaseTwins_ = true;
-  // The block as the listing gave it, read back as names; the runs are laid out in a new one.
+  // The block as the listing gave it, read back as names; the groups are laid out in a new one.
   const std::string listed = std::move(names_);
   names_.clear();
   names_.reserve(listed.size());
@@ -79,39 +79,39 @@ void FolderIndex::buildWithCaseTwins() {
   for (std::size_t offset = 0; offset < listed.size();)
     names.push_back(nameIn(listed, offset));
   std::fill(slots_.begin(), slots_.end(), 0);
-  // A slot holds 1 + the number in `names` of the name that opened its run, and the run's other
-  // names are chained from it through nextInRun (0 ends a chain, else 1 + the next name).
+  // A slot holds 1 + the number in `names` of the name that opened its group, and the group's other
+  // names are chained from it through nextInGroup (0 ends a chain, else 1 + the next name).
   const std::size_t mask = slots_.size() - 1;
-  std::vector<std::uint32_t> nextInRun(names.size(), 0);
-  std::vector<bool> opensRun(names.size(), false);
+  std::vector<std::uint32_t> nextInGroup(names.size(), 0);
+  std::vector<bool> opensGroup(names.size(), false);
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::size_t s = foldedHash(names[i]) & mask;
     while (slots_[s] != 0 && !equalIgnoringAsciiCase(names[slots_[s] - 1], names[i]))
       s = (s + 1) & mask;
     if (slots_[s] == 0) {
       slots_[s] = static_cast<std::uint32_t>(i + 1);
-      opensRun[i] = true;
+      opensGroup[i] = true;
     } else {
-      nextInRun[i] = nextInRun[slots_[s] - 1];
-      nextInRun[slots_[s] - 1] = static_cast<std::uint32_t>(i + 1);
+      nextInGroup[i] = nextInGroup[slots_[s] - 1];
+      nextInGroup[slots_[s] - 1] = static_cast<std::uint32_t>(i + 1);
     }
   }
-  // The runs laid out one after another, each in byte order; where a run starts then takes the
+  // The groups laid out one after another, each in byte order; where a group starts then takes the
   // place of its chain, and the slots are made to lead there.
-  std::vector<std::uint32_t> run;
+  std::vector<std::uint32_t> group;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!opensRun[i]) continue;
-    run.clear();
-    for (std::uint32_t n = static_cast<std::uint32_t>(i + 1); n != 0; n = nextInRun[n - 1])
-      run.push_back(n - 1);
-    std::sort(run.begin(), run.end(),
+    if (!opensGroup[i]) continue;
+    group.clear();
+    for (std::uint32_t n = static_cast<std::uint32_t>(i + 1); n != 0; n = nextInGroup[n - 1])
+      group.push_back(n - 1);
+    std::sort(group.begin(), group.end(),
               [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
-    nextInRun[i] = static_cast<std::uint32_t>(names_.size());
-    for (const std::uint32_t n : run)
+    nextInGroup[i] = static_cast<std::uint32_t>(names_.size());
+    for (const std::uint32_t n : group)
       append(names[n]);
   }
   for (std::uint32_t& slot : slots_) {
-    if (slot != 0) slot = nextInRun[slot - 1] + 1;
+    if (slot != 0) slot = nextInGroup[slot - 1] + 1;
   }
 }
 
@@ -139,7 +139,7 @@ std::uint32_t& FolderIndex::slotFor(std::string_view name) {
   return slots_[s];
 }
 
-FolderIndex::Run FolderIndex::runOf(std::string_view name) const {
+FolderIndex::CaseGroup FolderIndex::caseGroupOf(std::string_view name) const {
   if (slots_.empty()) return {};
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t s = foldedHash(name) & mask; slots_[s] != 0; s = (s + 1) & mask) {
@@ -155,29 +155,29 @@ FolderIndex::Run FolderIndex::runOf(std::string_view name) const {
 }
 
 bool FolderIndex::contains(std::string_view name) const {
-  const Run run = runOf(name);
-  for (std::size_t offset = run.first; offset < run.end;) {
+  const CaseGroup group = caseGroupOf(name);
+  for (std::size_t offset = group.first; offset < group.end;) {
     if (nameAt(offset) == name) return true;
   }
   return false;
 }
 
 std::vector<std::string_view> FolderIndex::caseMatches(std::string_view name) const {
-  const Run run = runOf(name);
+  const CaseGroup group = caseGroupOf(name);
   std::vector<std::string_view> matches;
-  for (std::size_t offset = run.first; offset < run.end;)
+  for (std::size_t offset = group.first; offset < group.end;)
     matches.push_back(nameAt(offset));
   return matches;
 }
 
 std::optional<std::string_view> FolderIndex::find(std::string_view name) const {
-  const Run run = runOf(name);
-  if (run.first == run.end) return std::nullopt;
-  for (std::size_t offset = run.first; offset < run.end;) {
+  const CaseGroup group = caseGroupOf(name);
+  if (group.first == group.end) return std::nullopt;
+  for (std::size_t offset = group.first; offset < group.end;) {
     const std::string_view entry = nameAt(offset);
     if (entry == name) return entry;
   }
-  std::size_t first = run.first;
+  std::size_t first = group.first;
   return nameAt(first);
 }
 

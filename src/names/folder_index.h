@@ -11,8 +11,8 @@ namespace veldir {
 
 /// A folder's entry names, kept for lookups by name with or without regard to ASCII letter
 /// case in constant time. The names lie end to end in one block, each after its length, in
-/// runs: the names equal but for case (ASCII letters folded to upper case) side by side, in byte
-/// order. A hash table of the folded names leads to a name's run, where the name itself is
+/// groups: the names equal but for case (ASCII letters folded to upper case) side by side, in byte
+/// order. A hash table of the folded names leads to a name's group, where the name itself is
 /// looked for first and its case matches follow. About 20 bytes an entry for a board's data
 /// folder (names of 8.3 form).
 class FolderIndex {
@@ -32,8 +32,8 @@ class FolderIndex {
   std::size_t heapBytes() const;
 
  private:
-  /// The names of one run: those that start from first up to end in the block.
-  struct Run {
+  /// The names of one group: those that start from first up to end in the block.
+  struct CaseGroup {
     std::size_t first = 0;
     std::size_t end = 0;
   };
@@ -41,10 +41,10 @@ class FolderIndex {
   std::string_view nameAt(std::size_t& offset) const;
   /// Puts name at the block's end; returns where it starts.
   std::uint32_t append(std::string_view name);
-  /// The slot of name's run, or the free slot where it would go.
+  /// The slot of name's group, or the free slot where it would go.
   std::uint32_t& slotFor(std::string_view name);
-  /// The run of the names equal to name but for case; an empty one when there is none.
-  Run runOf(std::string_view name) const;
+  /// The group of the names equal to name but for case; an empty one when there is none.
+  CaseGroup caseGroupOf(std::string_view name) const;
   /// Builds the block and the slots again, from the block in listing order, for names of which
   /// some are equal but for case.
   void buildWithCaseTwins();
@@ -52,9 +52,9 @@ class FolderIndex {
   std::string names_;
   std::size_t count_ = 0;
   /// Some names are equal but for case (buildWithCaseTwins made the block); while none are,
-  /// every run is one name and its end needs no comparison.
+  /// every group is one name and its end needs no comparison.
   bool hasCaseTwins_ = false;
-  /// Open addressing, linear probing: 0 for a free slot, else 1 + where the first name of a run
+  /// Open addressing, linear probing: 0 for a free slot, else 1 + where the first name of a group
   /// starts in names_.
   std::vector<std::uint32_t> slots_;
 };

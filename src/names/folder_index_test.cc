@@ -49,8 +49,8 @@ TEST(FolderIndexTest, LooksNamesUpExactlyThenByCase) {
 
 TEST(FolderIndexTest, NamesOfEveryLengthAreKeptWhole) {
   // Lengths on both sides of where a length takes a second byte and a third, in a folder with
-  // and without a pair of names equal but for case (the block built as the names come, or run
-  // by run).
+  // and without a pair of names equal but for case (the block built as the names come, or group
+  // by group).
   for (const bool twins : {false, true}) {
     std::vector<std::string> names;
     for (const std::size_t length : {1u, 127u, 128u, 300u, 16383u, 16384u, 20000u})
