@@ -15,6 +15,7 @@
 #include "screen/console.h"
 #include "screen/transcript_output.h"
 #include "support/memory_file_system.h"
+#include "support/memory_list_file_probe.h"
 
 namespace veldir::fuzzing {
 
@@ -40,7 +41,9 @@ inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& 
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
   const FixedSteadyClock steadyClock;
   StringSink errors;
-  run.exitCode = runProgram(arguments, Platform{console, clock, steadyClock, run.files}, errors);
+  testing::MemoryListFileProbe probe(run.files);
+  run.exitCode =
+      runProgram(arguments, Platform{console, clock, steadyClock, run.files, probe}, errors);
   run.screen = screenBytes.text();
   run.errors = errors.text();
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/memory_list_file_probe.h"
+
 namespace veldir {
 namespace {
 
@@ -88,6 +90,27 @@ TEST(MemoryFileSystem, TheListFileTakesThePlaceOfTheOldOneOnlyAtTheClose) {
   EXPECT_EQ(files.readFile("FILES.TXT"), "new");
   EXPECT_EQ(files.createTextFile("missing/FILES.TXT", error), nullptr);
   EXPECT_EQ(error, ENOENT);
+}
+
+TEST(MemoryListFileProbe, AnswersTheGuardAsABoardWithoutLinks) {
+  MemoryFileSystem files;
+  files.writeFile("data/GENERAL.DIR", "g");
+  files.writeFile("FILES.TXT", "last night's list");
+  testing::MemoryListFileProbe probe(files);
+  int error = -1;
+  EXPECT_EQ(probe.listFileTarget("FILES.TXT", error), "FILES.TXT");
+  EXPECT_EQ(error, 0);
+  // A file's number of names is not told, so no name is taken for its only one.
+  const std::optional<LinkedFile> list = probe.linkedFile("FILES.TXT");
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(list->identity, files.identify("FILES.TXT"));
+  EXPECT_EQ(list->links, 0u);
+  EXPECT_EQ(probe.linkedFile("missing"), std::nullopt);
+  EXPECT_EQ(probe.plainFolder("data"), std::nullopt);
+  EXPECT_FALSE(probe.listFileNeverPutInPlace("FILES.TXT"));
+  probe.neverInPlace("FILES.TXT");
+  EXPECT_TRUE(probe.listFileNeverPutInPlace("FILES.TXT"));
+  EXPECT_FALSE(probe.listFileNeverPutInPlace("OTHER.TXT"));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ struct StartUp {
   FixedClock clock;
   FixedSteadyClock steadyClock;
   MachineFileSystem files;
-  veldir::Run run{Platform{console, clock, steadyClock, files}};
+  MachineListFileProbe listFileProbe{files};
+  veldir::Run run{Platform{console, clock, steadyClock, files, listFileProbe}};
 };
 
 std::string arFlagText(const UserRecord& user) {

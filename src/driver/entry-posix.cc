@@ -50,8 +50,8 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-std::unique_ptr<FileSystem> machineFileSystem() {
-  return std::make_unique<MachineFileSystem>();
+std::unique_ptr<MachineFiles> machineFiles() {
+  return std::make_unique<MachineFiles>();
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -72,8 +72,9 @@ int runFromCommandLine(int argc, char** argv) {
   SystemClock clock;
   MachineFileSystem files(interrupt);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
+  MachineListFileProbe listFileProbe(files);
   auto run = [&](ScreenOutput& output) {
-    return runOnMachine(arguments, output, interrupt, clock, files, standardError);
+    return runOnMachine(arguments, output, interrupt, clock, files, listFileProbe, standardError);
   };
   if (outputClosed) {
     ClosedSink closedOutput;

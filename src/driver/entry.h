@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/list_file_probe.h"
 
 namespace veldir {
 
@@ -16,7 +17,13 @@ int runFromCommandLine(int argc, char** argv);
 /// Windows the command line as the system keeps it, in UTF-16 (argc and argv unused).
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
-/// The machine's own files (MachineFileSystem).
-std::unique_ptr<FileSystem> machineFileSystem();
+/// The machine's own files and the list file guard's probe of them, made together.
+struct MachineFiles {
+  MachineFileSystem files;
+  MachineListFileProbe listFileProbe{files};
+};
+
+/// The machine's own files, from the current directory.
+std::unique_ptr<MachineFiles> machineFiles();
 
 }  // namespace veldir

@@ -38,13 +38,13 @@ std::optional<ListFilePlace> placeOf(FileSystem& files, const std::string& listF
 class ListFileMatcher {
  public:
   ListFileMatcher(const Run& run, const std::string& target, std::optional<FileIdentity> existing)
-      : files_(run.platform.files),
+      : probe_(run.platform.listFileProbe),
         names_(run.names),
         existing_(existing),
         place_(placeOf(run.platform.files, target)) {
     if (existing_ && place_) {
-      const std::optional<FileStatus> status = files_.status(target);
-      soleName_ = status && status->identity == *existing_ && status->links == 1;
+      const std::optional<LinkedFile> file = probe_.linkedFile(target);
+      soleName_ = file && file->identity == *existing_ && file->links == 1;
     }
   }
 
@@ -66,18 +66,18 @@ class ListFileMatcher {
   }
 
  private:
-  /// True when the folder is plain (FileSystem::plainFolder) and not the list file's own; told
+  /// True when the folder is plain (ListFileProbe::plainFolder) and not the list file's own; told
   /// once a folder.
   bool cannotHoldTheListFile(const std::string& folder) {
     const auto [known, added] = folders_.try_emplace(folder, false);
     if (added) {
-      const std::optional<FileIdentity> plain = files_.plainFolder(folder);
+      const std::optional<FileIdentity> plain = probe_.plainFolder(folder);
       known->second = plain && *plain != place_->folder;
     }
     return known->second;
   }
 
-  FileSystem& files_;
+  ListFileProbe& probe_;
   BoardNames& names_;
   std::optional<FileIdentity> existing_;
   std::optional<ListFilePlace> place_;
@@ -105,11 +105,11 @@ bool namesDirectoryFile(const Run& run, ListFileMatcher& matcher) {
 }  // namespace
 
 bool listFileNeverPutInPlace(const Run& run) {
-  FileSystem& files = run.platform.files;
+  ListFileProbe& probe = run.platform.listFileProbe;
   int error = 0;
-  const std::optional<std::string> target = files.listFileTarget(run.listFileName, error);
+  const std::optional<std::string> target = probe.listFileTarget(run.listFileName, error);
   // A name whose links are refused is refused when it is opened.
-  return target && files.listFileNeverPutInPlace(*target);
+  return target && probe.listFileNeverPutInPlace(*target);
 }
 
 bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles) {
@@ -119,7 +119,7 @@ bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& p
   // judged.
   int error = 0;
   const std::string target =
-      files.listFileTarget(run.listFileName, error).value_or(run.listFileName);
+      run.platform.listFileProbe.listFileTarget(run.listFileName, error).value_or(run.listFileName);
   const std::optional<FileIdentity> listFile = files.identify(target);
   if (listFile) {
     for (const FileIdentity& stream : run.platform.standardStreams) {

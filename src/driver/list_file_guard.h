@@ -8,7 +8,7 @@
 namespace veldir {
 
 /// True when creating the list file would replace or become a file the run reads or writes
-/// (the list file judged by the name its links lead to, FileSystem::listFileTarget):
+/// (the list file judged by the name its links lead to, ListFileProbe::listFileTarget):
 /// status.dat, uploads.dat, verbose.dat, user.lst or a directory file that uploads.dat names,
 /// whether it exists now (links followed) or would be read under that name once the list file
 /// is created (as the board's names resolve: letter case, "\", 8.3, trailing dots and blanks,
@@ -19,7 +19,7 @@ namespace veldir {
 bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles);
 
 /// True when the list file could never be put in place of what its name reaches (judged on the
-/// name its links lead to, FileSystem::listFileNeverPutInPlace: a kernel pseudo file system, a
+/// name its links lead to, ListFileProbe::listFileNeverPutInPlace: a kernel pseudo file system, a
 /// mount point of its own folder's device, an append-only or immutable file). Such a run is
 /// refused at start-up, before anything is created or listed, rather than failing at the close.
 bool listFileNeverPutInPlace(const Run& run);

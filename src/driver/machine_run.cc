@@ -12,7 +12,8 @@
 namespace veldir {
 
 int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
-                 Interrupt& interrupt, const Clock& clock, FileSystem& files, ByteSink& errors) {
+                 Interrupt& interrupt, const Clock& clock, FileSystem& files,
+                 ListFileProbe& listFileProbe, ByteSink& errors) {
   Console console(output, interrupt);
   std::vector<FileIdentity> streams;
   for (const int fd : {1, 2}) {
@@ -21,9 +22,10 @@ int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output
     }
   }
   const SystemSteadyClock steadyClock;
-  return runProgram(arguments,
-                    Platform{console, clock, steadyClock, files, processDriveFolders(), streams},
-                    errors);
+  return runProgram(
+      arguments,
+      Platform{console, clock, steadyClock, files, listFileProbe, processDriveFolders(), streams},
+      errors);
 }
 
 int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal,

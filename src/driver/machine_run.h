@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
+#include "platform/list_file_probe.h"
 #include "screen/screen_output.h"
 #include "screen/terminal.h"
 #include "screen/terminal_render.h"
@@ -17,9 +18,11 @@ namespace veldir {
 /// The part of the real program that is the same on every system: runs veldir on the machine's
 /// files, clock and steady clock with the screen shown through output, the drive variables of the
 /// environment, and standard output and standard error known to the guard (the list file may not be
-/// either). Each system's entry (entry-posix.cc, entry-win32.cc) chooses the output and calls it.
+/// either), the guard asking its own questions of the files through listFileProbe. Each system's
+/// entry (entry-posix.cc, entry-win32.cc) chooses the output and calls it.
 int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
-                 Interrupt& interrupt, const Clock& clock, FileSystem& files, ByteSink& errors);
+                 Interrupt& interrupt, const Clock& clock, FileSystem& files,
+                 ListFileProbe& listFileProbe, ByteSink& errors);
 
 /// Calls run with the screen drawn live on terminal through out: a TerminalOutput (its colours
 /// left out where colours says so), and the alarm that shows a frame held back when no console

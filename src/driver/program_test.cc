@@ -10,6 +10,7 @@
 #include "driver/version.h"
 #include "support/in_process_run.h"
 #include "support/memory_board.h"
+#include "support/memory_list_file_probe.h"
 
 namespace veldir {
 namespace {
@@ -151,6 +152,25 @@ TEST(Program, EveryOtherFirstArgumentIsTheListFile) {
     EXPECT_EQ(board.changedFiles(), std::vector<std::string>{c.listFile}) << c.arguments[0];
     EXPECT_NE(board.files().at(c.listFile).find("A.ZIP"), std::string::npos) << c.arguments[0];
   }
+}
+
+TEST(Program, RefusesAtStartUpAListThatCouldNeverBePutInPlace) {
+  // The guard asks its probe, not the file system: where the probe says the list could never
+  // take the place of what is there, the run ends before the list file is created.
+  const std::string description =
+      "status path=\"\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n";
+  MemoryBoard refused(description);
+  testing::MemoryListFileProbe probe(refused);
+  probe.neverInPlace("FILES.TXT");
+  InProcessRun run;
+  EXPECT_EQ(run.run({"FILES.TXT"}, refused, probe), 1);
+  EXPECT_TRUE(run.transcript().ends_with("** Unable to open output file \"FILES.TXT\"\n"))
+      << run.transcript();
+  EXPECT_EQ(refused.changedFiles(), std::vector<std::string>{});
+  // Another name on the same board is listed.
+  InProcessRun other;
+  EXPECT_EQ(other.run({"OTHER.TXT"}, refused, probe), 0) << other.transcript();
+  EXPECT_EQ(refused.changedFiles(), std::vector<std::string>{"OTHER.TXT"});
 }
 
 TEST(Program, NamesTheVisibleBasesPassedOverOnStandardErrorOnly) {

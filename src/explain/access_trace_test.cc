@@ -51,9 +51,10 @@ class TraceTest : public ::testing::Test {
   FixedClock clock_{{2024, 6, 15, 6}, {12, 0, 0, 0}};
   FixedSteadyClock steadyClock_;
   MachineFileSystem files_;
+  MachineListFileProbe listFileProbe_{files_};
   NoOutput noScreen_;
   Console console_{noScreen_};
-  veldir::Run run_{Platform{console_, clock_, steadyClock_, files_}};
+  veldir::Run run_{Platform{console_, clock_, steadyClock_, files_, listFileProbe_}};
 };
 
 struct TraceCase {

@@ -16,10 +16,11 @@ int main(int argc, char** argv) {
   veldir::FdSink errors(2);
   veldir::SystemClock clock;
   veldir::SystemSteadyClock steadyClock;
-  const std::unique_ptr<veldir::FileSystem> files = veldir::machineFileSystem();
+  const std::unique_ptr<veldir::MachineFiles> machine = veldir::machineFiles();
   // The record files are checked as veldir, in the same environment, would open them.
   if (veldir::processEnvironmentSettings().readOnlyBoard) {
-    files->setRecordFileRights(veldir::RecordFileRights::kRead);
+    machine->files.setRecordFileRights(veldir::RecordFileRights::kRead);
   }
-  return veldir::runExplain(arguments, *files, clock, steadyClock, output, errors);
+  return veldir::runExplain(arguments, machine->files, machine->listFileProbe, clock, steadyClock,
+                            output, errors);
 }

@@ -113,8 +113,9 @@ int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
 
 }  // namespace
 
-int runExplain(const std::vector<std::string>& arguments, FileSystem& files, const Clock& clock,
-               const SteadyClock& steadyClock, ByteSink& output, ByteSink& errors) {
+int runExplain(const std::vector<std::string>& arguments, FileSystem& files,
+               ListFileProbe& listFileProbe, const Clock& clock, const SteadyClock& steadyClock,
+               ByteSink& output, ByteSink& errors) {
   const ExplainArguments read = readExplainArguments(arguments);
   switch (read.request) {
     case ExplainArguments::Request::kRefused:
@@ -131,7 +132,7 @@ int runExplain(const std::vector<std::string>& arguments, FileSystem& files, con
   // The run context that veldir's own code reads; nothing is drawn on its screen.
   NoOutput noScreen;
   Console console(noScreen);
-  Run run(Platform{console, clock, steadyClock, files, processDriveFolders()});
+  Run run(Platform{console, clock, steadyClock, files, listFileProbe, processDriveFolders()});
   Report report(output);
   try {
     return explain(run, read, report);

@@ -6,6 +6,7 @@
 #include "platform/byte_sink.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/list_file_probe.h"
 #include "platform/steady_clock.h"
 
 namespace veldir {
@@ -20,8 +21,9 @@ namespace veldir {
 /// veldir-explain's nor an option veldir knows (see ExplainArguments) gets the usage on errors.
 /// Writes the report to output, messages to errors; creates and writes no file. Returns 0 when
 /// veldir would list the board, 1 when it would stop (or the output fails), 2 for a refused
-/// argument.
-int runExplain(const std::vector<std::string>& arguments, FileSystem& files, const Clock& clock,
-               const SteadyClock& steadyClock, ByteSink& output, ByteSink& errors);
+/// argument. The list file is judged as veldir's guard judges it, through listFileProbe.
+int runExplain(const std::vector<std::string>& arguments, FileSystem& files,
+               ListFileProbe& listFileProbe, const Clock& clock, const SteadyClock& steadyClock,
+               ByteSink& output, ByteSink& errors);
 
 }  // namespace veldir

@@ -44,11 +44,13 @@ Outcome explainIn(const ScratchDirectory& folder, const std::vector<std::string>
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
   const FixedSteadyClock steadyClock;
   MachineFileSystem files(folder.path());
+  MachineListFileProbe listFileProbe(files);
   StringSink output;
   StringSink errors;
   output.failWith(outputFailure);
   Outcome outcome;
-  outcome.exitCode = runExplain(arguments, files, clock, steadyClock, output, errors);
+  outcome.exitCode =
+      runExplain(arguments, files, listFileProbe, clock, steadyClock, output, errors);
   outcome.output = output.text();
   outcome.errors = errors.text();
   return outcome;
@@ -680,11 +682,12 @@ TEST(ExplainRun, PredictsTheEndOfARunThatTheSystemFails) {
     SCOPED_TRACE(c.refused + " failing with " + std::to_string(c.code));
     const BoardFolder folder(c.board);
     RefusingFileSystem files(folder.path(), c.refused, c.code);
+    MachineListFileProbe listFileProbe(files);
     const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
     const FixedSteadyClock steadyClock;
     StringSink output;
     StringSink errors;
-    const int exitCode = runExplain({}, files, clock, steadyClock, output, errors);
+    const int exitCode = runExplain({}, files, listFileProbe, clock, steadyClock, output, errors);
     EXPECT_EQ(exitCode, c.verdict.find(" stop ") != std::string::npos ? 1 : 0);
     EXPECT_NE(output.text().find(c.fileRow), std::string::npos) << output.text();
     EXPECT_NE(output.text().find("\n" + c.verdict + "\n"), std::string::npos) << output.text();

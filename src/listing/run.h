@@ -13,6 +13,7 @@
 #include "names/drive_folders.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/list_file_probe.h"
 #include "platform/steady_clock.h"
 #include "screen/console.h"
 
@@ -26,6 +27,8 @@ struct Platform {
   /// How long the run has lasted: it bounds how often a folder is listed again.
   const SteadyClock& steadyClock;
   FileSystem& files;
+  /// What the list file guard asks of the same files and nothing else asks.
+  ListFileProbe& listFileProbe;
   /// The folders VELDIR_DRIVE_A to VELDIR_DRIVE_Z name for the board's drive letters.
   DriveFolders drives = {};
   /// The files behind standard output and standard error that the list file must not be

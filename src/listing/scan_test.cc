@@ -18,6 +18,7 @@
 #include "screen/screen_output.h"
 #include "support/failing_file_system.h"
 #include "support/list_file_text.h"
+#include "support/memory_list_file_probe.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -97,7 +98,7 @@ class ScanTest : public ::testing::Test {
   /// Writes the board and makes a run on it with the given console, and the list file (list_).
   veldir::Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
     writeBoard(board, folder_.path());
-    veldir::Run run(Platform{console, clock_, steadyClock_, *files_});
+    veldir::Run run(Platform{console, clock_, steadyClock_, *files_, listFileProbe_});
     run.status.dataPath.assign(board.dataPath);
     run.status.sizeColumnFlag = board.sizeColumnFlag != 0;
     run.status.pointsColumnFlag = board.pointsColumnFlag != 0;
@@ -135,6 +136,8 @@ class ScanTest : public ::testing::Test {
   FixedSteadyClock steadyClock_;
   MachineFileSystem posix_{folder_.path()};
   FileSystem* files_ = &posix_;
+  /// The scan asks the list file guard's probe nothing.
+  testing::MemoryListFileProbe listFileProbe_{posix_};
   std::unique_ptr<TextWriter> list_;
   PassedOverBases passedOver_;
 };
@@ -412,7 +415,8 @@ TEST_F(ScanTest, UploadsDatThatShrinksDuringTheRunIsSeen) {
     CutUploadsOnScreen cutting(folder.path() + "/data/uploads.dat", c.when, c.keep);
     Console console(cutting, interrupt_);
     MachineFileSystem files(folder.path());
-    veldir::Run run(Platform{console, clock_, steadyClock_, files});
+    MachineListFileProbe listFileProbe(files);
+    veldir::Run run(Platform{console, clock_, steadyClock_, files, listFileProbe});
     run.status.dataPath.assign("data/");
     run.uploadsName = "data/uploads.dat";
     run.verboseName = "data/verbose.dat";

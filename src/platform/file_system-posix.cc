@@ -11,11 +11,9 @@
 #include "platform/file_system.h"
 #include "platform/held_folder.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_posix.h"
 #include "platform/list_file_replacement.h"
-#include "platform/mount_points.h"
+#include "platform/plain_listings.h"
 #include "platform/posix_file.h"
-#include "platform/unreplaceable_list.h"
 
 namespace veldir {
 
@@ -255,14 +253,6 @@ std::unique_ptr<File> MachineFileSystem::createTextFile(const std::string& name,
   return openListFileForWriting(located(name), error, interrupt_);
 }
 
-std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& path, int& error) {
-  return followListFileLinks(base_, path, error);
-}
-
-bool MachineFileSystem::listFileNeverPutInPlace(const std::string& target) {
-  return unreplaceableListFile(located(target)) != Unreplaceable::kNo;
-}
-
 std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {
   std::string joined;
   const std::string& name = locatedIn(base_, path, joined);
@@ -284,7 +274,6 @@ std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
   status.modified = nanosecondsOf(st.st_mtim);
   status.changed = nanosecondsOf(st.st_ctim);
   status.changedLately = changedLately(status.modified, status.changed);
-  status.links = static_cast<std::uint64_t>(st.st_nlink);
   return status;
 }
 
@@ -320,7 +309,7 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
     if (name != "." && name != "..") names.push_back(name);
   }
   const int readError = errno;
-  if (readError == 0 && plain) notePlainListing(::dirfd(dir));
+  if (readError == 0 && plain && plainListings_ != nullptr) notePlainListing(::dirfd(dir));
   ::closedir(dir);
   if (readError != 0) {
     error = readError;
@@ -334,66 +323,12 @@ std::optional<std::vector<std::string>> MachineFileSystem::listDirectory(const s
 void MachineFileSystem::notePlainListing(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return;
-  const PlainListing listing{identityOf(st), nanosecondsOf(st.st_mtim), nanosecondsOf(st.st_ctim)};
-  // Only times that any later change would move: not those of a folder changed in the last two
-  // seconds (file systems stamp changes at a coarse tick).
-  if (changedLately(listing.modified, listing.changed)) return;
-  constexpr std::size_t kKept = 8;
-  if (plainListings_.size() == kKept) plainListings_.erase(plainListings_.begin());
-  plainListings_.push_back(listing);
-}
-
-std::optional<FileIdentity> MachineFileSystem::plainFolder(const std::string& path) {
-  std::string joined;
-  const std::string& name = locatedIn(base_, path, joined);
-  const CallStart start = startOf(name);
-  const int fd = ::openat(start.folder, start.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  // A file or folder mounted on an entry shows the mounted one under the entry's name, whatever
-  // the listing says of the entry: asked every time, as a mount moves no time of the folder.
-  if (mountedInFolder(fd)) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  const FileIdentity identity = identityOf(st);
   const std::int64_t modified = nanosecondsOf(st.st_mtim);
   const std::int64_t changed = nanosecondsOf(st.st_ctim);
-  // A folder listed plain whose times have not moved since holds what it held then.
-  for (const PlainListing& listing : plainListings_) {
-    if (listing.identity == identity && listing.modified == modified &&
-        listing.changed == changed && !changedLately(modified, changed)) {
-      ::close(fd);
-      return identity;
-    }
-  }
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  // The kind of every entry, as the listing tells it: a link, a device, a FIFO or a socket, or an
-  // entry whose kind the file system does not give, and the folder is not plain.
-  bool plain = true;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      plain = plain && errno == 0;
-      break;
-    }
-    if (entry->d_type != DT_REG && entry->d_type != DT_DIR) {
-      plain = false;
-      break;
-    }
-  }
-  ::closedir(dir);
-  if (!plain) return std::nullopt;
-  return identity;
+  // Only times that any later change would move: not those of a folder changed in the last two
+  // seconds (file systems stamp changes at a coarse tick).
+  if (changedLately(modified, changed)) return;
+  plainListings_->note(identityOf(st), modified, changed);
 }
 
 int MachineFileSystem::checkAccess(const std::string& path, AccessWanted wanted) {

@@ -307,18 +307,6 @@ std::unique_ptr<File> MachineFileSystem::createTextFile(const std::string& path,
   return openListFileForWriting(located(path), error, interrupt_);
 }
 
-std::optional<std::string> MachineFileSystem::listFileTarget(const std::string& path, int& error) {
-  // The list file's links are followed by the system when it is opened.
-  error = 0;
-  return path;
-}
-
-bool MachineFileSystem::listFileNeverPutInPlace(const std::string&) {
-  // Nothing here: a read-only list is refused when it is opened, and Windows has no file that
-  // a replacement can reach but never put in place.
-  return false;
-}
-
 std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {
   const std::string located = this->located(path);
   const std::optional<std::wstring> name = systemName(located);
@@ -358,12 +346,6 @@ std::optional<FileStatus> MachineFileSystem::status(const std::string& path) {
   constexpr std::int64_t kLately = 2000000000;
   status.changedLately = std::max(status.modified, status.changed) > nowTicks * kTick - kLately;
   return status;
-}
-
-std::optional<FileIdentity> MachineFileSystem::plainFolder(const std::string&) {
-  // Not told here: links, junctions and a volume mounted on a folder all look alike to a
-  // listing, so every name is looked at.
-  return std::nullopt;
 }
 
 bool MachineFileSystem::exists(const std::string& path) {

@@ -31,8 +31,6 @@ struct FileStatus {
   /// True when one of those times is so recent (within 2 s) that a change made now might leave
   /// it as it is (file systems stamp changes at a coarse tick; FAT keeps 2 s).
   bool changedLately = false;
-  /// The number of names (hard links) the file has; 0 where the system does not tell.
-  std::uint64_t links = 0;
 };
 
 /// An open file. Abstract so tests can make any single operation fail: the machine's files
@@ -92,26 +90,6 @@ class FileSystem {
   /// of that name only at the close (File::replacesAtClose); discarded, it leaves that file as
   /// it was. A name that cannot be replaced so is created or truncated at once.
   virtual std::unique_ptr<File> createTextFile(const std::string& path, int& error) = 0;
-  /// The name createTextFile writes the list file of that name under: the name itself, or on
-  /// POSIX systems the name that the symbolic links at its end lead to, followed by the
-  /// replacement's own rule (a link in a sticky folder that others may write only when the
-  /// effective user or the folder's owner owns it). None, error set, where createTextFile
-  /// refuses the name for its links (EACCES, ELOOP). A file system without links (the one in
-  /// memory; Windows for now) gives the name back.
-  virtual std::optional<std::string> listFileTarget(const std::string& path, int& error) {
-    error = 0;
-    return path;
-  }
-  /// True where a list file written under target (the name listFileTarget gives) could never be
-  /// put in place of what is there, so the run is refused before it lists: on POSIX systems a
-  /// file on a kernel pseudo file system, a file mounted on its entry from its folder's own
-  /// device, an append-only or immutable file (platform/unreplaceable_list.h). False where it
-  /// can, where that cannot be told, and on a file system with none of these (the one in
-  /// memory; Windows, whose read-only list the replacement itself refuses at the open).
-  virtual bool listFileNeverPutInPlace(const std::string& target) {
-    static_cast<void>(target);
-    return false;
-  }
   /// What has become of the list file createTextFile gave: whether the new list has taken the
   /// old one's place, and the signal that came after that and was held over (the commit point,
   /// list_file_commit.h). Nothing has, where the file system does not tell.
@@ -122,14 +100,6 @@ class FileSystem {
   virtual std::optional<FileStatus> status(const std::string& path) = 0;
   /// True when the name reaches a directory entry of any kind (links not followed).
   virtual bool exists(const std::string& path) = 0;
-  /// The identity of the folder a name reaches, where no name in it can reach a file but the
-  /// entry of that name: every entry a regular file or a folder (no link, and none of a kind the
-  /// listing does not tell) and nothing mounted on any of them. None otherwise, and none where
-  /// that cannot be told (as here: a file system that does not tell is never taken for plain).
-  virtual std::optional<FileIdentity> plainFolder(const std::string& path) {
-    static_cast<void>(path);
-    return std::nullopt;
-  }
   /// The entry names of a directory ("." and ".." left out), in byte order. None when it cannot
   /// be listed, error then holding the failure code (openFailureOf tells a folder that is
   /// missing or may not be read from a failure of the system).
@@ -154,6 +124,7 @@ class FileSystem {
 };
 
 class HeldFolder;
+class PlainListings;
 struct CallStart;
 
 /// The machine's own files, one declaration for both systems: through POSIX calls
@@ -174,42 +145,35 @@ class MachineFileSystem : public FileSystem {
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
-  std::optional<std::string> listFileTarget(const std::string& path, int& error) override;
-  bool listFileNeverPutInPlace(const std::string& target) override;
   /// The process's own commit point: the machine's list file is the process's.
   ListFileCommit listFileCommit() const override { return listFileCommitOfProcess(); }
   std::optional<FileIdentity> identify(const std::string& path) override;
   std::optional<FileStatus> status(const std::string& path) override;
   bool exists(const std::string& path) override;
-  std::optional<FileIdentity> plainFolder(const std::string& path) override;
   using FileSystem::listDirectory;
   std::optional<std::vector<std::string>> listDirectory(const std::string& path,
                                                         int& error) override;
   int checkAccess(const std::string& path, AccessWanted wanted) override;
 
- private:
+  /// The folder relative names are taken from; empty for the current directory.
+  const std::string& baseFolder() const { return base_; }
   /// The name the system is given for path: path itself when it is absolute or there is no base.
   std::string located(const std::string& path) const;
+  /// Where each listing that finds a folder holding nothing but regular files and folders is
+  /// noted from now on (POSIX; the list file guard's MachineListFileProbe), or nowhere (null).
+  void notePlainListingsIn(PlainListings* listings) { plainListings_ = listings; }
+
+ private:
   /// Where a call on a located name starts (POSIX: HeldFolder::start).
   CallStart startOf(const std::string& located);
-  /// Keeps the open folder fd, just listed and found plain, among plainListings_ (POSIX).
+  /// Notes the open folder fd, just listed and found plain, in plainListings_ (POSIX).
   void notePlainListing(int fd);
-
-  /// A folder that a listing found holding nothing but regular files and folders, with its
-  /// modification and change times then (POSIX).
-  struct PlainListing {
-    FileIdentity identity;
-    std::int64_t modified = 0;
-    std::int64_t changed = 0;
-  };
 
   ManualInterrupt ownInterrupt_;
   std::string base_;
   const Interrupt& interrupt_;
   std::shared_ptr<HeldFolder> held_;  // POSIX: made at the first name looked at
-  /// The last few plain listings, for plainFolder to take rather than list a folder again
-  /// (POSIX).
-  std::vector<PlainListing> plainListings_;
+  PlainListings* plainListings_ = nullptr;
 };
 
 /// The file behind an open descriptor of this process, where writing the list file to it would

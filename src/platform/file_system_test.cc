@@ -332,60 +332,6 @@ TEST_F(PosixFileSystemTest, AFolderIsHeldOnlyWhereDescriptorsArePlenty) {
   }
 }
 
-TEST_F(PosixFileSystemTest, APlainFolderHoldsNothingButFilesAndFoldersAndNothingMounted) {
-  // A folder left alone for over two seconds, so that its times would show any change, is
-  // listed, then changed: whatever the listing found, the change is seen.
-  struct Case {
-    const char* what;
-    std::function<bool(const ScratchDirectory&)> change;  // false where it cannot be made here
-    bool plain;
-  };
-  const Case cases[] = {
-      {"unchanged", [](const ScratchDirectory&) { return true; }, true},
-      {"a link made after the listing",
-       [](const ScratchDirectory& s) {
-         return symlink("GENERAL.DIR", s.path("data/LINK.DIR").c_str()) == 0;
-       },
-       false},
-      {"a FIFO made after the listing",
-       [](const ScratchDirectory& s) { return mkfifo(s.path("data/PIPE.DIR").c_str(), 0666) == 0; },
-       false},
-      {"a file mounted on an entry after the listing",
-       [](const ScratchDirectory& s) {
-         return mount(s.path("other.dat").c_str(), s.path("data/GENERAL.DIR").c_str(), nullptr,
-                      MS_BIND, nullptr) == 0;
-       },
-       false},
-  };
-  std::vector<std::unique_ptr<ScratchDirectory>> boards;
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    boards.push_back(std::make_unique<ScratchDirectory>());
-    boards.back()->writeFile("data/GENERAL.DIR", "directory");
-    boards.back()->writeFile("data/sub/x", "x");
-    boards.back()->writeFile("other.dat", "other");
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    const ScratchDirectory& board = *boards[i];
-    MachineFileSystem machine(board.path());
-    ASSERT_TRUE(machine.listDirectory("data"));
-    EXPECT_EQ(machine.plainFolder("data"), machine.identify("data")) << c.what;
-    if (!c.change(board)) {
-      std::printf("skipped: %s (cannot be made here)\n", c.what);
-      continue;
-    }
-    const std::optional<FileIdentity> after = machine.plainFolder("data");
-    umount2(board.path("data/GENERAL.DIR").c_str(), MNT_DETACH);
-    EXPECT_EQ(after.has_value(), c.plain) << c.what;
-  }
-  // Not plain from the start: a folder holding a link; and a folder that is not there.
-  scratch.writeFile("linked/A.DIR", "a");
-  ASSERT_EQ(symlink("A.DIR", scratch.path("linked/B.DIR").c_str()), 0);
-  EXPECT_EQ(files.plainFolder(scratch.path("linked")), std::nullopt);
-  EXPECT_EQ(files.plainFolder(scratch.path("missing")), std::nullopt);
-}
-
 TEST_F(PosixFileSystemTest, ListingIsInByteOrderWithoutDotEntries) {
   for (const char* name : {"b", "\xE9t\xE9", "a", "B", "Z.DAT"})
     scratch.writeFile(name, "");

@@ -49,9 +49,6 @@ class FailingFileSystem : public FileSystem {
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
-  std::optional<std::string> listFileTarget(const std::string& path, int& error) override {
-    return inner_.listFileTarget(path, error);
-  }
   std::optional<FileIdentity> identify(const std::string& path) override {
     return inner_.identify(path);
   }

@@ -9,27 +9,47 @@
 #include "platform/byte_sink.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/list_file_probe.h"
 #include "platform/steady_clock.h"
 #include "screen/console.h"
 #include "screen/transcript_output.h"
+#include "support/memory_list_file_probe.h"
 
 namespace veldir::testing {
 
 /// The whole program run in-process on the files it is given (a MemoryFileSystem, or the
 /// machine's files from a folder), a fixed clock and steady clock, the screen model shown as a
-/// transcript into memory. Look at the screen model, the transcript and the exit code after run().
+/// transcript into memory. The list file guard asks its questions of the machine's files through
+/// a MachineListFileProbe, of any other through a MemoryListFileProbe, unless the test gives its
+/// own. Look at the screen model, the transcript and the exit code after run().
 class InProcessRun {
  public:
   explicit InProcessRun(CalendarDate date = {2024, 6, 15, 6}, TimeOfDay time = {12, 0, 0, 0})
       : clock_(date, time) {}
 
   int run(const std::vector<std::string>& arguments, FileSystem& files) {
-    return runProgram(arguments, Platform{console_, clock_, steadyClock_, files}, errors_);
+    MemoryListFileProbe probe(files);
+    return run(arguments, files, probe);
+  }
+  int run(const std::vector<std::string>& arguments, MachineFileSystem& files) {
+    MachineListFileProbe probe(files);
+    return run(arguments, files, probe);
+  }
+  int run(const std::vector<std::string>& arguments, FileSystem& files, ListFileProbe& probe,
+          DriveFolders drives = {}) {
+    return runProgram(arguments,
+                      Platform{console_, clock_, steadyClock_, files, probe, std::move(drives)},
+                      errors_);
   }
   /// A run whose environment names folders for drive letters.
   int run(const std::vector<std::string>& arguments, FileSystem& files, DriveFolders drives) {
-    return runProgram(arguments, Platform{console_, clock_, steadyClock_, files, std::move(drives)},
-                      errors_);
+    MemoryListFileProbe probe(files);
+    return run(arguments, files, probe, std::move(drives));
+  }
+  int run(const std::vector<std::string>& arguments, MachineFileSystem& files,
+          DriveFolders drives) {
+    MachineListFileProbe probe(files);
+    return run(arguments, files, probe, std::move(drives));
   }
 
   const Screen& screen() const { return console_.screen(); }
