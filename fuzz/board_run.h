@@ -1,48 +1,116 @@
 #pragma once
 
 // A run of the whole program in-process on the board of a fuzz input (board_input.h): the board's
-// files in a file system in memory, a fixed clock, the screen as a transcript in memory.
+// files in a file system in memory under the names the settings give them, the clock and the
+// environment the settings give, a failing disk where they ask for one, the screen as a
+// transcript in memory. The environment is read as the program's entry reads it.
 
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "board_input.h"
 #include "driver/program.h"
+#include "names/drive_folders.h"
 #include "platform/byte_sink.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/steady_clock.h"
+#include "run_settings.h"
 #include "screen/console.h"
 #include "screen/transcript_output.h"
+#include "support/failing_file_system.h"
 #include "support/memory_file_system.h"
 
 namespace veldir::fuzzing {
 
-/// What a run left: the files (the board's and what the run wrote), the exit code, what a pipe
-/// on standard output and standard error received.
+/// What a run left: the files (the board's and what the run wrote), every file before the run,
+/// the exit code, what a pipe on standard output and standard error received, and the failure
+/// injected, if it came.
 struct BoardRun {
   testing::MemoryFileSystem files;
+  std::map<std::string, std::string> before;
   int exitCode = 0;
   std::string screen;
   std::string errors;
+  std::int64_t opens = 0;
+  std::optional<CountedOperation> failed;
+  int failureCode = 0;
 };
 
-/// Writes the board's files into run.files and runs veldir on them with the arguments.
-inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& arguments,
-                       BoardRun& run) {
-  run.files.makeFolder("data");
+/// The name board file i is written under.
+inline std::string boardFileName(const BoardInput& board, std::size_t i) {
+  const auto renamed = board.settings.names.find(i);
+  return renamed != board.settings.names.end() ? renamed->second : std::string(kBoardFiles[i]);
+}
+
+/// A lookup of the settings' environment, as getenv looks one up.
+inline auto environmentLookup(const RunSettings& settings) {
+  return [&settings](const char* name) -> const char* {
+    const auto found = settings.environment.find(name);
+    return found == settings.environment.end() ? nullptr : found->second.c_str();
+  };
+}
+
+/// The drive folders the settings' environment names.
+inline DriveFolders driveFoldersOf(const RunSettings& settings) {
+  return DriveFolders::fromEnvironment(environmentLookup(settings));
+}
+
+/// Writes the board's files into files, under their names, then the twins and the list from
+/// before.
+inline void writeBoard(const BoardInput& board, testing::MemoryFileSystem& files) {
+  files.makeFolder("data");
   for (std::size_t i = 0; i < kBoardFiles.size(); ++i) {
-    if (board.files[i]) run.files.writeFile(kBoardFiles[i], *board.files[i]);
+    if (board.files[i]) files.writeFile(boardFileName(board, i), *board.files[i]);
   }
+  for (const auto& [file, name] : board.settings.twins) {
+    if (board.files[file]) files.writeFile(name, *board.files[file]);
+  }
+  if (board.settings.oldList && !board.arguments.empty()) {
+    files.writeFile(board.arguments[0], *board.settings.oldList);
+  }
+}
+
+/// Writes the board and runs veldir on it with the arguments; withFailure false leaves the
+/// settings' failing disk out.
+inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& arguments,
+                       BoardRun& run, bool withFailure = true) {
+  writeBoard(board, run.files);
+  run.before = run.files.files();
+  const RunSettings& settings = board.settings;
+  FailingFileSystem files(run.files);
+  if (withFailure && settings.failure) {
+    files.failAt(settings.failure->kind, settings.failure->nth, settings.failure->code);
+  }
+  const EnvironmentSettings environment =
+      EnvironmentSettings::fromEnvironment(environmentLookup(settings), true);
+  if (environment.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   StringSink screenBytes;
   TranscriptOutput transcript(screenBytes);
   Console console(transcript);
-  const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+  const SteppingClock clock(settings.clock);
   const FixedSteadyClock steadyClock;
   StringSink errors;
-  run.exitCode = runProgram(arguments, Platform{console, clock, steadyClock, run.files}, errors);
+  run.exitCode = runProgram(
+      arguments, Platform{console, clock, steadyClock, files, driveFoldersOf(settings)}, errors);
   run.screen = screenBytes.text();
   run.errors = errors.text();
+  run.opens = files.count(FileOperation::kOpen);
+  if (files.failed()) {
+    std::int64_t seen = 0;
+    for (const CountedOperation& operation : files.operations()) {
+      if (settings.failure->kind != FileOperation::kAny &&
+          operation.kind != settings.failure->kind) {
+        continue;
+      }
+      if (++seen == settings.failure->nth) run.failed = operation;
+    }
+    run.failureCode = settings.failure->code;
+  }
 }
 
 }  // namespace veldir::fuzzing

@@ -1,20 +1,38 @@
 // Runs the whole program in-process on a board made of the input (board_input.h: the command
-// line, status.dat, uploads.dat, verbose.dat, a prefile and four directory files), put in a file
-// system in memory, with a fixed clock and the screen as a transcript in memory. Every run must end
-// in a defined way that its transcript agrees with, write nothing to standard error but the bases
-// it passed over, leave every data file as it was written, and write the list file as whole lines.
+// line, status.dat, uploads.dat, verbose.dat, a prefile, four directory files and the settings of
+// the run: clock, environment, the files' names on disk, the list file's name, a list from
+// before, a failing disk, repeated records), put in a file system in memory, the screen as a
+// transcript in memory. Every run must end in a defined way that its transcript agrees with (a
+// command line that asks for two forms with 2 before anything is opened; --help and --version
+// with 0, nothing opened), write nothing to standard error but whole lines of its own, leave
+// every file as it was but the list file, never make the list of a file the run reads, keep the
+// previous list on every early end, and write the list whole in its form: the text forms as CR LF
+// lines, the web page and the JSON document as their strict readers (tests/support) read them.
+//
+// What no input reaches here: a file that may not be read or written (the memory file system
+// grants every right, so VELDIR_READ_ONLY changes only what a passed-over base is said to be),
+// links, FIFOs and devices, the terminal, an interrupt, and the list file's commit point on a
+// real disk (the memory file system replaces it at the close).
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board_input.h"
 #include "board_run.h"
+#include "driver/command_line.h"
+#include "driver/list_form_option.h"
 #include "fuzz_check.h"
+#include "listing/directory_file.h"
 #include "listing/records.h"
 #include "names/board_names.h"
+#include "support/html_document.h"
+#include "support/json_value.h"
 #include "support/memory_file_system.h"
 
 namespace veldir {
@@ -42,80 +60,227 @@ bool hasLineControl(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-/// The bytes of the file a board name resolves to, as the run resolves it; none when that is not
-/// a regular file.
-std::optional<std::string> readBoardFile(testing::MemoryFileSystem& files,
-                                         const std::string& formed) {
-  const FixedSteadyClock steadyClock;
-  BoardNames names(files, {}, steadyClock);
-  const std::optional<std::string> path = names.resolve(formed);
-  if (!path) return std::nullopt;
-  return files.readFile(*path);
+/// A name as the file system in memory keys it: its components joined by "/", "." left out,
+/// ".." taking one back; none for a name that climbs above the root.
+std::optional<std::string> keyOf(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return std::nullopt;
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string key;
+  for (const std::string_view part : parts) {
+    if (!key.empty()) key += '/';
+    key += part;
+  }
+  return key;
 }
 
-/// True when nothing the run may show on the screen holds a carriage return or a line feed:
-/// the data path (in a fatal report) and the base names (on the progress row), taken from the
-/// files the run reads (uploads.dat may resolve to another file of the board). Those bytes act
-/// on the screen as they do for any text, and may then move a report or the progress display
-/// over one another.
-bool showsOnlyPlainText(testing::MemoryFileSystem& files) {
-  const std::optional<std::string> status = readBoardFile(files, "status.dat");
-  if (!status || status->empty()) return true;
-  const auto length = static_cast<unsigned char>((*status)[0]);
-  const std::string dataPath = status->substr(1, length);
-  if (hasLineControl(dataPath)) return false;
-  if (const auto uploads = readBoardFile(files, dataPath + "uploads.dat")) {
-    for (std::size_t at = 0; at + kFileBaseRecordSize <= uploads->size();
+/// The board as the run found it, and the names the run forms from its data, resolved as the
+/// run resolves them.
+class BoardBefore {
+ public:
+  explicit BoardBefore(const fuzzing::BoardInput& board)
+      : names_(files_, fuzzing::driveFoldersOf(board.settings), steadyClock_) {
+    fuzzing::writeBoard(board, files_);
+    const std::optional<std::string> status = read("status.dat");
+    if (!status) return;
+    if (status->size() >= kStatusRecordSize) {
+      const StatusRecord record = decodeStatusRecord(
+          StatusBytes(reinterpret_cast<const std::uint8_t*>(status->data()), kStatusRecordSize));
+      dataPath_ = record.dataPath.str();
+    }
+    const auto length = static_cast<unsigned char>(status->empty() ? 0 : (*status)[0]);
+    shownDataPath_ = status->substr(status->empty() ? 0 : 1, length);
+    uploads_ = read(dataPath_ + "uploads.dat");
+  }
+
+  /// The bytes of the file a board name resolves to; none when that is not a regular file.
+  std::optional<std::string> read(const std::string& formed) {
+    const std::optional<std::string> path = names_.resolve(formed);
+    if (!path) return std::nullopt;
+    return files_.readFile(*path);
+  }
+
+  /// The key of the file a board name resolves to, if it is one.
+  std::optional<std::string> keyOfBoardName(const std::string& formed) {
+    const std::optional<std::string> path = names_.resolve(formed);
+    if (!path || !files_.readFile(*path)) return std::nullopt;
+    return keyOf(*path);
+  }
+
+  /// The bases of uploads.dat, decoded.
+  std::vector<FileBaseRecord> bases() const {
+    std::vector<FileBaseRecord> found;
+    if (!uploads_) return found;
+    for (std::size_t at = 0; at + kFileBaseRecordSize <= uploads_->size();
          at += kFileBaseRecordSize) {
-      const auto* record = reinterpret_cast<const std::uint8_t*>(uploads->data() + at);
-      const FileBaseRecord base = decodeFileBaseRecord(FileBaseBytes(record, kFileBaseRecordSize));
+      const auto* record = reinterpret_cast<const std::uint8_t*>(uploads_->data() + at);
+      found.push_back(decodeFileBaseRecord(FileBaseBytes(record, kFileBaseRecordSize)));
+    }
+    return found;
+  }
+
+  /// True when nothing the run may show on the screen holds a carriage return or a line feed:
+  /// the data path (in a fatal report) and the base names (on the progress row). Those bytes act
+  /// on the screen as they do for any text, and may then move a report or the progress display
+  /// over one another.
+  bool showsOnlyPlainText() const {
+    if (hasLineControl(shownDataPath_)) return false;
+    for (const FileBaseRecord& base : bases()) {
       if (hasLineControl(base.name.view())) return false;
     }
+    return true;
   }
-  return true;
+
+  /// The keys of the files the list file may never be made of: the board's files the run reads
+  /// or names (with the directory files uploads.dat names, where knowing them is asked), and
+  /// the prefiles on the command line.
+  std::set<std::string> filesTheListMayNotBe(const std::vector<std::string>& arguments,
+                                             bool withDirectoryFiles) {
+    std::set<std::string> keys;
+    const auto add = [&](const std::optional<std::string>& key) {
+      if (key) keys.insert(*key);
+    };
+    add(keyOfBoardName("status.dat"));
+    for (const char* name : {"uploads.dat", "verbose.dat", "user.lst"}) {
+      add(keyOfBoardName(dataPath_ + name));
+    }
+    if (withDirectoryFiles) {
+      for (const FileBaseRecord& base : bases()) {
+        add(keyOfBoardName(directoryFileName(dataPath_, base)));
+      }
+    }
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      if (!isOption(arguments[i]) && files_.readFile(arguments[i])) add(keyOf(arguments[i]));
+    }
+    return keys;
+  }
+
+ private:
+  testing::MemoryFileSystem files_;
+  const FixedSteadyClock steadyClock_;
+  BoardNames names_;
+  std::string dataPath_;
+  std::string shownDataPath_;
+  std::optional<std::string> uploads_;
+};
+
+/// The code as the runtime failure report writes it: three digits.
+std::string threeDigits(int code) {
+  std::string digits = std::to_string(code % 1000);
+  return std::string(3 - digits.size(), '0') + digits;
 }
 
-void checkEnding(int exitCode, const std::string& transcript, bool plainText) {
-  require(exitCode == 0 || exitCode == 1 || exitCode == 100, "exit code 0, 1 or 100");
+/// The exit code is one the run may end with, and the transcript agrees with it.
+void checkEnding(const fuzzing::BoardRun& run, const std::vector<std::string>& arguments,
+                 bool plainText) {
+  const int exitCode = run.exitCode;
+  require(exitCode == 0 || exitCode == 1 || exitCode == 100 ||
+              (run.failed && exitCode == run.failureCode),
+          "exit code 0, 1, 100 or the code of the failure injected");
   if (!plainText) return;
+  const std::string& transcript = run.screen;
   const bool fatal = transcript.starts_with("** ") ||
                      transcript.find("\n** ") != std::string::npos ||
                      transcript.find("STATUS.DAT: File not found.\n") != std::string::npos;
+  const bool failureReport = transcript.find("Runtime error ") != std::string::npos;
   if (exitCode == 0) {
+    require(!fatal && !failureReport, "a normal end shows no report");
     require(transcript.find("\nPercent done") != std::string::npos, "a normal end shows progress");
     percentShown(transcript);
   } else if (exitCode == 1) {
-    require(fatal, "exit code 1 follows a \"** \" report or the status file's message");
+    const bool usage = arguments.empty() && transcript.find("Parameters:") != std::string::npos;
+    require(fatal || usage,
+            "exit code 1 follows a \"** \" report, the status file's message or the usage");
   } else {
-    require(transcript.find("Runtime error 100 at ") != std::string::npos,
-            "exit code 100 follows its runtime failure report");
+    // The report stands where the cursor was, and may wrap at the screen's edge.
+    std::string unwrapped = transcript;
+    std::erase(unwrapped, '\n');
+    require(unwrapped.find("Runtime error " + threeDigits(exitCode) + " at ") != std::string::npos,
+            "a runtime failure's exit code follows its report");
   }
 }
 
-/// Standard error, while the screen works, holds nothing but what a run that made its list says
-/// of the visible bases it passed over: a line for each, then the line that counts them.
+/// Standard error holds whole lines of veldir's own; what a run that made its list says of
+/// the visible bases it passed over (a line for each, then the line that counts them) comes
+/// last, and only from a run that made its list.
 void checkErrors(int exitCode, const std::string& errors) {
-  if (errors.empty()) return;
-  require(exitCode == 0, "only a run that made its list writes to standard error");
   std::size_t bases = 0;
   std::size_t at = 0;
-  std::string last;
+  bool counted = false;
   while (at < errors.size()) {
     const std::size_t end = errors.find('\n', at);
     require(end != std::string::npos, "standard error holds whole lines");
     const std::string_view line(errors.data() + at, end - at);
     at = end + 1;
-    if (at == errors.size()) {
-      last = std::string(line);
-      break;
+    require(line.starts_with("veldir: "), "every line on standard error is veldir's");
+    require(!counted, "the count of the bases passed over comes last");
+    if (line.starts_with("veldir: base #")) {
+      require(line.find("\" passed over: \"") != line.npos, "a line for each base passed over");
+      ++bases;
+    } else if (line.find(" passed over; veldir-explain") != line.npos) {
+      const std::string count = "veldir: " + std::to_string(bases) +
+                                (bases == 1 ? " base" : " bases") +
+                                " passed over; veldir-explain with the same arguments tells why";
+      require(bases > 0 && line == count, "the last line counts the bases passed over");
+      counted = true;
     }
-    require(line.starts_with("veldir: base #") && line.find("\" passed over: \"") != line.npos,
-            "a line for each base passed over");
-    ++bases;
   }
-  const std::string count = "veldir: " + std::to_string(bases) + (bases == 1 ? " base" : " bases") +
-                            " passed over; veldir-explain with the same arguments tells why";
-  require(bases > 0 && last == count, "the last line counts the bases passed over");
+  require(bases == 0 || counted, "the bases passed over are counted");
+  require(bases == 0 || exitCode == 0, "only a run that made its list names bases passed over");
+}
+
+/// The list in the run's form is whole: CR LF lines for the text forms, a page or a document
+/// that the strict readers read.
+void checkListForm(ListForm form, const std::string& list) {
+  if (form == ListForm::kHtml) {
+    const testing::ParsedPage page = testing::parsePage(list);
+    if (!page.error.empty()) std::fprintf(stderr, "%s\n", page.error.c_str());
+    require(page.error.empty() && list.ends_with("</html>\n"), "the web page reads as one");
+  } else if (form == ListForm::kJson) {
+    const testing::ParsedJson document = testing::parseJson(list);
+    if (!document.error.empty()) std::fprintf(stderr, "%s\n", document.error.c_str());
+    require(document.error.empty() && document.value->kind == testing::JsonValue::Kind::kObject &&
+                list.ends_with("}\n"),
+            "the JSON document reads as one object");
+  } else if (!list.empty()) {
+    require(list.ends_with("\r\n"), "the list file holds whole lines");
+  }
+}
+
+/// Every file is as it was but the list file, which only a run that made it changes; none is
+/// left behind; the list is never a file the run reads.
+void checkFiles(const fuzzing::BoardRun& run, const std::vector<std::string>& arguments,
+                const std::set<std::string>& mayNotBe, ListForm form) {
+  const std::map<std::string, std::string> after = run.files.files();
+  std::vector<std::string> changed;
+  for (const auto& [path, bytes] : after) {
+    const auto was = run.before.find(path);
+    if (was == run.before.end() || was->second != bytes) changed.push_back(path);
+  }
+  for (const auto& [path, bytes] : run.before) {
+    require(after.count(path) == 1, "no file is removed");
+  }
+  require(changed.size() <= 1, "no file is written but the list file");
+  const std::optional<std::string> list =
+      arguments.empty() ? std::nullopt : run.files.readFile(arguments[0]);
+  if (run.exitCode == 0 && !fuzzing::answeredAlone(arguments)) {
+    require(list.has_value(), "a run that ends 0 has made its list");
+    checkListForm(form, *list);
+  }
+  if (changed.empty()) return;
+  require(run.exitCode == 0, "a run that ends early keeps the previous list");
+  require(list && *list == after.at(changed[0]), "the file written is the list file");
+  require(mayNotBe.count(changed[0]) == 0, "the list file is never a file the run reads");
 }
 
 }  // namespace
@@ -125,17 +290,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace veldir;
   const fuzzing::BoardInput board =
       fuzzing::parseBoardInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::vector<std::string>& arguments = board.arguments;
   fuzzing::BoardRun run;
-  fuzzing::runOnBoard(board, board.arguments, run);
-  testing::MemoryFileSystem& files = run.files;
+  fuzzing::runOnBoard(board, arguments, run);
+  BoardBefore before(board);
+  const ListFormChoice form = chooseListForm(arguments);
 
-  checkEnding(run.exitCode, run.screen, showsOnlyPlainText(files));
+  if (!form.refusal.empty()) {
+    // Two forms: refused before status.dat is read.
+    require(run.exitCode == kTwoFormsExitCode, "two forms end with exit code 2");
+    require(run.opens == 0 && run.screen.empty(), "two forms are refused before anything is read");
+    require(run.errors == form.refusal + "\n", "two forms are refused on standard error");
+    require(run.files.files() == run.before, "two forms change no file");
+    return 0;
+  }
+  if (fuzzing::answeredAlone(arguments)) {
+    require(run.exitCode == 0 && run.opens == 0, "--help and --version read nothing and end 0");
+    require(!run.screen.empty() && run.errors.empty(), "--help and --version answer on the screen");
+    require(run.files.files() == run.before, "--help and --version change no file");
+    return 0;
+  }
+  checkEnding(run, arguments, before.showsOnlyPlainText());
   checkErrors(run.exitCode, run.errors);
-  for (std::size_t i = 0; i < fuzzing::kBoardFiles.size(); ++i) {
-    require(files.readFile(fuzzing::kBoardFiles[i]) == board.files[i], "no data file is written");
-  }
-  if (const auto list = files.readFile("FILES.TXT"); list && !list->empty()) {
-    require(list->ends_with("\r\n"), "the list file holds whole lines");
-  }
+  // A failure injected while start-up reads uploads.dat quietly ends that search: the directory
+  // files it would have named are then not known to the guard.
+  checkFiles(run, arguments, before.filesTheListMayNotBe(arguments, !run.failed), form.form);
   return 0;
 }
