@@ -52,7 +52,7 @@ for name in "${targets[@]}"; do
       -rss_limit_mb=4096 "$corpus" >log 2>&1) ||
     { echo "!! $name failed on its corpus; log:" >&2; tail -n 30 "$scratch/$name/log" >&2; exit 1; }
   "$profdata" merge -sparse -o "$scratch/$name/merged.profdata" "$scratch/$name"/*.profraw
-  inputs=$(find "$corpus" -type f | wc -l)
+  inputs=$(find -L "$corpus" -type f | wc -l)
   echo "== $name: $inputs inputs of $corpus"
   "$cov" report "$binary" -instr-profile="$scratch/$name/merged.profdata" \
     -ignore-filename-regex='/(tests|tools|fuzz)/' "$source_root/src" >"$scratch/$name/report"

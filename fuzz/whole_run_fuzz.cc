@@ -110,9 +110,13 @@ class BoardBefore {
     return files_.readFile(*path);
   }
 
-  /// The key of the file a board name resolves to, if it is one.
+  /// The key of the file a board name resolves to, if it is one. How the name resolved, told
+  /// component by component (for veldir-explain), must lead to the same name.
   std::optional<std::string> keyOfBoardName(const std::string& formed) {
     const std::optional<std::string> path = names_.resolve(formed);
+    const std::optional<NameResolution> explained = names_.explain(formed);
+    require(explained.has_value() == path.has_value() && (!path || explained->path == *path),
+            "a name explained resolves as the run resolves it");
     if (!path || !files_.readFile(*path)) return std::nullopt;
     return keyOf(*path);
   }
