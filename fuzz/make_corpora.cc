@@ -160,14 +160,15 @@ base "Utils" file="D3" count=0
 /// A board of many entries from a few records: the last entry record of D0.dir (146 bytes)
 /// stands count times, every one with the same four extended lines, so that the list crosses
 /// the list writer's buffer.
-std::string largeBoardSeed(int count, const std::vector<std::string>& arguments) {
+std::string largeBoardSeed(int count, const std::vector<std::string>& arguments,
+                           const std::string& settings = "") {
   return wholeRunSeed("status path=\"data/\"\nbase \"Big\" file=\"D0\" count=" +
                           std::to_string(count) +
                           "\n  entry \"BIG     .ZIP\" \"One of many\" blocks=9\n"
                           "  extended \"" +
                           std::string(50, 'x') + "\" \"two\" \"three\" \"four\"\n",
                       arguments, "Prefile line\r\n",
-                      "repeat 4 " + std::to_string(count) + " 146\n");
+                      "repeat 4 " + std::to_string(count) + " 146\n" + settings);
 }
 
 const char* const kTimedBoard = R"(
@@ -290,6 +291,26 @@ std::vector<std::string> wholeRunSeeds() {
       largeBoardSeed(1500, {}),
       largeBoardSeed(1000, {tableArgument("--html")}),
       largeBoardSeed(3000, {"-v"}),
+      // The list writer's flush failing in the middle of the run.
+      largeBoardSeed(1500, {}, "old before\\r\\n\nfail write 2 0\n"),
+      // The guard's look at a list file that does not exist yet but that a board name would
+      // reach once it does: the directory file on disk in another case, its 8.3 form.
+      wholeRunSeed(board, {}, "", "name 4 data/d0.DIR\nlist data/D0.DIR\n"),
+      wholeRunSeed(cased, {}, "",
+                   "name 1 DATA/Uploads.Dat\nname 2 DATA/VERBOSE.dat\nname 4 DATA/D0.DIR\n"
+                   "name 5 DATA/D1LONGNA.DIR\nname 6 DATA/D2.dir\nname 7 data/d3.Dir\n"
+                   "list DATA/d1longna.dir\n"),
+      // A folder that may not be listed, one whose listing fails for the system.
+      wholeRunSeed(cased, {}, "",
+                   "name 1 DATA/Uploads.Dat\nname 2 DATA/VERBOSE.dat\nfail list 1 2\n"),
+      wholeRunSeed(cased, {}, "",
+                   "name 1 DATA/Uploads.Dat\nname 2 DATA/VERBOSE.dat\nfail list 1 0\n"),
+      // Full paths, a folder ending in a dot, a NUL in the data path.
+      wholeRunSeed("status path=\"/data/\"\nbase \"Root\" file=\"D0\"\n  entry \"A.ZIP\" \"a\"\n"
+                   "base \"Dot\" file=\"SUB.\\\\D1\"\n  entry \"B.ZIP\" \"b\"\n",
+                   {}, "", "name 5 data/SUB/D1.dir\n"),
+      wholeRunSeed("status path=\"data/\\x00x/\"\nbase \"Nul\" file=\"D0\"\n  entry \"A.ZIP\" \"a\"\n",
+                   {}),
   };
 }
 
