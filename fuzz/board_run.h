@@ -2,7 +2,8 @@
 
 // A run of the whole program in-process on the board of a fuzz input (board_input.h): the board's
 // files in a file system in memory under the names the settings give them, the clock and the
-// environment the settings give, a failing disk where they ask for one, the screen as a
+// environment the settings give, the rights they take away, a failing disk where they ask for
+// one, the screen as a
 // transcript in memory. The environment is read as the program's entry reads it.
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/steady_clock.h"
+#include "rights_file_system.h"
 #include "run_settings.h"
 #include "screen/console.h"
 #include "screen/transcript_output.h"
@@ -82,13 +84,25 @@ inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& 
   writeBoard(board, run.files);
   run.before = run.files.files();
   const RunSettings& settings = board.settings;
-  FailingFileSystem files(run.files);
+  std::map<std::string, DeniedRights> denied;
+  for (const Denial& denial : settings.denials) {
+    if (const std::optional<std::string> key = memoryKeyOf(boardFileName(board, denial.file))) {
+      DeniedRights& rights = denied[*key];
+      rights.read = rights.read || (denial.rights & 1) != 0;
+      rights.write = rights.write || (denial.rights & 2) != 0;
+    }
+  }
+  RightsFileSystem rights(run.files, std::move(denied));
+  FailingFileSystem files(rights);
   if (withFailure && settings.failure) {
     files.failAt(settings.failure->kind, settings.failure->nth, settings.failure->code);
   }
   const EnvironmentSettings environment =
       EnvironmentSettings::fromEnvironment(environmentLookup(settings), true);
-  if (environment.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
+  if (environment.readOnlyBoard) {
+    files.setRecordFileRights(RecordFileRights::kRead);
+    rights.setRecordFileRights(RecordFileRights::kRead);
+  }
   StringSink screenBytes;
   TranscriptOutput transcript(screenBytes);
   Console console(transcript);

@@ -269,6 +269,13 @@ std::vector<std::string> wholeRunSeeds() {
                    "name 4 drive_c/BBS/d0.dir\nname 5 drive_c/BBS/files/D1.DIR\n"),
       wholeRunSeed(drives, {}, "", "name 4 C:/BBS/D0.dir\nname 5 C:/BBS/Files/d1.dir\n"),
       wholeRunSeed(board + "remove \"data/D1.dir\"\n", {}, "", "env VELDIR_READ_ONLY=1\n"),
+      // Rights taken away: a directory file that may not be written (passed over, or read
+      // under VELDIR_READ_ONLY), one that may not be read, status.dat, uploads.dat, a prefile.
+      wholeRunSeed(board, {}, "", "deny 5 write\ndeny 6 read\n"),
+      wholeRunSeed(board, {}, "", "deny 5 write\nenv VELDIR_READ_ONLY=1\n"),
+      wholeRunSeed(board, {}, "", "deny 0 write\n"),
+      wholeRunSeed(board, {}, "", "deny 0 write\nenv VELDIR_READ_ONLY=1\n"),
+      wholeRunSeed(board, {"pre.txt"}, "", "deny 1 both\ndeny 3 read\n"),
       // The list file's name: a board file in another case, a prefile, a list from before.
       wholeRunSeed(board, {}, "", "list data/d0.dir\n"),
       wholeRunSeed(board, {"pre.txt"}, "", "list pre.txt\n"),

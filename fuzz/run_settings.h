@@ -21,6 +21,8 @@
 //                            list, any) fails with CODE (an index into kFailureCodes)
 //   repeat K COUNT LENGTH    the last LENGTH bytes of board file K's section stand COUNT times:
 //                            a board of thousands of entries from a few hundred bytes
+//   deny K RIGHT             board file K (under its name on disk) may not be read ("read"),
+//                            or not written ("write"), or neither ("both")
 //
 // A NUL cuts a name or a value short, as it ends an argument or a variable on a real machine.
 
@@ -72,6 +74,12 @@ struct InjectedFailure {
   int code = EIO;
 };
 
+/// A right taken from a board file: bit 0 reading, bit 1 writing.
+struct Denial {
+  std::size_t file = 0;
+  int rights = 0;
+};
+
 struct Repeat {
   std::size_t file = 0;
   std::int64_t count = 1;
@@ -89,6 +97,7 @@ struct RunSettings {
   std::optional<std::string> oldList;
   std::optional<InjectedFailure> failure;
   std::vector<Repeat> repeats;
+  std::vector<Denial> denials;
 };
 
 /// text up to its first NUL.
@@ -267,6 +276,11 @@ inline RunSettings parseRunSettings(std::string_view section, std::size_t fileCo
       failure.code = kFailureCodes[static_cast<std::size_t>(
           numberIn(words.size() > 2 ? words[2] : "", 0, kFailureCodes.size() - 1))];
       settings.failure = failure;
+    } else if (word == "deny") {
+      const std::vector<std::string_view> words = wordsOf(rest, 2);
+      const std::string_view right = words.size() > 1 ? words[1] : "";
+      settings.denials.push_back(
+          {fileIndexOf(words[0], fileCount), right == "read" ? 1 : right == "write" ? 2 : 3});
     } else if (word == "repeat") {
       const std::vector<std::string_view> words = wordsOf(rest, 3);
       Repeat repeat;

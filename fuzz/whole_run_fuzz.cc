@@ -1,18 +1,18 @@
 // Runs the whole program in-process on a board made of the input (board_input.h: the command
 // line, status.dat, uploads.dat, verbose.dat, a prefile, four directory files and the settings of
-// the run: clock, environment, the files' names on disk, the list file's name, a list from
-// before, a failing disk, repeated records), put in a file system in memory, the screen as a
-// transcript in memory. Every run must end in a defined way that its transcript agrees with (a
-// command line that asks for two forms with 2 before anything is opened; --help and --version
-// with 0, nothing opened), write nothing to standard error but whole lines of its own, leave
-// every file as it was but the list file, never make the list of a file the run reads, keep the
-// previous list on every early end, and write the list whole in its form: the text forms as CR LF
-// lines, the web page and the JSON document as their strict readers (tests/support) read them.
+// the run: clock, environment, the files' names on disk and their rights, the list file's name,
+// a list from before, a failing disk, repeated records), put in a file system in memory, the
+// screen as a transcript in memory. Every run must end in a defined way that its transcript
+// agrees with (a command line that asks for two forms with 2 before anything is opened; --help
+// and --version with 0, nothing opened), write nothing to standard error but whole lines of its
+// own, leave every file as it was but the list file, never make the list of a file the run
+// reads, keep the previous list on every early end, and write the list whole in its form: the
+// text forms as CR LF lines, the web page and the JSON document as their strict readers
+// (tests/support) read them.
 //
-// What no input reaches here: a file that may not be read or written (the memory file system
-// grants every right, so VELDIR_READ_ONLY changes only what a passed-over base is said to be),
-// links, FIFOs and devices, the terminal, an interrupt, and the list file's commit point on a
-// real disk (the memory file system replaces it at the close).
+// What no input reaches here: links, FIFOs and devices, a folder that may not be entered, the
+// terminal, an interrupt, a board that changes while the run reads it, and the list file's
+// commit point on a real disk (the memory file system replaces it at the close).
 
 #include <cstddef>
 #include <cstdint>
@@ -60,30 +60,6 @@ bool hasLineControl(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-/// A name as the file system in memory keys it: its components joined by "/", "." left out,
-/// ".." taking one back; none for a name that climbs above the root.
-std::optional<std::string> keyOf(std::string_view path) {
-  std::vector<std::string_view> parts;
-  while (!path.empty()) {
-    const std::size_t slash = path.find('/');
-    const std::string_view part = path.substr(0, slash);
-    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (parts.empty()) return std::nullopt;
-      parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string key;
-  for (const std::string_view part : parts) {
-    if (!key.empty()) key += '/';
-    key += part;
-  }
-  return key;
-}
-
 /// The board as the run found it, and the names the run forms from its data, resolved as the
 /// run resolves them.
 class BoardBefore {
@@ -118,7 +94,7 @@ class BoardBefore {
     require(explained.has_value() == path.has_value() && (!path || explained->path == *path),
             "a name explained resolves as the run resolves it");
     if (!path || !files_.readFile(*path)) return std::nullopt;
-    return keyOf(*path);
+    return fuzzing::memoryKeyOf(*path);
   }
 
   /// The bases of uploads.dat, decoded.
@@ -164,7 +140,7 @@ class BoardBefore {
       }
     }
     for (std::size_t i = 1; i < arguments.size(); ++i) {
-      if (!isOption(arguments[i]) && files_.readFile(arguments[i])) add(keyOf(arguments[i]));
+      if (!isOption(arguments[i]) && files_.readFile(arguments[i])) add(fuzzing::memoryKeyOf(arguments[i]));
     }
     return keys;
   }
