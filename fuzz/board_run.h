@@ -39,8 +39,51 @@ struct BoardRun {
   std::string screen;
   std::string errors;
   std::int64_t opens = 0;
+  /// Ctrl-C came, and the run took it (cleared it to write "^C").
+  bool interrupted = false;
+  /// A write to standard output failed.
+  bool outputFailed = false;
   std::optional<CountedOperation> failed;
   int failureCode = 0;
+};
+
+/// Ctrl-C at a chosen point: requested from the nth look at it on, until the run clears it.
+class CountingInterrupt final : public Interrupt {
+ public:
+  explicit CountingInterrupt(std::optional<std::int64_t> at) : at_(at) {}
+  bool requested() const override {
+    if (!at_ || cleared_) return false;
+    return ++looks_ >= *at_;
+  }
+  void clear() override { cleared_ = true; }
+  bool cleared() const { return cleared_; }
+
+ private:
+  std::optional<std::int64_t> at_;
+  mutable std::int64_t looks_ = 0;
+  bool cleared_ = false;
+};
+
+/// Standard output into a string, failing with EPIPE from its nth write on, where one is given.
+class ScreenSink final : public ByteSink {
+ public:
+  explicit ScreenSink(std::optional<std::int64_t> failAt) : failAt_(failAt) {}
+  int write(std::string_view bytes) override {
+    if (failAt_ && ++writes_ >= *failAt_) {
+      failed_ = true;
+      return EPIPE;
+    }
+    text_.append(bytes);
+    return 0;
+  }
+  const std::string& text() const { return text_; }
+  bool failed() const { return failed_; }
+
+ private:
+  std::optional<std::int64_t> failAt_;
+  std::int64_t writes_ = 0;
+  bool failed_ = false;
+  std::string text_;
 };
 
 /// The name board file i is written under.
@@ -103,15 +146,18 @@ inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& 
     files.setRecordFileRights(RecordFileRights::kRead);
     rights.setRecordFileRights(RecordFileRights::kRead);
   }
-  StringSink screenBytes;
+  ScreenSink screenBytes(settings.outputFailsAt);
   TranscriptOutput transcript(screenBytes);
-  Console console(transcript);
+  CountingInterrupt interrupt(settings.interruptAt);
+  Console console(transcript, interrupt);
   const SteppingClock clock(settings.clock);
   const FixedSteadyClock steadyClock;
   StringSink errors;
   run.exitCode = runProgram(
       arguments, Platform{console, clock, steadyClock, files, driveFoldersOf(settings)}, errors);
   run.screen = screenBytes.text();
+  run.interrupted = interrupt.cleared();
+  run.outputFailed = screenBytes.failed();
   run.errors = errors.text();
   run.opens = files.count(FileOperation::kOpen);
   if (files.failed()) {

@@ -271,8 +271,9 @@ std::vector<std::string> wholeRunSeeds() {
       wholeRunSeed(board + "remove \"data/D1.dir\"\n", {}, "", "env VELDIR_READ_ONLY=1\n"),
       // Rights taken away: a directory file that may not be written (passed over, or read
       // under VELDIR_READ_ONLY), one that may not be read, status.dat, uploads.dat, a prefile.
-      wholeRunSeed(board, {}, "", "deny 5 write\ndeny 6 read\n"),
-      wholeRunSeed(board, {}, "", "deny 5 write\nenv VELDIR_READ_ONLY=1\n"),
+      wholeRunSeed(board, {}, "", "deny 4 write\ndeny 6 read\n"),
+      wholeRunSeed(board, {}, "", "deny 4 write\nenv VELDIR_READ_ONLY=1\n"),
+      wholeRunSeed(board, {"-s$1F", "-d$ff", "-o$000000000012"}, "", "fail open 6 2\n"),
       wholeRunSeed(board, {}, "", "deny 0 write\n"),
       wholeRunSeed(board, {}, "", "deny 0 write\nenv VELDIR_READ_ONLY=1\n"),
       wholeRunSeed(board, {"pre.txt"}, "", "deny 1 both\ndeny 3 read\n"),
@@ -294,6 +295,11 @@ std::vector<std::string> wholeRunSeeds() {
       wholeRunSeed(cased, {}, "", "fail list 1 0\n"),
       wholeRunSeed(cased, {}, "", "fail list 2 2\n"),
       wholeRunSeed(board, {}, "", "fail any 30 0\n"),
+      // Ctrl-C at a few points of the run, standard output failing early and at its last write.
+      wholeRunSeed(board, {"pre.txt"}, "", "old before\\r\\n\ninterrupt 3\n"),
+      wholeRunSeed(board, {}, "", "old before\\r\\n\ninterrupt 40\n"),
+      wholeRunSeed(board, {}, "", "interrupt 80\n"),
+      wholeRunSeed(board, {}, "", "old before\\r\\n\nstdout 1\n"),
       // Thousands of entries, past the list writer's buffer, in the text form and a page.
       largeBoardSeed(1500, {}),
       largeBoardSeed(1000, {tableArgument("--html")}),

@@ -21,6 +21,8 @@
 //                            list, any) fails with CODE (an index into kFailureCodes)
 //   repeat K COUNT LENGTH    the last LENGTH bytes of board file K's section stand COUNT times:
 //                            a board of thousands of entries from a few hundred bytes
+//   interrupt N              Ctrl-C: the interrupt is found requested from its Nth look on
+//   stdout N                 standard output fails (EPIPE, its reader gone) from its Nth write
 //   deny K RIGHT             board file K (under its name on disk) may not be read ("read"),
 //                            or not written ("write"), or neither ("both")
 //
@@ -98,6 +100,8 @@ struct RunSettings {
   std::optional<InjectedFailure> failure;
   std::vector<Repeat> repeats;
   std::vector<Denial> denials;
+  std::optional<std::int64_t> interruptAt;
+  std::optional<std::int64_t> outputFailsAt;
 };
 
 /// text up to its first NUL.
@@ -276,6 +280,10 @@ inline RunSettings parseRunSettings(std::string_view section, std::size_t fileCo
       failure.code = kFailureCodes[static_cast<std::size_t>(
           numberIn(words.size() > 2 ? words[2] : "", 0, kFailureCodes.size() - 1))];
       settings.failure = failure;
+    } else if (word == "interrupt") {
+      settings.interruptAt = numberIn(rest, 1, 1'000'000);
+    } else if (word == "stdout") {
+      settings.outputFailsAt = numberIn(rest, 1, 1'000'000);
     } else if (word == "deny") {
       const std::vector<std::string_view> words = wordsOf(rest, 2);
       const std::string_view right = words.size() > 1 ? words[1] : "";

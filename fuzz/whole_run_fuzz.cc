@@ -10,10 +10,13 @@
 // text forms as CR LF lines, the web page and the JSON document as their strict readers
 // (tests/support) read them.
 //
+// The settings may also bring Ctrl-C at any look at the interrupt (the run then ends 255 with
+// "^C" and the previous list), and a standard output that fails at any write (never an end 0).
 // What no input reaches here: links, FIFOs and devices, a folder that may not be entered, the
-// terminal, an interrupt, a board that changes while the run reads it, and the list file's
-// commit point on a real disk (the memory file system replaces it at the close).
+// live terminal, a board that changes while the run reads it, and the list file's commit point
+// on a real disk (the memory file system replaces it at the close).
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -165,8 +168,20 @@ void checkEnding(const fuzzing::BoardRun& run, const std::vector<std::string>& a
                  bool plainText) {
   const int exitCode = run.exitCode;
   require(exitCode == 0 || exitCode == 1 || exitCode == 100 ||
-              (run.failed && exitCode == run.failureCode),
-          "exit code 0, 1, 100 or the code of the failure injected");
+              (run.failed && exitCode == run.failureCode) ||
+              (run.interrupted && exitCode == 255) || (run.outputFailed && exitCode == EPIPE),
+          "exit code 0, 1, 100, the code of the failure injected, 255 after Ctrl-C");
+  if (run.outputFailed) {
+    // The screen is cut short; the report went to standard error.
+    require(exitCode != 0, "a run whose screen writes failed never ends 0");
+    require(run.errors.find("Runtime error ") != std::string::npos,
+            "a run whose screen failed reports on standard error");
+    return;
+  }
+  if (exitCode == 255) {
+    require(run.screen.find("^C\n") != std::string::npos, "Ctrl-C ends with \"^C\"");
+    return;
+  }
   if (!plainText) return;
   const std::string& transcript = run.screen;
   const bool fatal = transcript.starts_with("** ") ||
@@ -258,7 +273,8 @@ void checkFiles(const fuzzing::BoardRun& run, const std::vector<std::string>& ar
     checkListForm(form, *list);
   }
   if (changed.empty()) return;
-  require(run.exitCode == 0, "a run that ends early keeps the previous list");
+  // Standard output's last write comes after the list is in place: its failure keeps its code.
+  require(run.exitCode == 0 || run.outputFailed, "a run that ends early keeps the previous list");
   require(list && *list == after.at(changed[0]), "the file written is the list file");
   require(mayNotBe.count(changed[0]) == 0, "the list file is never a file the run reads");
 }
@@ -291,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   checkEnding(run, arguments, before.showsOnlyPlainText());
-  checkErrors(run.exitCode, run.errors);
+  if (!run.outputFailed) checkErrors(run.exitCode, run.errors);
   // A failure injected while start-up reads uploads.dat quietly ends that search: the directory
   // files it would have named are then not known to the guard.
   checkFiles(run, arguments, before.filesTheListMayNotBe(arguments, !run.failed), form.form);
