@@ -7,6 +7,7 @@
 // transcript in memory. The environment is read as the program's entry reads it.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ struct BoardRun {
   std::int64_t opens = 0;
   /// Ctrl-C came, and the run took it (cleared it to write "^C").
   bool interrupted = false;
+  /// Ctrl-C came once the list was in place, and was held over.
+  bool interruptHeldOver = false;
   /// A write to standard output failed.
   bool outputFailed = false;
   std::optional<CountedOperation> failed;
@@ -48,20 +51,65 @@ struct BoardRun {
 };
 
 /// Ctrl-C at a chosen point: requested from the nth look at it on, until the run clears it.
+/// A Ctrl-C that comes once the new list is in place is held over, as the handler of the
+/// interrupt holds it over at the commit point: there is nothing left to interrupt then.
 class CountingInterrupt final : public Interrupt {
  public:
-  explicit CountingInterrupt(std::optional<std::int64_t> at) : at_(at) {}
+  CountingInterrupt(std::optional<std::int64_t> at, std::function<bool()> listInPlace)
+      : at_(at), listInPlace_(std::move(listInPlace)) {}
   bool requested() const override {
-    if (!at_ || cleared_) return false;
-    return ++looks_ >= *at_;
+    if (!at_ || cleared_ || heldOver_) return false;
+    if (!arrived_ && ++looks_ >= *at_) {
+      arrived_ = true;
+      heldOver_ = listInPlace_();
+    }
+    return arrived_ && !heldOver_;
   }
   void clear() override { cleared_ = true; }
+  /// The run took the interrupt (it clears it to write "^C").
   bool cleared() const { return cleared_; }
+  /// The interrupt came once the list was in place, and ended nothing.
+  bool heldOver() const { return heldOver_; }
 
  private:
   std::optional<std::int64_t> at_;
+  std::function<bool()> listInPlace_;
   mutable std::int64_t looks_ = 0;
+  mutable bool arrived_ = false;
+  mutable bool heldOver_ = false;
   bool cleared_ = false;
+};
+
+/// Whether the list file has taken its place: the file system has closed it, and that close
+/// was not the failure injected. Looks only at the operations counted since it last looked.
+class ListFileCloseWatch {
+ public:
+  ListFileCloseWatch(const FailingFileSystem& files, std::string listFile,
+                     std::optional<InjectedFailure> failure)
+      : files_(files), listFile_(std::move(listFile)), failure_(failure) {}
+  bool inPlace() {
+    const std::vector<CountedOperation>& operations = files_.operations();
+    for (; seen_ < operations.size(); ++seen_) {
+      const CountedOperation& operation = operations[seen_];
+      if (operation.kind != FileOperation::kClose) continue;
+      ++closes_;
+      if (operation.path != listFile_) continue;
+      const bool failed =
+          failure_ && ((failure_->kind == FileOperation::kAny &&
+                        failure_->nth == static_cast<std::int64_t>(seen_ + 1)) ||
+                       (failure_->kind == FileOperation::kClose && failure_->nth == closes_));
+      if (!failed) inPlace_ = true;
+    }
+    return inPlace_;
+  }
+
+ private:
+  const FailingFileSystem& files_;
+  std::string listFile_;
+  std::optional<InjectedFailure> failure_;
+  std::size_t seen_ = 0;
+  std::int64_t closes_ = 0;
+  bool inPlace_ = false;
 };
 
 /// Standard output into a string, failing with EPIPE from its nth write on, where one is given.
@@ -148,7 +196,9 @@ inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& 
   }
   ScreenSink screenBytes(settings.outputFailsAt);
   TranscriptOutput transcript(screenBytes);
-  CountingInterrupt interrupt(settings.interruptAt);
+  ListFileCloseWatch watch(files, arguments.empty() ? std::string() : arguments[0],
+                           withFailure ? settings.failure : std::nullopt);
+  CountingInterrupt interrupt(settings.interruptAt, [&watch] { return watch.inPlace(); });
   Console console(transcript, interrupt);
   const SteppingClock clock(settings.clock);
   const FixedSteadyClock steadyClock;
@@ -157,6 +207,7 @@ inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& 
       arguments, Platform{console, clock, steadyClock, files, driveFoldersOf(settings)}, errors);
   run.screen = screenBytes.text();
   run.interrupted = interrupt.cleared();
+  run.interruptHeldOver = interrupt.heldOver();
   run.outputFailed = screenBytes.failed();
   run.errors = errors.text();
   run.opens = files.count(FileOperation::kOpen);

@@ -1,6 +1,8 @@
 // Writes the seed corpora of the records, text_reader, whole_run and list_forms fuzz targets with
 // the board builder: fuzz/corpus/<target>/NN, a few dozen small files each. Run it after changing a
 // record layout or the whole-run input: build-fuzz/fuzz/make_corpora fuzz/corpus
+// Beside the seeds, the corpus folders keep inputs that longer fuzz runs found reaching new
+// paths, named by their hash (libFuzzer's -merge=1 into the folder adds them).
 
 #include <cctype>
 #include <cstdio>
@@ -20,10 +22,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Replaces folder's seeds with the given ones, named 01, 02, ...
+/// True for the name of a seed written here: digits only.
+bool isSeedName(const std::string& name) {
+  return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+/// Replaces folder's seeds with the given ones, named 01, 02, ...; the inputs kept from fuzz
+/// runs (named by their hash) stay.
 void writeSeeds(const fs::path& folder, const std::vector<std::string>& seeds) {
-  fs::remove_all(folder);
   fs::create_directories(folder);
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (isSeedName(entry.path().filename().string())) fs::remove(entry.path());
+  }
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     char name[8];
     std::snprintf(name, sizeof name, "%02zu", i + 1);

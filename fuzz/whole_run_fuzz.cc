@@ -11,7 +11,9 @@
 // (tests/support) read them.
 //
 // The settings may also bring Ctrl-C at any look at the interrupt (the run then ends 255 with
-// "^C" and the previous list), and a standard output that fails at any write (never an end 0).
+// "^C" and the previous list; once the new list is in place the Ctrl-C is held over, as the
+// interrupt's handler holds it over at the commit point, and the run ends as it would have), and
+// a standard output that fails at any write (never an end 0).
 // What no input reaches here: links, FIFOs and devices, a folder that may not be entered, the
 // live terminal, a board that changes while the run reads it, and the list file's commit point
 // on a real disk (the memory file system replaces it at the close).
@@ -179,7 +181,8 @@ void checkEnding(const fuzzing::BoardRun& run, const std::vector<std::string>& a
     return;
   }
   if (exitCode == 255) {
-    require(run.screen.find("^C\n") != std::string::npos, "Ctrl-C ends with \"^C\"");
+    // "^C" stands where the cursor was: on the progress row it may overwrite a base's name.
+    require(run.screen.find("^C") != std::string::npos, "Ctrl-C ends with \"^C\"");
     return;
   }
   if (!plainText) return;
