@@ -200,10 +200,14 @@ void checkEnding(const fuzzing::BoardRun& run, const std::vector<std::string>& a
     require(fatal || usage,
             "exit code 1 follows a \"** \" report, the status file's message or the usage");
   } else {
-    // The report stands where the cursor was, and may wrap at the screen's edge.
-    std::string unwrapped = transcript;
-    std::erase(unwrapped, '\n');
-    require(unwrapped.find("Runtime error " + threeDigits(exitCode) + " at ") != std::string::npos,
+    // The report stands where the cursor was, and may wrap at the screen's edge, where the
+    // transcript drops a blank that ends a row: compared without line ends and blanks.
+    const auto packed = [](std::string text) {
+      std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
+      return text;
+    };
+    require(packed(transcript).find(packed("Runtime error " + threeDigits(exitCode) + " at ")) !=
+                std::string::npos,
             "a runtime failure's exit code follows its report");
   }
 }
