@@ -44,6 +44,8 @@ struct BoardRun {
   bool interrupted = false;
   /// Ctrl-C came once the list was in place, and was held over.
   bool interruptHeldOver = false;
+  /// Ctrl-C came before the list was in place, whether or not the run took it.
+  bool interruptArrived = false;
   /// A write to standard output failed.
   bool outputFailed = false;
   std::optional<CountedOperation> failed;
@@ -70,6 +72,8 @@ class CountingInterrupt final : public Interrupt {
   bool cleared() const { return cleared_; }
   /// The interrupt came once the list was in place, and ended nothing.
   bool heldOver() const { return heldOver_; }
+  /// The interrupt came before the list was in place (taken or not).
+  bool arrived() const { return arrived_ && !heldOver_; }
 
  private:
   std::optional<std::int64_t> at_;
@@ -208,6 +212,7 @@ inline void runOnBoard(const BoardInput& board, const std::vector<std::string>& 
   run.screen = screenBytes.text();
   run.interrupted = interrupt.cleared();
   run.interruptHeldOver = interrupt.heldOver();
+  run.interruptArrived = interrupt.arrived();
   run.outputFailed = screenBytes.failed();
   run.errors = errors.text();
   run.opens = files.count(FileOperation::kOpen);

@@ -180,6 +180,11 @@ void checkEnding(const fuzzing::BoardRun& run, const std::vector<std::string>& a
             "a run whose screen failed reports on standard error");
     return;
   }
+  if (run.interruptArrived && !run.interrupted && exitCode != 0) {
+    // Ctrl-C while the report of an early end is written ends the report there: the run was
+    // ending anyway, with the code it had.
+    return;
+  }
   if (exitCode == 255) {
     // "^C" stands where the cursor was: on the progress row it may overwrite a base's name.
     require(run.screen.find("^C") != std::string::npos, "Ctrl-C ends with \"^C\"");
