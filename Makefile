@@ -155,7 +155,8 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The source coverage of each fuzz target over its committed corpus (fuzz/corpus), a summary by
-# folder of src/: the targets built again with clang's coverage and no sanitizers.
+# folder of src/: the targets built again with clang's coverage and no sanitizers. The last
+# measure, and what stays unreached, is in docs/fuzz-coverage.md.
 $(FUZZ_COVERAGE_BUILD)/build.ninja:
 	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B $(FUZZ_COVERAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVELDIR_WERROR=ON -DVELDIR_TESTS=OFF -DVELDIR_FUZZ=ON -DVELDIR_FUZZ_COVERAGE=ON
