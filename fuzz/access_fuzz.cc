@@ -132,7 +132,8 @@ void checkAccess(const Text& condition, std::string_view userSection) {
   fuzzing::ClockStart start;
   start.time = {13, 45, 30, 25};
   if (!userSection.empty()) {
-    start = fuzzing::clockOf(fuzzing::wordsOf("clock " + std::string(userSection.substr(0, firstLine)), 8));
+    start = fuzzing::clockOf(
+        fuzzing::wordsOf("clock " + std::string(userSection.substr(0, firstLine)), 8));
     start.stepHundredths = 0;
   }
   const FixedClock clock(start.date, start.time);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board_builder.h"
@@ -172,13 +172,12 @@ base "Utils" file="D3" count=0
 /// the list writer's buffer.
 std::string largeBoardSeed(int count, const std::vector<std::string>& arguments,
                            const std::string& settings = "") {
-  return wholeRunSeed("status path=\"data/\"\nbase \"Big\" file=\"D0\" count=" +
-                          std::to_string(count) +
-                          "\n  entry \"BIG     .ZIP\" \"One of many\" blocks=9\n"
-                          "  extended \"" +
-                          std::string(50, 'x') + "\" \"two\" \"three\" \"four\"\n",
-                      arguments, "Prefile line\r\n",
-                      "repeat 4 " + std::to_string(count) + " 146\n" + settings);
+  return wholeRunSeed(
+      "status path=\"data/\"\nbase \"Big\" file=\"D0\" count=" + std::to_string(count) +
+          "\n  entry \"BIG     .ZIP\" \"One of many\" blocks=9\n"
+          "  extended \"" +
+          std::string(50, 'x') + "\" \"two\" \"three\" \"four\"\n",
+      arguments, "Prefile line\r\n", "repeat 4 " + std::to_string(count) + " 146\n" + settings);
 }
 
 const char* const kTimedBoard = R"(
@@ -250,9 +249,9 @@ std::vector<std::string> wholeRunSeeds() {
       wholeRunSeed(board, {tableArgument("--json"), "-v"}),
       wholeRunSeed(board, {tableArgument("--html"), tableArgument("--json")}),
       // Slips and options with values that are not numbers, a lone "-", a full path.
-      wholeRunSeed(board, {tableArgument("--HTML"), tableArgument("-s", "sl30"),
-                           tableArgument("/o", "x"), tableArgument("-u", "5"),
-                           tableArgument("-a!"), "-", "/srv/bbs/header.txt"}),
+      wholeRunSeed(board,
+                   {tableArgument("--HTML"), tableArgument("-s", "sl30"), tableArgument("/o", "x"),
+                    tableArgument("-u", "5"), tableArgument("-a!"), "-", "/srv/bbs/header.txt"}),
       // The arguments veldir answers alone, and no argument at all.
       wholeRunSeed(board, {}, "", "list --help\n"),
       wholeRunSeed(board, {}, "", "list --version\n"),
@@ -332,8 +331,8 @@ std::vector<std::string> wholeRunSeeds() {
       wholeRunSeed("status path=\"/data/\"\nbase \"Root\" file=\"D0\"\n  entry \"A.ZIP\" \"a\"\n"
                    "base \"Dot\" file=\"SUB.\\\\D1\"\n  entry \"B.ZIP\" \"b\"\n",
                    {}, "", "name 5 data/SUB/D1.dir\n"),
-      wholeRunSeed("status path=\"data/\\x00x/\"\nbase \"Nul\" file=\"D0\"\n  entry \"A.ZIP\" \"a\"\n",
-                   {}),
+      wholeRunSeed(
+          "status path=\"data/\\x00x/\"\nbase \"Nul\" file=\"D0\"\n  entry \"A.ZIP\" \"a\"\n", {}),
   };
 }
 

@@ -287,8 +287,10 @@ inline RunSettings parseRunSettings(std::string_view section, std::size_t fileCo
     } else if (word == "deny") {
       const std::vector<std::string_view> words = wordsOf(rest, 2);
       const std::string_view right = words.size() > 1 ? words[1] : "";
-      settings.denials.push_back(
-          {fileIndexOf(words[0], fileCount), right == "read" ? 1 : right == "write" ? 2 : 3});
+      int rights = 3;  // "both", or any other word
+      if (right == "read") rights = 1;
+      if (right == "write") rights = 2;
+      settings.denials.push_back({fileIndexOf(words[0], fileCount), rights});
     } else if (word == "repeat") {
       const std::vector<std::string_view> words = wordsOf(rest, 3);
       Repeat repeat;

@@ -145,7 +145,8 @@ class BoardBefore {
       }
     }
     for (std::size_t i = 1; i < arguments.size(); ++i) {
-      if (!isOption(arguments[i]) && files_.readFile(arguments[i])) add(fuzzing::memoryKeyOf(arguments[i]));
+      if (!isOption(arguments[i]) && files_.readFile(arguments[i]))
+        add(fuzzing::memoryKeyOf(arguments[i]));
     }
     return keys;
   }
@@ -170,8 +171,8 @@ void checkEnding(const fuzzing::BoardRun& run, const std::vector<std::string>& a
                  bool plainText) {
   const int exitCode = run.exitCode;
   require(exitCode == 0 || exitCode == 1 || exitCode == 100 ||
-              (run.failed && exitCode == run.failureCode) ||
-              (run.interrupted && exitCode == 255) || (run.outputFailed && exitCode == EPIPE),
+              (run.failed && exitCode == run.failureCode) || (run.interrupted && exitCode == 255) ||
+              (run.outputFailed && exitCode == EPIPE),
           "exit code 0, 1, 100, the code of the failure injected, 255 after Ctrl-C");
   if (run.outputFailed) {
     // The screen is cut short; the report went to standard error.
