@@ -5,9 +5,9 @@
 // kSectionSeparator, in this order:
 //
 //   0  the arguments after the list file, one a line ("\n"), each as it stands up to a NUL
-//      (a NUL ends an argument, as it does on a real command line); a line "@" and a byte c,
-//      then text, is the argument kArgumentTable[c] followed by the text, so that every
-//      argument veldir takes is a mutation away
+//      (a NUL ends an argument, as it does on a real command line), at most kMostArguments;
+//      a line "@" and a byte c, then text, is the argument kArgumentTable[c modulo its size]
+//      followed by the text, so that every argument veldir takes is a mutation away
 //   1  status.dat: empty for none; else a flag byte and the data path field (its length byte
 //      and characters) of a record that the board builder writes, flag bit 0 giving the size
 //      column switch, bit 1 the points column switch; with bit 7 set, the bytes after the flag
@@ -15,7 +15,8 @@
 //   2  data/uploads.dat      3  data/verbose.dat      4  pre.txt, the prefile
 //   5..8  data/D0.dir to data/D3.dir
 //   9  the settings of the run (run_settings.h): the clock, the environment, the names the
-//      files have on disk, the list file's name, a list from before, a failing disk, repeats
+//      files have on disk and their rights, the list file's name, a list from before, a
+//      failing disk, Ctrl-C, a failing standard output, repeated records
 //
 // A section that is exactly kMissingFile, and every section after the last one given, leaves
 // its file out. Files are written only into the file system in memory of the run.
