@@ -6,8 +6,9 @@
 //
 //   0  the arguments after the list file, one a line ("\n"), each as it stands up to a NUL
 //      (a NUL ends an argument, as it does on a real command line), at most kMostArguments;
-//      a line "@" and a byte c, then text, is the argument kArgumentTable[c modulo its size]
-//      followed by the text, so that every argument veldir takes is a mutation away
+//      a line "@" and a byte c, then text, is the argument kArgumentTable[c - '0'] (or, for a
+//      byte past the table, [c modulo its size]) followed by the text, so that every argument
+//      veldir takes is a mutation away
 //   1  status.dat: empty for none; else a flag byte and the data path field (its length byte
 //      and characters) of a record that the board builder writes, flag bit 0 giving the size
 //      column switch, bit 1 the points column switch; with bit 7 set, the bytes after the flag
@@ -47,7 +48,7 @@ inline constexpr std::array<std::string_view, 8> kBoardFiles = {
 
 /// Every argument veldir reads as more than a prefile's name, or that a sysop may slip on: the
 /// list forms, each option letter as "-" and "/" lead it (their values follow in the input),
-/// the arguments veldir answers alone. A new argument is a line here.
+/// the arguments veldir answers alone. A new argument is a line at the end here.
 inline constexpr std::array<std::string_view, 24> kArgumentTable = {
     "--utf8", "--html", "--json", "-s", "-d",     "-o", "-a",        "-v",
     "-S",     "-A",     "/s",     "/d", "/o",     "/a", "/v",        "-a!",
@@ -86,7 +87,12 @@ inline bool answeredAlone(const std::vector<std::string>& arguments) {
 /// The argument an arguments line stands for.
 inline std::string argumentOf(std::string_view line) {
   if (line.size() >= 2 && line[0] == '@') {
-    const auto entry = static_cast<unsigned char>(line[1]) % kArgumentTable.size();
+    // "@0" is the first entry, "@1" the second, ...: a line added at the table's end leaves the
+    // meaning of every input that names an entry so as it was.
+    const auto c = static_cast<unsigned char>(line[1]);
+    const std::size_t entry = c >= '0' && std::size_t{c} - '0' < kArgumentTable.size()
+                                  ? std::size_t{c} - '0'
+                                  : c % kArgumentTable.size();
     return std::string(kArgumentTable[entry]) + beforeNul(line.substr(2));
   }
   return beforeNul(line.substr(0, kMostArgumentLength));
