@@ -4,6 +4,7 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+FUZZ_COVERAGE_BUILD ?= build-fuzz-coverage
 BENCH_BUILD ?= build-bench
 WINDOWS_BUILD ?= build-windows
 JOBS       ?= $(shell nproc)
@@ -52,6 +53,7 @@ CROSS_TESTS := $(foreach arch,$(CROSS_ARCHES),$(if $(call cross_ready,$(arch)),t
 CROSS_LEFT_OUT := $(filter-out $(CROSS_TESTS),$(addprefix test-,$(CROSS_ARCHES)))
 
 .PHONY: all test test-suites unit-test asan-test windows test-windows demo bench fuzz fuzz-smoke \
+        fuzz-coverage \
         install uninstall package package-windows format clean \
         $(CROSS_ARCHES) $(addprefix test-,$(CROSS_ARCHES)) package-arm64 package-armhf
 
@@ -152,6 +154,17 @@ fuzz: $(FUZZ_BUILD)/build.ninja
 	cmake --build "$(FUZZ_BUILD)" -j $(JOBS)
 	bash fuzz/run.sh "$(FUZZ_BUILD)" $(FUZZ_SECONDS)
 
+# The source coverage of each fuzz target over its committed corpus (fuzz/corpus), a summary by
+# folder of src/: the targets built again with clang's coverage and no sanitizers. The last
+# measure, and what stays unreached, is in docs/fuzz-coverage.md.
+$(FUZZ_COVERAGE_BUILD)/build.ninja:
+	CXX=clang++ $(CMAKE_CONFIGURE) -S . -B "$(FUZZ_COVERAGE_BUILD)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVELDIR_WERROR=ON -DVELDIR_TESTS=OFF -DVELDIR_FUZZ=ON -DVELDIR_FUZZ_COVERAGE=ON
+
+fuzz-coverage: $(FUZZ_COVERAGE_BUILD)/build.ninja
+	cmake --build "$(FUZZ_COVERAGE_BUILD)" -j $(JOBS)
+	bash fuzz/coverage.sh "$(FUZZ_COVERAGE_BUILD)"
+
 # Every fuzz target for FUZZ_SMOKE_SECONDS: a finding fails `make test`.
 fuzz-smoke: $(FUZZ_BUILD)/build.ninja
 	cmake --build "$(FUZZ_BUILD)" -j $(JOBS)
@@ -187,5 +200,5 @@ format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf "$(BUILD)" "$(ASAN_BUILD)" "$(FUZZ_BUILD)" "$(BENCH_BUILD)" "$(WINDOWS_BUILD)" \
+	rm -rf "$(BUILD)" "$(ASAN_BUILD)" "$(FUZZ_BUILD)" "$(FUZZ_COVERAGE_BUILD)" "$(BENCH_BUILD)" "$(WINDOWS_BUILD)" \
 	  $(addprefix build-,$(CROSS_ARCHES))

@@ -1,5 +1,12 @@
 // Feeds arbitrary bytes to the number reader, the width fitter and the access evaluator, and
-// aborts when something that must hold for every input does not.
+// aborts when something that must hold for every input does not. The input is a condition,
+// then optionally kSectionSeparator and the reference user's start: a first line
+// "Y M D h m s" for the clock (run_settings.h's clock, without a step), then options, one a
+// line, applied as the command line applies them (-s30, -o40, -aAB, ...), to the user that
+// start-up builds. Without them the user is start-up's, on 15 June 2024 at 13:45:30.25.
+// The condition may be as long as the evaluator's text (160 characters), past the 72 bytes a
+// base's field holds and the whole run reads: the evaluator is held to every text it may be
+// given.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,11 +14,22 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <string>
+
+#include "board_input.h"
 #include "common/access.h"
 #include "common/caller_state.h"
 #include "common/text.h"
 #include "common/time_of_day.h"
+#include "driver/reference_user.h"
+#include "listing/run.h"
+#include "platform/byte_sink.h"
 #include "platform/clock.h"
+#include "run_settings.h"
+#include "screen/console.h"
+#include "screen/transcript_output.h"
+#include "support/memory_file_system.h"
+#include "support/memory_list_file_probe.h"
 
 namespace veldir {
 namespace {
@@ -87,25 +105,46 @@ class CheckingObserver : public AccessObserver {
   int verdicts_ = 0;
 };
 
-void checkAccess(const Text& condition) {
-  static const FixedClock clock({2024, 6, 15, 6}, {13, 45, 30, 25});
-  static const CallerState caller = [] {
-    CallerState state;
-    state.startStamp = clockStampNow(clock);
-    return state;
-  }();
-  static const UserRecord user = [] {
-    UserRecord u;
-    u.birthDate = "06/15/04";
-    u.sex = 'M';
-    u.sl = 50;
-    u.dsl = 50;
-    u.points = 100;
-    u.addArFlag('A');
-    u.addArFlag('Z');
-    u.letterFlags[0] = 0x15;
-    return u;
-  }();
+/// The reference user and caller state as start-up builds them on the clock, then the options
+/// of the user section (its lines after the first) applied in order.
+struct ReferenceRun {
+  ReferenceRun(const Clock& clock, std::string_view options)
+      : transcript(screen),
+        console(transcript),
+        run(Platform{console, clock, steadyClock, files, probe}) {
+    buildReferenceUser(run);
+    while (!options.empty()) {
+      const std::size_t end = options.find('\n');
+      const std::string_view line = options.substr(0, end);
+      if (line.size() >= 2 && line[0] == '-') applyOption(run, line[1], line.substr(2));
+      if (end == std::string_view::npos) break;
+      options.remove_prefix(end + 1);
+    }
+  }
+
+  StringSink screen;
+  TranscriptOutput transcript;
+  Console console;
+  const FixedSteadyClock steadyClock;
+  testing::MemoryFileSystem files;
+  testing::MemoryListFileProbe probe{files};
+  Run run;
+};
+
+void checkAccess(const Text& condition, std::string_view userSection) {
+  const std::size_t firstLine = userSection.find('\n');
+  fuzzing::ClockStart start;
+  start.time = {13, 45, 30, 25};
+  if (!userSection.empty()) {
+    start = fuzzing::clockOf(
+        fuzzing::wordsOf("clock " + std::string(userSection.substr(0, firstLine)), 8));
+    start.stepHundredths = 0;
+  }
+  const FixedClock clock(start.date, start.time);
+  const ReferenceRun reference(
+      clock, firstLine == std::string_view::npos ? "" : userSection.substr(firstLine + 1));
+  const UserRecord& user = reference.run.referenceUser;
+  const CallerState& caller = reference.run.caller;
   CheckingObserver observer;
   const bool observed = evaluateAccess(user, 0, condition, {caller, clock}, &observer);
   require(observer.verdicts() == 1 && observer.holds() == observed, "the verdict is the result");
@@ -117,7 +156,13 @@ void checkAccess(const Text& condition) {
 }  // namespace veldir
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t separator = input.find(veldir::fuzzing::kSectionSeparator);
+  const std::string_view bytes = input.substr(0, separator);
+  const std::string_view userSection =
+      separator == std::string_view::npos
+          ? std::string_view()
+          : input.substr(separator + veldir::fuzzing::kSectionSeparator.size());
   const veldir::Text text(bytes);
   veldir::checkTextToInt(text);
   // The first two bytes also give a width, anywhere in the signed 16-bit range.
@@ -125,6 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                : static_cast<std::int16_t>(size);
   veldir::checkFitToWidth(text, width);
   veldir::checkFitToWidth(text, static_cast<std::int16_t>(width % 200));
-  veldir::checkAccess(text);
+  veldir::checkAccess(text, userSection);
   return 0;
 }

@@ -1,9 +1,11 @@
 // Runs the whole program in-process on a board made of the input (board_input.h), once for the
 // text list and once for each of --utf8, --html and --json, on the same board in memory with the
-// same fixed clock. Every form's run must end as the text run does (exit code, screen, standard
-// error); where the text run wrote a list, the form's list must be read by a strict parser of its
-// format (tests/support: html_document.h, json_value.h) and show that text list exactly, each
-// board byte as its glyph; where it wrote none, neither may the form's run.
+// same clock and settings (board_input.h) but a failing disk, which counts writes that differ from
+// form to form. Every form's run must end as the text run does (exit code, screen, and standard
+// error after the command line's notes, which name the form among the arguments); where the text
+// run wrote a list, the form's list must be read by a strict parser of its format (tests/support:
+// html_document.h, json_value.h) and show that text list exactly, each board byte as its glyph;
+// where it wrote none, neither may the form's run.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp437.h"
 #include "board_input.h"
 #include "board_run.h"
+#include "driver/command_line_notes.h"
 #include "fuzz_check.h"
 #include "support/list_form_text.h"
 
@@ -26,6 +30,18 @@ bool isFormOption(const std::string& argument) {
   return argument == "--utf8" || argument == "--html" || argument == "--json";
 }
 
+/// Standard error after the lines on the command line's slips, which come first (each byte as
+/// its glyph, as standard error shows them) and tell the arguments, the form among them.
+std::string afterNotes(const std::string& errors, const std::vector<std::string>& arguments) {
+  std::string notes;
+  for (const std::string& note : commandLineNotes(arguments)) {
+    appendCp437(notes, note);
+    notes += '\n';
+  }
+  require(errors.starts_with(notes), "standard error begins with the command line's notes");
+  return errors.substr(notes.size());
+}
+
 }  // namespace
 }  // namespace veldir
 
@@ -35,24 +51,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzing::parseBoardInput(std::string_view(reinterpret_cast<const char*>(data), size));
   // The input's own options, but a form: each run adds its own.
   std::vector<std::string> arguments;
+  // The usage screen, and the answers to a lone argument, come without a list in any form.
+  if (board.arguments.empty() || fuzzing::answeredAlone(board.arguments)) return 0;
   for (const std::string& argument : board.arguments) {
     if (!isFormOption(argument)) arguments.push_back(argument);
   }
   fuzzing::BoardRun text;
-  fuzzing::runOnBoard(board, arguments, text);
+  fuzzing::runOnBoard(board, arguments, text, false);
   const std::optional<std::string> textList = text.files.readFile(arguments[0]);
   for (const std::string form : {"--utf8", "--html", "--json"}) {
     std::vector<std::string> formArguments = arguments;
     formArguments.push_back(form);
     fuzzing::BoardRun formed;
-    fuzzing::runOnBoard(board, formArguments, formed);
+    fuzzing::runOnBoard(board, formArguments, formed, false);
     const std::optional<std::string> formList = formed.files.readFile(arguments[0]);
     require(formed.exitCode == text.exitCode, "every form ends with the text list's exit code");
     require(formed.screen == text.screen, "every form shows the text list's screen");
-    require(formed.errors == text.errors, "every form says on standard error what the text does");
+    require(afterNotes(formed.errors, formArguments) == afterNotes(text.errors, arguments),
+            "every form says on standard error what the text does");
     require(formList.has_value() == textList.has_value(),
             "a form writes a list where the text run does, and only there");
-    if (textList && formList) {
+    if (text.exitCode == 0 && textList && formList) {
       const std::string mismatch = testing::listFormMismatch(form, *formList, *textList);
       if (!mismatch.empty()) std::fprintf(stderr, "%s\n", mismatch.c_str());
       require(mismatch.empty(), "a form's list shows the text list exactly");

@@ -60,6 +60,8 @@ test_tools() {
   # The fuzz targets: clang and its libFuzzer runtime.
   needs_command clang clang++
   needs_file libclang-rt-14-dev '/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
+  # `make fuzz-coverage`: llvm's profile merger and coverage report, of clang's version.
+  needs_command llvm-14 llvm-profdata-14 llvm-cov-14
   # The manual pages, the Debian package and its check.
   needs_command groff-base groff
   needs_command man-db man
