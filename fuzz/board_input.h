@@ -49,10 +49,10 @@ inline constexpr std::array<std::string_view, 8> kBoardFiles = {
 /// Every argument veldir reads as more than a prefile's name, or that a sysop may slip on: the
 /// list forms, each option letter as "-" and "/" lead it (their values follow in the input),
 /// the arguments veldir answers alone. A new argument is a line at the end here.
-inline constexpr std::array<std::string_view, 24> kArgumentTable = {
-    "--utf8", "--html", "--json", "-s", "-d",     "-o", "-a",        "-v",
-    "-S",     "-A",     "/s",     "/d", "/o",     "/a", "/v",        "-a!",
-    "-u",     "-n",     "-r",     "-x", "--help", "/?", "--version", "--HTML"};
+inline constexpr std::array<std::string_view, 27> kArgumentTable = {
+    "--utf8", "--html", "--json", "-s", "-d",        "-o",     "-a",       "-v",         "-S",
+    "-A",     "/s",     "/d",     "/o", "/a",        "/v",     "-a!",      "-u",         "-n",
+    "-r",     "-x",     "--help", "/?", "--version", "--HTML", "--title=", "--history=", "--new="};
 
 /// What an input stands for: the arguments (list file first; none for a run without any), each
 /// file's bytes (none for a file left out) and the settings of the run.
