@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cstdlib>
 
 #include "platform/descriptor_reserve.h"
 
@@ -12,12 +14,25 @@ namespace {
 /// The file table's free entries as Linux tells them (its allocated, unused and largest
 /// counts); 0 where the system does not tell.
 unsigned long long fileTableFree() {
-  std::ifstream counts("/proc/sys/fs/file-nr");
-  unsigned long long allocated = 0;
-  unsigned long long unused = 0;
-  unsigned long long most = 0;
-  if (!(counts >> allocated >> unused >> most) || most <= allocated) return 0;
-  return most - allocated;
+  // Read with plain calls: a stream would set up the locale machinery for three numbers.
+  const int fd = ::open("/proc/sys/fs/file-nr", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[96];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return 0;
+  text[got] = '\0';
+  unsigned long long counts[3] = {};
+  char* at = text;
+  for (unsigned long long& count : counts) {
+    char* end = nullptr;
+    count = std::strtoull(at, &end, 10);
+    if (end == at) return 0;
+    at = end;
+  }
+  const unsigned long long allocated = counts[0];
+  const unsigned long long most = counts[2];
+  return most > allocated ? most - allocated : 0;
 }
 
 }  // namespace
