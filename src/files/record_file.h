@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/file_result.h"
 #include "platform/file_system.h"
@@ -59,6 +60,12 @@ class RecordFile {
   }
   /// Closes the file; 0 or the failure code. Later calls return 0.
   int close();
+  /// Gives the open file up, unclosed, to be kept open without the buffer; the record file then
+  /// holds none, as once closed.
+  std::unique_ptr<File> releaseFile() {
+    bufferRecords_ = 0;
+    return std::move(file_);
+  }
 
  private:
   /// viewRecord for a record the buffer does not hold: the buffer filled from record n on.

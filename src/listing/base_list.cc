@@ -38,7 +38,8 @@ bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* o
 }
 
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
-                              AccessVerdicts& verdicts, ListContents* contents) {
+                              AccessVerdicts& verdicts, ListContents* contents,
+                              KeptDirectoryFiles* kept) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   std::int64_t sum = 0;
   BaseWalk walk(uploads, run.platform.interrupt());
@@ -46,14 +47,18 @@ std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBas
     if (!verdicts.holds(walk.base().accessCondition.view())) continue;
     auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
                                              walk.base(), sites::kCountingOpen, passedOver,
-                                             RecordFile::FirstRead::kRecordAlone);
+                                             RecordFile::FirstRead::kRecordAlone, kept);
     if (!directory) continue;
     const std::int16_t count = readEntryCount(*directory);
     sum += count;
     if (contents && count > 0) {
       contents->add(walk.number(), stripColourCodes(walk.base().name.view()).view(), count);
     }
-    checkFileOperation(directory->close(), sites::kCountingClose);
+    if (kept && kept->hasRoom()) {
+      kept->keep(walk.number(), directory->releaseFile());
+    } else {
+      checkFileOperation(directory->close(), sites::kCountingClose);
+    }
   }
   return static_cast<std::int32_t>(sum < kMost ? sum : kMost);
 }

@@ -5,6 +5,7 @@
 #include "common/access.h"
 #include "common/access_verdicts.h"
 #include "files/record_file.h"
+#include "listing/kept_directory_files.h"
 #include "listing/list_contents.h"
 #include "listing/passed_over.h"
 #include "listing/records.h"
@@ -68,8 +69,11 @@ inline AccessVerdicts referenceVerdicts(const Run& run) {
 /// ever hold more). Visible bases whose directory file cannot be opened add nothing (and are
 /// noted in passedOver); bases that are not visible are passed over without opening anything.
 /// Where contents are given, each visible base that has entries is added to them, with its count.
-/// verdicts: the run's reference user's (referenceVerdicts), kept for the listing pass.
+/// verdicts: the run's reference user's (referenceVerdicts), kept for the listing pass. Where
+/// kept is given, the directory files counted stay open in it for the listing pass while it has
+/// room.
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
-                              AccessVerdicts& verdicts, ListContents* contents = nullptr);
+                              AccessVerdicts& verdicts, ListContents* contents = nullptr,
+                              KeptDirectoryFiles* kept = nullptr);
 
 }  // namespace veldir

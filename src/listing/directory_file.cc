@@ -33,12 +33,28 @@ bool passesBaseOver(int openError) {
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
                                                     std::int64_t number, const FileBaseRecord& base,
                                                     CallSite site, PassedOverBases& passedOver,
-                                                    RecordFile::FirstRead firstRead) {
+                                                    RecordFile::FirstRead firstRead,
+                                                    KeptDirectoryFiles* kept, bool reuse) {
+  const std::string name = directoryFileName(dataPath, base);
+  std::unique_ptr<File> held;
+  if (kept && reuse) {
+    checkFileOperation(kept->closeBefore(number), sites::kCountingClose);
+    held = kept->take(number);
+  }
+  const bool keeping = kept && (kept->any() || held);
   int error = 0;
-  auto directory = openDirectoryFile(names, dataPath, base, error, firstRead);
+  std::unique_ptr<File> file = names.openRecordFile(name, held, error);
+  // Held still: the name reaches another file now, which was opened afresh (or not at all).
+  if (held) checkFileOperation(held->close(), sites::kCountingClose);
+  if (!file && keeping && outOfDescriptors(error)) {
+    // The files kept are what ran short: given up, so the run fares as without keeping.
+    checkFileOperation(kept->letGo(), sites::kCountingClose);
+    file = names.openRecordFile(name, error);
+  }
+  auto directory = RecordFile::over(std::move(file), kFileEntryRecordSize, firstRead);
   if (directory) return directory;
   if (!passesBaseOver(error)) failOperation(error, site);
-  passedOver.note(passedOverBase(names, number, base, directoryFileName(dataPath, base), error));
+  passedOver.note(passedOverBase(names, number, base, name, error));
   return nullptr;
 }
 

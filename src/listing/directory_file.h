@@ -8,6 +8,7 @@
 #include "base/run_end.h"
 #include "files/record_file.h"
 #include "listing/call_sites.h"
+#include "listing/kept_directory_files.h"
 #include "listing/passed_over.h"
 #include "listing/records.h"
 #include "platform/file_system.h"
@@ -36,11 +37,16 @@ bool passesBaseOver(int openError);
 
 /// openDirectoryFile for the two passes of the scan, on base number: null for a base passed
 /// over, which is noted in passedOver with why; a failure that is not the board's ends the run
-/// with the runtime failure report for it at site.
+/// with the runtime failure report for it at site. Where files are kept (kept given), the
+/// listing pass (reuse true) reads the file kept for the base where its name still reaches it,
+/// and an open that finds no descriptor left while files are kept lets them go and is tried
+/// once more; a kept file not read is closed, checked as the counting pass's close.
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
                                                     std::int64_t number, const FileBaseRecord& base,
                                                     CallSite site, PassedOverBases& passedOver,
-                                                    RecordFile::FirstRead firstRead);
+                                                    RecordFile::FirstRead firstRead,
+                                                    KeptDirectoryFiles* kept = nullptr,
+                                                    bool reuse = false);
 
 /// The number of entries to list: the header's count, lowered to the records present after the
 /// header (as the open measured the file, where it did: RecordFile::knownRecordCount), and 0

@@ -11,6 +11,7 @@
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
 #include "listing/file_entry.h"
+#include "listing/kept_directory_files.h"
 #include "listing/progress_display.h"
 #include "listing/records.h"
 #include "listing/text_list_writer.h"
@@ -37,12 +38,14 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
 /// Writes one visible base: its place on the progress row, then, when its directory file opens
 /// and holds entries, its heading block and every entry.
 void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
-              ProgressDisplay& progress, std::int32_t& done, PassedOverBases& passedOver) {
+              ProgressDisplay& progress, std::int32_t& done, PassedOverBases& passedOver,
+              KeptDirectoryFiles& kept) {
   // Whether it opened is noted before anything is drawn. The header and the entries after it
-  // come in one read.
-  auto directory =
-      openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(), walk.base(),
-                              sites::kListingOpen, passedOver, RecordFile::FirstRead::kFill);
+  // come in one read. The file the counting pass kept for it is read where its name still
+  // reaches that file.
+  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
+                                           walk.base(), sites::kListingOpen, passedOver,
+                                           RecordFile::FirstRead::kFill, &kept, true);
   progress.showBase(walk.base(), walk.number());
   if (!directory) return;
   passedOver.listed(walk.number());
@@ -86,8 +89,10 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   // Both passes ask about the same bases: a condition that reads no clock gives the same verdict
   // each time, so it is evaluated once and its verdict kept for both passes.
   AccessVerdicts verdicts = referenceVerdicts(run);
-  const std::int32_t total = countListedFiles(run, *uploads, passedOver, verdicts,
-                                              list.wantsContents() ? &contents : nullptr);
+  // The directory files counted stay open for the listing pass, while descriptors remain.
+  KeptDirectoryFiles kept(run.platform.files.recordFilesToKeep());
+  const std::int32_t total = countListedFiles(
+      run, *uploads, passedOver, verdicts, list.wantsContents() ? &contents : nullptr, &kept);
   ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 
@@ -98,9 +103,11 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
     BaseWalk walk(*uploads, run.platform.interrupt());
     while (walk.next()) {
       if (verdicts.holds(walk.base().accessCondition.view()))
-        listBase(walk, run, how, progress, done, passedOver);
+        listBase(walk, run, how, progress, done, passedOver, kept);
     }
     progress.showPending();
+    // Those of bases that are no longer visible.
+    checkFileOperation(kept.closeBefore(INT64_MAX), sites::kCountingClose);
   } catch (...) {
     // The screen shows the numbers of the last entry done, whatever ended the run.
     progress.showPendingAtEnd();

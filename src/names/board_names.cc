@@ -251,12 +251,21 @@ const std::string* BoardNames::reach(std::string_view formed, Probe&& probe) {
 // system's form once, on the way in (systemFormOf); everything below works on that form.
 
 std::unique_ptr<File> BoardNames::openRecordFile(const std::string& formed, int& error) {
+  std::unique_ptr<File> none;
+  return openRecordFile(formed, none, error);
+}
+
+std::unique_ptr<File> BoardNames::openRecordFile(const std::string& formed,
+                                                 std::unique_ptr<File>& kept, int& error) {
   std::unique_ptr<File> file;
   // An open that fails for a reason of the system (no descriptor left, no memory, an I/O error)
   // is the answer as it stands: the name looked up in its folder would tell nothing of the
   // board, and that listing's own failure would stand in for this one.
   const std::string* reached =
       reach(systemFormIn(formed, formedBuffer_), [&](const std::string& path, bool) {
+        // The kept file, where the name still reaches it; else the name as it stands now.
+        if (kept) file = files_.reuseRecordFile(path, kept);
+        if (file) return true;
         file = files_.openRecordFile(path, error);
         return file != nullptr || failsForTheSystem(error);
       });

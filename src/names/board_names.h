@@ -89,6 +89,11 @@ class BoardNames {
   /// (FileSystem::openRecordFile): the one way the board's files are opened. Null when it cannot
   /// be opened, error then holding the failure code (ENOENT for a name holding byte 0).
   std::unique_ptr<File> openRecordFile(const std::string& formed, int& error);
+  /// openRecordFile for a name whose file was kept open since it was opened by that name: the
+  /// kept file itself where the name still reaches it (FileSystem::reuseRecordFile), else the
+  /// name opened afresh, kept then left as it is for the caller to close.
+  std::unique_ptr<File> openRecordFile(const std::string& formed, std::unique_ptr<File>& kept,
+                                       int& error);
   /// The file a formed name reaches now (links followed), found the way openRecordFile finds
   /// it; none when it reaches nothing.
   std::optional<FileIdentity> identify(const std::string& formed);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/descriptor_reserve.h"
 #include "platform/file_result.h"
 #include "platform/file_system.h"
 #include "platform/held_folder.h"
@@ -26,8 +27,9 @@ namespace {
 /// A file descriptor owned from open to close.
 class PosixFile : public File {
  public:
-  PosixFile(int fd, const Interrupt& interrupt, std::int64_t sizeAtOpen = -1)
-      : fd_(fd), interrupt_(interrupt), sizeAtOpen_(sizeAtOpen) {}
+  PosixFile(int fd, const Interrupt& interrupt, std::int64_t sizeAtOpen = -1,
+            FileIdentity identity = {})
+      : fd_(fd), interrupt_(interrupt), sizeAtOpen_(sizeAtOpen), identity_(identity) {}
   ~PosixFile() override { close(); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -85,6 +87,10 @@ class PosixFile : public File {
   }
 
   std::int64_t sizeAtOpen() const override { return sizeAtOpen_; }
+  /// The file the open found (a record file's; none for others).
+  const FileIdentity& identity() const { return identity_; }
+  /// A record file kept open and looked at again: the size measured then.
+  void remeasured(std::int64_t size) { sizeAtOpen_ = size; }
 
   int close() override {
     if (fd_ < 0) return kFileOk;
@@ -98,6 +104,7 @@ class PosixFile : public File {
   int fd_;
   const Interrupt& interrupt_;
   std::int64_t sizeAtOpen_;
+  FileIdentity identity_;
 };
 
 /// Sets mode to the type and permission bits of an open descriptor; false (error set) when fstat
@@ -227,7 +234,32 @@ std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& name,
   error = kFileOk;
   // The look once open gave the size: the count of a directory file's entries takes it from
   // there, with no second look.
-  return std::make_unique<PosixFile>(fd, interrupt_, static_cast<std::int64_t>(opened.st_size));
+  return std::make_unique<PosixFile>(fd, interrupt_, static_cast<std::int64_t>(opened.st_size),
+                                     FileIdentity{static_cast<std::uint64_t>(opened.st_dev),
+                                                  static_cast<std::uint64_t>(opened.st_ino)});
+}
+
+std::size_t MachineFileSystem::recordFilesToKeep() {
+  if (!toKeep_) toKeep_ = raiseDescriptorLimitForKeeping();
+  return *toKeep_;
+}
+
+std::unique_ptr<File> MachineFileSystem::reuseRecordFile(const std::string& name,
+                                                         std::unique_ptr<File>& kept) {
+  auto* file = dynamic_cast<PosixFile*>(kept.get());
+  if (file == nullptr) return nullptr;
+  std::string joined;
+  const std::string& path = locatedIn(base_, name, joined);
+  const CallStart start = startOf(path);
+  // One look: the name must still reach the very file kept open (a regular file, then).
+  struct stat named {};
+  if (::fstatat(start.folder, start.name, &named, 0) != 0 || !S_ISREG(named.st_mode) ||
+      FileIdentity{static_cast<std::uint64_t>(named.st_dev),
+                   static_cast<std::uint64_t>(named.st_ino)} != file->identity()) {
+    return nullptr;
+  }
+  file->remeasured(static_cast<std::int64_t>(named.st_size));
+  return std::move(kept);
 }
 
 std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& name, int& error) {

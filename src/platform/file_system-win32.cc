@@ -238,6 +238,16 @@ std::string MachineFileSystem::located(const std::string& path) const {
   return base_ + "\\" + path;
 }
 
+// Windows opens each record file afresh: nothing is kept from one pass to the next.
+std::size_t MachineFileSystem::recordFilesToKeep() { return 0; }
+
+std::unique_ptr<File> MachineFileSystem::reuseRecordFile(const std::string& path,
+                                                         std::unique_ptr<File>& kept) {
+  static_cast<void>(path);
+  static_cast<void>(kept);
+  return nullptr;
+}
+
 std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& path, int& error) {
   // A record file can only be a file on disk: a folder, a device (a DOS device name opens one in
   // every folder) or a pipe fails as a missing file does, and is never opened.

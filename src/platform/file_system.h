@@ -115,6 +115,22 @@ class FileSystem {
   /// opening anything: 0, or the failure code (EACCES; EROFS on a read-only mount; ENOENT).
   virtual int checkAccess(const std::string& path, AccessWanted wanted) = 0;
 
+  /// How many record files a run may keep open from one pass over the board to the next while
+  /// a reserve of descriptors stays free (the limit raised toward the system's for it, once);
+  /// 0, the default, keeps none.
+  virtual std::size_t recordFilesToKeep() { return 0; }
+  /// A record file that openRecordFile gave for path and that was kept open since, to be read
+  /// again: kept itself, taken out of it, where one look at path shows that it still reaches
+  /// that very file, the size that look measured being then its sizeAtOpen; null otherwise, kept
+  /// left as it is (the name is to be opened afresh). The rights are not asked again. The
+  /// default takes nothing.
+  virtual std::unique_ptr<File> reuseRecordFile(const std::string& path,
+                                                std::unique_ptr<File>& kept) {
+    static_cast<void>(path);
+    static_cast<void>(kept);
+    return nullptr;
+  }
+
   /// The rights openRecordFile asks for; read and write until the entry says otherwise.
   RecordFileRights recordFileRights() const { return recordFileRights_; }
   void setRecordFileRights(RecordFileRights rights) { recordFileRights_ = rights; }
@@ -154,6 +170,10 @@ class MachineFileSystem : public FileSystem {
   std::optional<std::vector<std::string>> listDirectory(const std::string& path,
                                                         int& error) override;
   int checkAccess(const std::string& path, AccessWanted wanted) override;
+  /// POSIX: as many as the descriptor limit leaves (descriptor_reserve.h); Windows: none.
+  std::size_t recordFilesToKeep() override;
+  std::unique_ptr<File> reuseRecordFile(const std::string& path,
+                                        std::unique_ptr<File>& kept) override;
 
   /// The folder relative names are taken from; empty for the current directory.
   const std::string& baseFolder() const { return base_; }
@@ -174,6 +194,7 @@ class MachineFileSystem : public FileSystem {
   const Interrupt& interrupt_;
   std::shared_ptr<HeldFolder> held_;  // POSIX: made at the first name looked at
   PlainListings* plainListings_ = nullptr;
+  std::optional<std::size_t> toKeep_;  // recordFilesToKeep, once asked
 };
 
 /// The file behind an open descriptor of this process, where writing the list file to it would

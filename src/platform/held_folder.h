@@ -32,7 +32,8 @@ class HeldFolder {
   /// about three a base, a look every 80 bases or so, costing 1 call in 256.
   static constexpr int kNamesBetweenLooks = 256;
   /// The fewest descriptors the process may have open (RLIMIT_NOFILE) for a folder to be held:
-  /// well above the dozen a run has open at most.
+  /// well above the dozen a run has open besides the directory files it keeps from one pass to
+  /// the next, which are kept only while kDescriptorsLeftFree stay free (descriptor_reserve.h).
   static constexpr unsigned long kDescriptorsForAHold = 64;
 
   HeldFolder() = default;

@@ -27,4 +27,6 @@ OpenFailure openFailureOf(int error) {
   }
 }
 
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
 }  // namespace veldir

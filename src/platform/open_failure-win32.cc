@@ -33,4 +33,6 @@ OpenFailure openFailureOf(int error) {
   }
 }
 
+bool outOfDescriptors(int error) { return error == ERROR_TOO_MANY_OPEN_FILES; }
+
 }  // namespace veldir

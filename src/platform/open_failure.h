@@ -30,4 +30,8 @@ inline bool failsForTheSystem(int error) {
   return openFailureOf(error) == OpenFailure::kOther;
 }
 
+/// True when a failure code of an open says the process or the system has no file descriptor
+/// (handle) left: a file given up lets the open be tried again.
+bool outOfDescriptors(int error);
+
 }  // namespace veldir
