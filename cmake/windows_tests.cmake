@@ -74,6 +74,9 @@ if(VELDIR_LINUX_BUILD)
   # The list file through veldir.exe (tests/windows/list_file_check.sh): the guard, the temporary
   # files of runs ended from outside, and lists written in place.
   veldir_add_wine_script_test(list_file_check listfile list_file_check.sh)
+  # A hard-linked list copied over in place on a full disk (tests/windows/
+  # list_file_full_disk_check.sh; root and a loop device, else skipped).
+  veldir_add_wine_script_test(list_file_full_disk_check fulldisk list_file_full_disk_check.sh)
 endif()
 
 # The zip of `make package-windows` (cmake/windows_package.cmake), made afresh in a scratch folder

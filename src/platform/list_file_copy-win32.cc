@@ -1,7 +1,11 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/file_result.h"
@@ -37,13 +41,142 @@ HANDLE createCopyFile() {
   return INVALID_HANDLE_VALUE;
 }
 
+/// The piece the copy compares and writes at a time: a list that changed only here and there
+/// is rewritten only there.
+constexpr std::size_t kBlock = std::size_t{256} << 10;
+
+/// Reads exactly size bytes at offset; 0, or the failure code (a file that ends first is short).
+int readAllAt(HANDLE file, char* bytes, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, kBlock));
+    if (!::ReadFile(file, bytes, asked, &got, &at)) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_HANDLE_EOF) return kShortRead;
+      return static_cast<int>(error);
+    }
+    if (got == 0) return kShortRead;
+    bytes += got;
+    offset += got;
+    size -= got;
+  }
+  return kFileOk;
+}
+
+/// Copies the bytes from begin to end of from to the same offsets of to, through write.
+int copyRange(HANDLE from, HANDLE to, std::uint64_t begin, std::uint64_t end,
+              std::vector<char>& buffer, const ListWrite& write) {
+  for (std::uint64_t offset = begin; offset < end;) {
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, kBlock));
+    if (const int read = readAllAt(from, buffer.data(), size, offset)) return read;
+    if (const int written = write(to, buffer.data(), size, offset)) return written;
+    offset += size;
+  }
+  return kFileOk;
+}
+
+/// Sets the end of a file at length; 0 or the failure code.
+int cutAt(HANDLE file, std::uint64_t length) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  if (!::SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end)) {
+    return static_cast<int>(::GetLastError());
+  }
+  return kFileOk;
+}
+
+/// The size of an open file; false when it cannot be had.
+bool sizeOf(HANDLE file, std::uint64_t& size) {
+  LARGE_INTEGER value{};
+  if (!::GetFileSizeEx(file, &value)) return false;
+  size = static_cast<std::uint64_t>(value.QuadPart);
+  return true;
+}
+
+/// The old list's bytes that the copy has overwritten or cut off, kept (at their own offsets)
+/// in a file of the system's temporary folder that the system deletes when it is closed, so
+/// that a copy that cannot finish puts them back. Nothing is kept where nothing differs.
+class OldBytes {
+ public:
+  OldBytes() = default;
+  ~OldBytes() {
+    if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
+  }
+  OldBytes(const OldBytes&) = delete;
+  OldBytes& operator=(const OldBytes&) = delete;
+
+  /// Keeps the size bytes at offset, whose old content is in bytes; 0 or the failure code.
+  int keep(const char* bytes, std::size_t size, std::uint64_t offset) {
+    if (file_ == INVALID_HANDLE_VALUE) {
+      file_ = createCopyFile();
+      if (file_ == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+    }
+    if (const int written = writeListBytesAt(file_, bytes, size, offset)) return written;
+    if (!ranges_.empty() && ranges_.back().first + ranges_.back().second == offset) {
+      ranges_.back().second += size;
+    } else {
+      ranges_.emplace_back(offset, size);
+    }
+    return kFileOk;
+  }
+
+  /// Keeps the bytes of list from begin to end, read from it.
+  int keepFrom(HANDLE list, std::uint64_t begin, std::uint64_t end, std::vector<char>& buffer) {
+    for (std::uint64_t offset = begin; offset < end;) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(end - offset, kBlock));
+      if (const int read = readAllAt(list, buffer.data(), size, offset)) return read;
+      if (const int kept = keep(buffer.data(), size, offset)) return kept;
+      offset += size;
+    }
+    return kFileOk;
+  }
+
+  /// Puts what was kept back into list and cuts it to its old length, then flushes it. All that
+  /// can be done is done; false when something of it failed.
+  bool putBack(HANDLE list, std::uint64_t oldSize, std::vector<char>& buffer) {
+    bool whole = true;
+    const ListWrite write = writeListBytesAt;
+    for (const auto& [begin, length] : ranges_) {
+      if (copyRange(file_, list, begin, begin + length, buffer, write) != kFileOk) whole = false;
+    }
+    if (cutAt(list, oldSize) != kFileOk) whole = false;
+    return ::FlushFileBuffers(list) && whole;
+  }
+
+ private:
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges_;  // offset and length, as kept
+};
+
+/// Makes sure there is room for the new list's bytes before any old byte is overwritten: the
+/// bytes past the old end are written first (the old ones are overwritten where they stand,
+/// which takes no room of its own), and cut back off when that fails. tailWritten says whether
+/// that was done.
+int makeRoom(HANDLE from, HANDLE to, std::uint64_t oldSize, std::uint64_t newSize,
+             bool& tailWritten, std::vector<char>& buffer, const ListWrite& write) {
+  tailWritten = false;
+  if (newSize <= oldSize) return kFileOk;
+  if (const int copied = copyRange(from, to, oldSize, newSize, buffer, write)) {
+    cutAt(to, oldSize);
+    ::FlushFileBuffers(to);
+    return copied;
+  }
+  tailWritten = true;
+  return kFileOk;
+}
+
 /// The list written to the copy file and copied over the old list, held open for writing from
 /// the start, at the close.
 class CopiedAtCloseFile : public File {
  public:
-  CopiedAtCloseFile(HANDLE old, HANDLE copy, const Interrupt& interrupt)
+  CopiedAtCloseFile(HANDLE old, bool readable, HANDLE copy, const Interrupt& interrupt)
       : oldHandle_(old),
+        readable_(readable),
         old_(adoptHandle(old, interrupt)),
+        copyHandle_(copy),
         copy_(adoptHandle(copy, interrupt)),
         interrupt_(interrupt) {}
   ~CopiedAtCloseFile() override { discard(); }
@@ -90,36 +223,93 @@ class CopiedAtCloseFile : public File {
   }
 
  private:
-  /// The new list over the old one, from its start, and the old one cut to its length.
-  int copyOver() {
-    std::vector<char> buffer(1 << 20);
-    std::uint64_t done = 0;
-    for (;;) {
-      const std::int64_t got = copy_->readAt(done, buffer.data(), buffer.size());
-      if (got < 0) return static_cast<int>(-got);
-      if (got == 0) break;
-      if (const int wrote = old_->write(buffer.data(), static_cast<std::size_t>(got));
-          wrote != kFileOk) {
-        return wrote;
-      }
-      done += static_cast<std::uint64_t>(got);
-    }
-    if (!::SetEndOfFile(oldHandle_)) return static_cast<int>(::GetLastError());
-    return kFileOk;
-  }
+  /// The new list over the old one; the old list as it was when that cannot finish.
+  int copyOver() { return copyListOver(copyHandle_, oldHandle_, readable_, writeListBytesAt); }
 
   HANDLE oldHandle_;  // owned by old_
+  bool readable_;
   std::unique_ptr<File> old_;
+  HANDLE copyHandle_;           // owned by copy_
   std::unique_ptr<File> copy_;  // null once closed or discarded
   const Interrupt& interrupt_;
 };
 
 }  // namespace
 
+int writeListBytesAt(HANDLE file, const char* bytes, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD wrote = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, kBlock));
+    if (!::WriteFile(file, bytes, asked, &wrote, &at)) {
+      return writeFailureCode(static_cast<int>(::GetLastError()));
+    }
+    if (wrote == 0) return kShortWrite;
+    bytes += wrote;
+    offset += wrote;
+    size -= wrote;
+  }
+  return kFileOk;
+}
+
+int copyListOver(HANDLE from, HANDLE to, bool readable, const ListWrite& write) {
+  std::uint64_t newSize = 0;
+  std::uint64_t oldSize = 0;
+  if (!sizeOf(from, newSize) || !sizeOf(to, oldSize)) return static_cast<int>(::GetLastError());
+  std::vector<char> fresh(kBlock);
+  std::vector<char> old(kBlock);
+  bool tailWritten = false;
+  if (const int room = makeRoom(from, to, oldSize, newSize, tailWritten, fresh, write)) {
+    return room;
+  }
+
+  OldBytes kept;
+  int result = kFileOk;
+  // Only the pieces that differ are written, each kept first: what is written is what can be
+  // put back.
+  const std::uint64_t common = std::min(oldSize, newSize);
+  for (std::uint64_t offset = 0; offset < common && result == kFileOk;) {
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(common - offset, kBlock));
+    result = readAllAt(from, fresh.data(), size, offset);
+    if (result == kFileOk && readable) {
+      result = readAllAt(to, old.data(), size, offset);
+      if (result == kFileOk && std::memcmp(fresh.data(), old.data(), size) == 0) {
+        offset += size;
+        continue;
+      }
+      if (result == kFileOk) result = kept.keep(old.data(), size, offset);
+    }
+    if (result == kFileOk) result = write(to, fresh.data(), size, offset);
+    offset += size;
+  }
+  if (result == kFileOk && newSize < oldSize) {
+    if (readable) result = kept.keepFrom(to, newSize, oldSize, old);
+    if (result == kFileOk) result = cutAt(to, newSize);
+  }
+  // Written today, as a list moved into place is, however little of it differed.
+  if (result == kFileOk) {
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    ::SetFileTime(to, nullptr, nullptr, &now);
+  }
+  if (result == kFileOk && !::FlushFileBuffers(to)) result = static_cast<int>(::GetLastError());
+  if (result != kFileOk) kept.putBack(to, oldSize, old);
+  return result;
+}
+
 std::unique_ptr<File> openListCopiedAtClose(const std::wstring& name, int& error,
                                             const Interrupt& interrupt) {
-  const HANDLE old = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Read too where it may be, so that the copy can compare it and keep what it overwrites.
+  bool readable = true;
+  HANDLE old = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (old == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    readable = false;
+    old = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
   if (old == INVALID_HANDLE_VALUE) {
     error = static_cast<int>(::GetLastError());
     return nullptr;
@@ -128,7 +318,7 @@ std::unique_ptr<File> openListCopiedAtClose(const std::wstring& name, int& error
   if (::GetFileType(old) != FILE_TYPE_DISK) return adoptHandle(old, interrupt);
   const HANDLE copy = createCopyFile();
   if (copy != INVALID_HANDLE_VALUE)
-    return std::make_unique<CopiedAtCloseFile>(old, copy, interrupt);
+    return std::make_unique<CopiedAtCloseFile>(old, readable, copy, interrupt);
   // No temporary folder to write to: the list is written in place, from its start.
   if (!::SetEndOfFile(old)) {
     error = static_cast<int>(::GetLastError());

@@ -4,6 +4,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -299,6 +300,84 @@ TEST_F(ListFileReplacementWindowsTest,
     EXPECT_EQ(scratch.readFile(link), "new\r\n") << link;
   EXPECT_EQ(*files.listDirectory(""), (std::vector<std::string>{"files.txt", "other.txt"}));
   EXPECT_EQ(temporaryFolderFiles(), temporaryBefore);
+}
+
+/// Bytes of a list of size bytes, told apart by seed in every piece of it.
+std::string listBytes(std::size_t size, char seed) {
+  std::string bytes(size, ' ');
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>('a' + (i * 7 + static_cast<unsigned char>(seed)) % 26);
+  return bytes;
+}
+
+constexpr std::size_t kPiece = std::size_t{256} << 10;  // the piece the copy compares
+
+TEST_F(ListFileReplacementWindowsTest, AHardLinkedListLongerThanTheNewOneEndsWhereTheNewOneEnds) {
+  // Several pieces, the first alike in both (so it is not written), the rest different.
+  const std::string old = listBytes(3 * kPiece + 1234, 'o');
+  std::string fresh = old.substr(0, kPiece) + listBytes(kPiece + 17, 'n');
+  scratch.writeFile("files.txt", old);
+  ASSERT_TRUE(
+      CreateHardLinkW(systemName(scratch.path("other.txt"))->c_str(), name.c_str(), nullptr))
+      << GetLastError();
+  const std::vector<std::string> temporaryBefore = temporaryFolderFiles();
+  ASSERT_EQ(writeList(fresh), kFileOk);
+  for (const char* link : {"files.txt", "other.txt"}) {
+    const std::string now = scratch.readFile(link);
+    EXPECT_EQ(now.size(), fresh.size()) << link;
+    EXPECT_TRUE(now == fresh) << link;
+  }
+  EXPECT_EQ(temporaryFolderFiles(), temporaryBefore);
+}
+
+// The copy over an in-place list, with its writes to the list made to fail at the nth: a copy
+// that cannot finish leaves the old list byte for byte (on both of its links), its length too,
+// whether the new list is longer, shorter or as long; one that can, the new list.
+TEST_F(ListFileReplacementWindowsTest, ACopyWhoseWriteFailsPartWayLeavesTheOldListOnBothLinks) {
+  const std::string old = listBytes(3 * kPiece + 99, 'o');
+  const std::string alike = old.substr(0, kPiece);
+  const std::string fresh[] = {
+      alike + listBytes(4 * kPiece + 5, 'n'),  // longer: its tail is written first
+      alike + listBytes(kPiece + 3, 'n'),      // shorter: the old tail is cut off last
+      listBytes(old.size(), 'n'),              // as long, every piece different
+  };
+  const std::wstring other = *systemName(scratch.path("other.txt"));
+  const std::wstring staged = *systemName(scratch.path("new.bin"));
+  for (const std::string& bytes : fresh) {
+    bool finished = false;
+    for (int nth = 1; !finished; ++nth) {
+      ASSERT_LT(nth, 20) << bytes.size();
+      DeleteFileW(other.c_str());
+      DeleteFileW(name.c_str());
+      scratch.writeFile("files.txt", old);
+      ASSERT_TRUE(CreateHardLinkW(other.c_str(), name.c_str(), nullptr)) << GetLastError();
+      scratch.writeFile("new.bin", bytes);
+      const HANDLE from = CreateFileW(staged.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+      const HANDLE to = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(from, INVALID_HANDLE_VALUE) << GetLastError();
+      ASSERT_NE(to, INVALID_HANDLE_VALUE) << GetLastError();
+      int writes = 0;
+      const ListWrite failing = [&](HANDLE file, const char* data, std::size_t size,
+                                    std::uint64_t offset) {
+        if (++writes == nth) return static_cast<int>(ERROR_DISK_FULL);
+        return writeListBytesAt(file, data, size, offset);
+      };
+      const int result = copyListOver(from, to, true, failing);
+      CloseHandle(from);
+      CloseHandle(to);
+      finished = writes < nth;
+      const std::string& expected = finished ? bytes : old;
+      EXPECT_EQ(result, finished ? kFileOk : static_cast<int>(ERROR_DISK_FULL))
+          << bytes.size() << " " << nth;
+      for (const char* link : {"files.txt", "other.txt"}) {
+        const std::string now = scratch.readFile(link);
+        EXPECT_EQ(now.size(), expected.size()) << link << " " << bytes.size() << " " << nth;
+        EXPECT_TRUE(now == expected) << link << " " << bytes.size() << " " << nth;
+      }
+    }
+  }
 }
 
 // The commit point: an interrupt asked before the new list takes the old one's place keeps the

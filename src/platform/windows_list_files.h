@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,5 +47,24 @@ void removeTemporaryListsOfEndedRuns(const std::string& folder);
 /// Null, and error set, when the list cannot be opened for writing.
 std::unique_ptr<File> openListCopiedAtClose(const std::wstring& name, int& error,
                                             const Interrupt& interrupt);
+
+/// Writes size bytes at offset of a file: 0 or the failure code. What the copy over an old list
+/// writes to it goes through one (writeListBytesAt, or in a test one that fails).
+using ListWrite =
+    std::function<int(HANDLE file, const char* bytes, std::size_t size, std::uint64_t offset)>;
+
+/// Writes all of size bytes at offset of a file: 0, or the write's failure code.
+int writeListBytesAt(HANDLE file, const char* bytes, std::size_t size, std::uint64_t offset);
+
+/// Puts the bytes of from in place of those of to (the old list, open for writing, and for
+/// reading too where readable), each write to it through write: the pieces that differ
+/// written, the length cut to the new one, flushed to the disk. Room for the new length is made
+/// sure of before the first old byte is overwritten (the new bytes past the old end written
+/// first, cut back off when that fails), and every old byte overwritten or cut off is kept first
+/// in a file of the system's temporary folder that the system deletes when it is closed: a copy
+/// that cannot finish puts them back and cuts the list to its old length, so that it is the old
+/// list as it was. (A list that may not be read cannot be compared or kept: it is written whole,
+/// and only its length is put back.) 0 or the failure code.
+int copyListOver(HANDLE from, HANDLE to, bool readable, const ListWrite& write);
 
 }  // namespace veldir
