@@ -133,25 +133,6 @@ int openDescriptorAt(const CallStart& start, int flags, int& error, const Interr
   }
 }
 
-FileIdentity identityOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-/// A file time in nanoseconds.
-std::int64_t nanosecondsOf(const timespec& t) {
-  constexpr std::int64_t kBillion = 1000000000;
-  return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
-}
-
-/// True when one of the times is so recent (within 2 s) that a change made now might leave it
-/// as it is (file systems stamp changes at a coarse tick; FAT keeps 2 s).
-bool changedLately(std::int64_t modified, std::int64_t changed) {
-  constexpr std::int64_t kLately = 2000000000;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return std::max(modified, changed) > nanosecondsOf(now) - kLately;
-}
-
 /// The name the system is given for path (MachineFileSystem::located), with no copy where that
 /// is path itself (absolute, or no base folder); a name joined to the base is put into joined.
 const std::string& locatedIn(const std::string& base, const std::string& path,

@@ -8,15 +8,9 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/posix_file.h"
+
 namespace veldir {
-
-namespace {
-
-FileIdentity identityOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-}  // namespace
 
 CallStart HeldFolder::start(const std::string& path) {
   const CallStart asGiven{AT_FDCWD, path.c_str()};

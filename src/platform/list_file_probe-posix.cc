@@ -9,31 +9,13 @@
 
 #include "platform/list_file_posix.h"
 #include "platform/list_file_probe.h"
+#include "platform/posix_file.h"
 #include "platform/mount_points.h"
 #include "platform/unreplaceable_list.h"
 
 namespace veldir {
 
 namespace {
-
-FileIdentity identityOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-/// A file time in nanoseconds.
-std::int64_t nanosecondsOf(const timespec& t) {
-  constexpr std::int64_t kBillion = 1000000000;
-  return static_cast<std::int64_t>(t.tv_sec) * kBillion + t.tv_nsec;
-}
-
-/// True when one of the times is so recent (within 2 s) that a change made now might leave it
-/// as it is (file systems stamp changes at a coarse tick; FAT keeps 2 s).
-bool changedLately(std::int64_t modified, std::int64_t changed) {
-  constexpr std::int64_t kLately = 2000000000;
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return std::max(modified, changed) > nanosecondsOf(now) - kLately;
-}
 
 /// True when the listing of the open folder dir tells every entry's kind, and each is a regular
 /// file or a folder (no link, device, FIFO or socket). Closes dir.
