@@ -17,33 +17,15 @@
 #include "platform/list_file_probe.h"
 #include "screen/screen_output.h"
 #include "support/scratch_directory.h"
+#include "support/topics_board.h"
 
 // The directory files the counting pass keeps open for the listing pass, on the machine's files.
 
 namespace veldir {
 namespace {
 
-/// A board of `bases` visible bases, "Topic 0" to ..., each with one entry.
-BoardSpec topicsBoard(int bases) {
-  BoardSpec board{.dataPath = "data/"};
-  for (int b = 0; b < bases; ++b) {
-    board.bases.push_back(BaseSpec{.name = "Topic " + std::to_string(b),
-                                   .fileName = "T" + std::to_string(b),
-                                   .entries = {{.fileName = "F.ZIP", .description = "file"}}});
-  }
-  return board;
-}
-
-/// The number of lines of the list file that start with text.
-int linesStartingWith(const std::string& list, const std::string& text) {
-  int count = 0;
-  for (std::size_t at = 0; at < list.size();) {
-    const std::size_t end = std::min(list.find('\n', at), list.size());
-    if (list.compare(at, text.size(), text) == 0) ++count;
-    at = end + 1;
-  }
-  return count;
-}
+using testing::linesStartingWith;
+using testing::topicsBoard;
 
 /// Runs a step when the scan draws the counting pass's total, that is between the two passes.
 class BetweenThePasses : public NoOutput {

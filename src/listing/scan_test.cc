@@ -20,6 +20,7 @@
 #include "support/list_file_text.h"
 #include "support/memory_list_file_probe.h"
 #include "support/scratch_directory.h"
+#include "support/topics_board.h"
 
 namespace veldir {
 namespace {
@@ -363,27 +364,8 @@ TEST_F(ScanTest, CountingPassLooksAtTheInterruptAtEveryBase) {
   EXPECT_EQ(screenRow(7), row("Scanning directory lists ..... "));
 }
 
-/// A board of `bases` visible bases of one entry each, "Topic 0", "Topic 1", ...
-BoardSpec topicsBoard(int bases) {
-  BoardSpec board{.dataPath = "data/"};
-  for (int b = 0; b < bases; ++b) {
-    board.bases.push_back(BaseSpec{.name = "Topic " + std::to_string(b),
-                                   .fileName = "T" + std::to_string(b),
-                                   .entries = {{.fileName = "F.ZIP", .description = "file"}}});
-  }
-  return board;
-}
-
-/// The number of lines of the list file that start with text.
-int linesStartingWith(const std::string& list, const std::string& text) {
-  int count = 0;
-  for (std::size_t at = 0; at < list.size();) {
-    const std::size_t end = std::min(list.find('\n', at), list.size());
-    if (list.compare(at, text.size(), text) == 0) ++count;
-    at = end + 1;
-  }
-  return count;
-}
+using testing::linesStartingWith;
+using testing::topicsBoard;
 
 /// uploads.dat cut short while the run reads it is seen as a board in use is: each walk reads
 /// it afresh from its first record, and where the walk's buffer runs out its size is asked. A
