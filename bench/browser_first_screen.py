@@ -35,14 +35,8 @@ LOAD_SECONDS = 120
 def first_screen_seconds(browser, path, timeout=LOAD_SECONDS):
     """The seconds from the navigation to the first screen's screenshot, or None where the load
     took longer than timeout."""
-    target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
-    session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})[
-        "sessionId"]
+    target, session = browser.open_tab(1280, 900)
     try:
-        browser.call("Page.enable", session=session)
-        browser.call("Emulation.setDeviceMetricsOverride",
-                     {"width": 1280, "height": 900, "deviceScaleFactor": 1, "mobile": False},
-                     session=session)
         start = time.monotonic()
         browser.call("Page.navigate", {"url": "file://" + path}, session=session)
         try:

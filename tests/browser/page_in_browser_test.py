@@ -122,6 +122,18 @@ class Browser:
                 break
         raise RuntimeError(f"no {method} within {timeout} s")
 
+    def open_tab(self, width, height):
+        """A new blank tab of width x height pixels, its page events on: its target and session
+        (close it with Target.closeTarget)."""
+        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})[
+            "sessionId"]
+        self.call("Page.enable", session=session)
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False},
+                  session=session)
+        return target, session
+
     def close(self):
         try:
             self.call("Browser.close")
@@ -280,14 +292,8 @@ def make_pages(veldir, board_tool, demo_description, scratch):
 
 def check_page(browser, page, width, screenshot):
     """Loads the page at the width, runs the checks, keeps the first screen; returns failures."""
-    target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
-    session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})[
-        "sessionId"]
+    target, session = browser.open_tab(width, HEIGHT)
     try:
-        browser.call("Page.enable", session=session)
-        browser.call("Emulation.setDeviceMetricsOverride",
-                     {"width": width, "height": HEIGHT, "deviceScaleFactor": 1,
-                      "mobile": False}, session=session)
         browser.call("Page.navigate", {"url": "file://" + page}, session=session)
         browser.wait_for("Page.loadEventFired", session)
         shot = browser.call("Page.captureScreenshot", {"format": "png"}, session=session)
