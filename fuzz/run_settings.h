@@ -212,7 +212,17 @@ class SteppingClock : public Clock {
             static_cast<int>(inDay / 100 % 60), static_cast<int>(inDay % 100)};
   }
   /// The date and the time of one reading, in universal time: a board's clock has no offset.
-  LocalMoment now() const override { return {currentDate(), currentTime(), 0}; }
+  /// This reading leaves the clock where it is: only the JSON list's stamp reads it, and a form
+  /// that reads the time once more than the text list must not show the text run's screen a
+  /// step later (a real clock does not move because it is read).
+  LocalMoment now() const override {
+    const std::int64_t at = startHundredths_ + elapsed_;
+    const std::int64_t inDay = at % kDay;
+    return {civilFromDays(startDay_ + at / kDay),
+            {static_cast<int>(inDay / 360000), static_cast<int>(inDay / 6000 % 60),
+             static_cast<int>(inDay / 100 % 60), static_cast<int>(inDay % 100)},
+            0};
+  }
 
  private:
   static constexpr std::int64_t kDay = 24 * 60 * 60 * 100;
