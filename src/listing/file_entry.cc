@@ -6,7 +6,7 @@ namespace veldir {
 
 void writeFileEntry(const EntryWriting& how, const FileEntryRecord& entry) {
   how.list.fileEntry(entry, hasVerboseMarker(entry, how.showExtended),
-                     readExtendedLines(how.verbose, entry, how.showExtended));
+                     readExtendedLines(how.verbose, entry, how.showExtended), nullptr);
 }
 
 }  // namespace veldir

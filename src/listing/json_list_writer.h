@@ -39,7 +39,8 @@ class JsonListWriter : public ListWriter {
   int begin() override;
   void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
   void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
-  void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended) override;
+  void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended,
+                 const EntryDates* dates) override;
   void endBase(std::int32_t listed) override;
 
  protected:

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/text_writer.h"
+#include "listing/entry_dates.h"
 #include "listing/extended_descriptions.h"
 #include "listing/list_contents.h"
 #include "listing/records.h"
@@ -48,10 +49,10 @@ class ListWriter {
   virtual void beginBases(const Run& run, std::int32_t total, ListContents contents) = 0;
   /// The heading of the base numbered number, before its first entry. Checked.
   virtual void baseHeading(const FileBaseRecord& base, std::int64_t number) = 0;
-  /// One entry of that base: its line, ended by "(v)" when marked, and its extended lines.
-  /// Checked.
-  virtual void fileEntry(const FileEntryRecord& entry, bool marked,
-                         const ExtendedLines& extended) = 0;
+  /// One entry of that base: its line, ended by "(v)" when marked, and its extended lines;
+  /// dates: when it was first and last listed, null for a run that keeps no history. Checked.
+  virtual void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended,
+                         const EntryDates* dates) = 0;
   /// After the base's last entry, listed entries written for it. Checked.
   virtual void endBase(std::int32_t listed) = 0;
   /// Writes what follows the last base and closes the file; 0 or the failure code (a list

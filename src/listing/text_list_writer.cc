@@ -13,7 +13,8 @@ void TextListWriter::baseHeading(const FileBaseRecord& base, std::int64_t) {
 }
 
 void TextListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
-                               const ExtendedLines& extended) {
+                               const ExtendedLines& extended,
+                               const EntryDates* /*dates*/) {
   writeFileLine(file(), entry, byteSizes_, marked);
   writeExtendedLines(file(), extended);
 }

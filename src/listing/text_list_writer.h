@@ -15,7 +15,8 @@ class TextListWriter : public ListWriter {
 
   void beginBases(const Run& run, std::int32_t total, ListContents contents) override;
   void baseHeading(const FileBaseRecord& base, std::int64_t number) override;
-  void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended) override;
+  void fileEntry(const FileEntryRecord& entry, bool marked, const ExtendedLines& extended,
+                 const EntryDates* dates) override;
   void endBase(std::int32_t) override {}
 
  protected:
