@@ -14,6 +14,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 PREFIX     ?= /usr/local
 FUZZ_SMOKE_SECONDS ?= 7
+FUZZ_SMOKE_SEED ?= 1
 FUZZ_SECONDS ?= 180
 
 CMAKE_CONFIGURE = cmake -G Ninja
@@ -165,10 +166,12 @@ fuzz-coverage: $(FUZZ_COVERAGE_BUILD)/build.ninja
 	cmake --build "$(FUZZ_COVERAGE_BUILD)" -j $(JOBS)
 	bash fuzz/coverage.sh "$(FUZZ_COVERAGE_BUILD)"
 
-# Every fuzz target for FUZZ_SMOKE_SECONDS: a finding fails `make test`.
+# Every fuzz target for FUZZ_SMOKE_SECONDS from the fixed FUZZ_SMOKE_SEED, so that the same tree
+# tries the same inputs on every machine: a finding fails `make test`. `make fuzz` looks further,
+# from a new seed each run.
 fuzz-smoke: $(FUZZ_BUILD)/build.ninja
 	cmake --build "$(FUZZ_BUILD)" -j $(JOBS)
-	bash fuzz/run.sh "$(FUZZ_BUILD)" $(FUZZ_SMOKE_SECONDS)
+	bash fuzz/run.sh "$(FUZZ_BUILD)" $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_SEED)
 
 # The programs go in stripped. CMake lists the files it put in $(BUILD)/install_manifest.txt, and
 # writes that list anew at every install, cpack's too: `make install` keeps its own copy.

@@ -2,12 +2,18 @@
 # Runs every libFuzzer target of a fuzz build for the given seconds each. A target foo_fuzz runs
 # on a scratch copy of corpus/foo/ (the repository is never written) with foo.dict if there is
 # one. Fails when any target reports a finding; its log and input are kept and named.
-# Usage: fuzz/run.sh BUILD_DIR SECONDS
+# With a SEED, every target starts its mutations from that seed: the same build and corpus then
+# try nearly the same inputs in the same order (only what a run's timing changes differs), and a
+# shorter run (a slower machine) tries about the first of those a longer one tried, so that a
+# finding does not come and go with the luck of a random seed. Without one, libFuzzer picks a new
+# seed each run, to look further.
+# Usage: fuzz/run.sh BUILD_DIR SECONDS [SEED]
 set -euo pipefail
 
-usage="usage: fuzz/run.sh BUILD_DIR SECONDS"
+usage="usage: fuzz/run.sh BUILD_DIR SECONDS [SEED]"
 build=${1:?$usage}
 seconds=${2:?$usage}
+seed=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 shopt -s nullglob
@@ -30,6 +36,7 @@ for target in "${targets[@]}"; do
   if [ -d "$here/corpus/$name" ]; then cp -R "$here/corpus/$name/." "$work/corpus/"; fi
   args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
         -artifact_prefix="$work/")
+  if [ -n "$seed" ]; then args+=(-seed="$seed"); fi
   if [ -f "$here/$name.dict" ]; then args+=(-dict="$here/$name.dict"); fi
 
   echo "== $name: ${seconds}s, $(ls "$work/corpus" | wc -l) seeds"
