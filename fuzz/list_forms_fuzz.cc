@@ -18,6 +18,7 @@
 #include "board_input.h"
 #include "board_run.h"
 #include "driver/command_line_notes.h"
+#include "driver/history_options.h"
 #include "fuzz_check.h"
 #include "support/list_form_text.h"
 
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> arguments;
   // The usage screen, and the answers to a lone argument, come without a list in any form.
   if (board.arguments.empty() || fuzzing::answeredAlone(board.arguments)) return 0;
+  // A history option refused ends every form's run alike before anything is read, its line
+  // before the notes: the whole-run target checks those refusals.
+  if (!chooseHistory(board.arguments).refusal.empty()) return 0;
   for (const std::string& argument : board.arguments) {
     if (!isFormOption(argument)) arguments.push_back(argument);
   }

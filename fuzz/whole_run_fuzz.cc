@@ -222,6 +222,13 @@ void checkEnding(const fuzzing::BoardRun& run, const std::vector<std::string>& a
 }
 
 /// The lines on the command line's slips as standard error shows them: each byte as its glyph.
+/// A line as standard error shows it: each byte as its glyph.
+std::string shownLine(std::string_view line) {
+  std::string shown;
+  appendCp437(shown, line);
+  return shown + '\n';
+}
+
 std::string notesText(const std::vector<std::string>& arguments) {
   std::string notes;
   for (const std::string& note : commandLineNotes(arguments)) {
@@ -327,7 +334,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Two forms: refused before status.dat is read.
     require(run.exitCode == kTwoFormsExitCode, "two forms end with exit code 2");
     require(run.opens == 0 && run.screen.empty(), "two forms are refused before anything is read");
-    require(run.errors == form.refusal + "\n" + notesText(arguments),
+    require(run.errors == shownLine(form.refusal) + notesText(arguments),
             "two forms are refused on standard error, the slips after");
     require(run.files.files() == run.before, "two forms change no file");
     return 0;
@@ -338,7 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(run.exitCode == kHistoryRefusedExitCode, "a refused history ends with exit code 2");
     require(run.opens == 0 && run.screen.empty(),
             "a refused history is refused before anything is read");
-    require(run.errors == history.refusal + "\n" + notesText(arguments),
+    require(run.errors == shownLine(history.refusal) + notesText(arguments),
             "a refused history is named on standard error, the slips after");
     require(run.files.files() == run.before, "a refused history changes no file");
     return 0;
