@@ -31,13 +31,21 @@ bool isFormOption(const std::string& argument) {
   return argument == "--utf8" || argument == "--html" || argument == "--json";
 }
 
-/// Standard error after the lines on the command line's slips, which come first (each byte as
-/// its glyph, as standard error shows them) and tell the arguments, the form among them.
-std::string afterNotes(const std::string& errors, const std::vector<std::string>& arguments) {
+/// Standard error without the lines on the command line's slips (each byte as its glyph, as
+/// standard error shows them), which tell the arguments, the form among them. They come first,
+/// but for a run whose standard output failed: the report of that failure goes to standard error
+/// as it happens, and may come before them.
+std::string withoutNotes(const std::string& errors, const std::vector<std::string>& arguments,
+                         bool outputFailed) {
   std::string notes;
   for (const std::string& note : commandLineNotes(arguments)) {
     appendCp437(notes, note);
     notes += '\n';
+  }
+  if (outputFailed && !errors.starts_with(notes)) {
+    const std::size_t at = errors.find(notes);
+    require(at != std::string::npos, "standard error holds the command line's notes");
+    return errors.substr(0, at) + errors.substr(at + notes.size());
   }
   require(errors.starts_with(notes), "standard error begins with the command line's notes");
   return errors.substr(notes.size());
@@ -71,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::string> formList = formed.files.readFile(arguments[0]);
     require(formed.exitCode == text.exitCode, "every form ends with the text list's exit code");
     require(formed.screen == text.screen, "every form shows the text list's screen");
-    require(afterNotes(formed.errors, formArguments) == afterNotes(text.errors, arguments),
+    require(withoutNotes(formed.errors, formArguments, formed.outputFailed) ==
+                withoutNotes(text.errors, arguments, text.outputFailed),
             "every form says on standard error what the text does");
     require(formList.has_value() == textList.has_value(),
             "a form writes a list where the text run does, and only there");
