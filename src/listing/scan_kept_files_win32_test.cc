@@ -69,7 +69,8 @@ bool writeSharingNothing(const std::wstring& name, const std::string& bytes, DWO
       ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD wrote = 0;
-  const BOOL ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+  const BOOL ok =
+      ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
   return ::CloseHandle(file) && ok && wrote == bytes.size();
 }
 
@@ -101,7 +102,8 @@ ScanOutcome scanWithStepBetweenPasses(const BoardSpec& board, std::size_t keep,
   PassedOverBases passedOver;
   scanFileBases(run, list, passedOver);
   ScanOutcome outcome{folder.readFile("FILES.TXT"), {}, between.ran, between.done};
-  for (const auto& [number, base] : passedOver.bases()) outcome.passedOver.push_back(number);
+  for (const auto& [number, base] : passedOver.bases())
+    outcome.passedOver.push_back(number);
   // A read-only file would outlast the scratch folder's removal.
   ::SetFileAttributesW(nameIn(folder, "data/T1.dir").c_str(), FILE_ATTRIBUTE_NORMAL);
   return outcome;

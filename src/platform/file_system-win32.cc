@@ -255,7 +255,9 @@ std::string MachineFileSystem::located(const std::string& path) const {
 }
 
 // Kept files hold no handle (WindowsFile::whileKept), so the only bound is the list's memory.
-std::size_t MachineFileSystem::recordFilesToKeep() { return kMostFilesKept; }
+std::size_t MachineFileSystem::recordFilesToKeep() {
+  return kMostFilesKept;
+}
 
 std::unique_ptr<File> MachineFileSystem::reuseRecordFile(const std::string& path,
                                                          std::unique_ptr<File>& kept) {
