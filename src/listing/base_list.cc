@@ -55,7 +55,8 @@ std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBas
       contents->add(walk.number(), stripColourCodes(walk.base().name.view()).view(), count);
     }
     if (kept && kept->hasRoom()) {
-      kept->keep(walk.number(), directory->releaseFile());
+      checkFileOperation(kept->keep(walk.number(), directory->releaseFile()),
+                         sites::kCountingClose);
     } else {
       checkFileOperation(directory->close(), sites::kCountingClose);
     }

@@ -11,18 +11,22 @@
 namespace veldir {
 
 /// The directory files the counting pass keeps open for the listing pass, by base number: the
-/// open file alone (its descriptor and identity), never a read buffer, so that memory stays
-/// flat. At most `room` are kept; the listing pass takes them in the order they were kept, and
-/// a base without one opens its file as it would without keeping.
+/// open file alone (its descriptor and identity; on Windows its identity alone,
+/// File::whileKept), never a read buffer, so that memory stays flat. At most `room` are kept;
+/// the listing pass takes them in the order they were kept, and a base without one opens its
+/// file as it would without keeping.
 class KeptDirectoryFiles {
  public:
   explicit KeptDirectoryFiles(std::size_t room) : room_(room) {}
 
   /// True while another file may be kept.
   bool hasRoom() const { return files_.size() < room_; }
-  /// Keeps base number's open file (hasRoom true).
-  void keep(std::int64_t number, std::unique_ptr<File> file) {
+  /// Keeps base number's open file (hasRoom true). Returns File::whileKept's code: 0, or the
+  /// failure of a close that a file kept by its identity alone makes.
+  int keep(std::int64_t number, std::unique_ptr<File> file) {
+    const int code = file ? file->whileKept() : 0;
     files_.emplace_back(number, std::move(file));
+    return code;
   }
   /// Closes the files kept for bases before number that were not taken (no longer visible);
   /// the first failure code of those closes, or 0.

@@ -2,7 +2,8 @@
 
 namespace veldir {
 
-// Windows opens each directory file afresh in each pass: nothing is kept.
+// A directory file kept on Windows holds no handle (file_system-win32.cc): no limit is raised,
+// and the machine's files do not ask.
 std::size_t raiseDescriptorLimitForKeeping() { return 0; }
 
 }  // namespace veldir

@@ -15,7 +15,8 @@ inline constexpr std::size_t kDescriptorsLeftFree = 256;
 /// kept, and returns how many may be kept: at most kMostFilesKept, with kDescriptorsLeftFree of
 /// the limit left free, and (where the system tells how full its file table is) at most half of
 /// the table still free, so that the board's own programs never run out of it. 0 where the
-/// limit leaves no room, and on Windows, which keeps nothing.
+/// limit leaves no room. Windows, whose kept files hold no handle, has no limit to raise: there it
+/// returns 0 and is not asked.
 std::size_t raiseDescriptorLimitForKeeping();
 
 /// The rule of raiseDescriptorLimitForKeeping, on the soft limit after the raise and the room

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/descriptor_reserve.h"
 #include "platform/file_result.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
@@ -21,11 +22,21 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 /// A handle owned from open to close.
 class WindowsFile : public File {
  public:
-  WindowsFile(HANDLE handle, const Interrupt& interrupt, std::int64_t sizeAtOpen = -1)
-      : handle_(handle), interrupt_(interrupt), sizeAtOpen_(sizeAtOpen) {}
+  WindowsFile(HANDLE handle, const Interrupt& interrupt, std::int64_t sizeAtOpen = -1,
+              FileIdentity identity = {})
+      : handle_(handle), interrupt_(interrupt), sizeAtOpen_(sizeAtOpen), identity_(identity) {}
   ~WindowsFile() override { close(); }
   WindowsFile(const WindowsFile&) = delete;
   WindowsFile& operator=(const WindowsFile&) = delete;
+
+  /// Which file this is (volume serial and file index), for a record file; zero otherwise.
+  const FileIdentity& identity() const { return identity_; }
+
+  // Kept from one pass to the next, the file holds no handle: any open handle, whatever it
+  // shares, refuses a writer that renames a new file over this one or deletes it and makes it
+  // again (the name stays until the last handle closes), so the board's own tools could fail
+  // while veldir waits. Its identity is all that is kept.
+  int whileKept() override { return close(); }
 
   std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
     // Each read names its offset, so no file position is moved; a short one is read on from
@@ -95,6 +106,7 @@ class WindowsFile : public File {
   HANDLE handle_;
   const Interrupt& interrupt_;
   std::int64_t sizeAtOpen_;
+  FileIdentity identity_;
 };
 
 /// The error of the last call, as a failure code.
@@ -112,6 +124,10 @@ HANDLE openToAsk(const std::wstring& name) {
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return FileIdentity{info.dwVolumeSerialNumber,
                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::int64_t sizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
 }
 
 /// Whether the file's access list lets this process's user have the access wanted
@@ -238,14 +254,32 @@ std::string MachineFileSystem::located(const std::string& path) const {
   return base_ + "\\" + path;
 }
 
-// Windows opens each record file afresh: nothing is kept from one pass to the next.
-std::size_t MachineFileSystem::recordFilesToKeep() { return 0; }
+// Kept files hold no handle (WindowsFile::whileKept), so the only bound is the list's memory.
+std::size_t MachineFileSystem::recordFilesToKeep() {
+  return kMostFilesKept;
+}
 
 std::unique_ptr<File> MachineFileSystem::reuseRecordFile(const std::string& path,
                                                          std::unique_ptr<File>& kept) {
-  static_cast<void>(path);
-  static_cast<void>(kept);
-  return nullptr;
+  const auto* file = dynamic_cast<const WindowsFile*>(kept.get());
+  if (file == nullptr) return nullptr;
+  const std::string located = this->located(path);
+  const std::optional<std::wstring> name = systemName(located);
+  if (!name || namesDevice(located)) return nullptr;
+  // The one look is the open itself: the name opened for reading, as openRecordFile opens it,
+  // must reach the very file the counting pass opened (which was a regular file on disk then,
+  // and its rights were asked then); anything else is opened afresh with every check.
+  const HANDLE handle = ::CreateFileW(name->c_str(), GENERIC_READ, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info) || identityOf(info) != file->identity() ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  kept.reset();
+  return std::make_unique<WindowsFile>(handle, interrupt_, sizeOf(info), identityOf(info));
 }
 
 std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& path, int& error) {
@@ -291,9 +325,7 @@ std::unique_ptr<File> MachineFileSystem::openRecordFile(const std::string& path,
   error = kFileOk;
   // The look once open gave the size: the count of a directory file's entries takes it from
   // there, with no second look.
-  const std::int64_t size =
-      static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
-  return std::make_unique<WindowsFile>(handle, interrupt_, size);
+  return std::make_unique<WindowsFile>(handle, interrupt_, sizeOf(info), identityOf(info));
 }
 
 std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& path, int& error) {

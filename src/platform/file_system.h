@@ -61,6 +61,12 @@ class File {
   /// Ends a file the run will not finish: a list file being replaced is removed, leaving the
   /// previous one as it was; any other file is closed, keeping what was written.
   virtual void discard() { close(); }
+  /// Called as the file is kept from one pass over the board to the next
+  /// (KeptDirectoryFiles::keep). A file whose open handle could refuse the board's own writers
+  /// meanwhile (Windows) closes it here, keeping only which file it was for
+  /// FileSystem::reuseRecordFile to check; 0 or the close's failure code. The default keeps the
+  /// file open.
+  virtual int whileKept() { return 0; }
 };
 
 /// What an access check asks of a file: reading it, or writing it.
@@ -119,11 +125,12 @@ class FileSystem {
   /// a reserve of descriptors stays free (the limit raised toward the system's for it, once);
   /// 0, the default, keeps none.
   virtual std::size_t recordFilesToKeep() { return 0; }
-  /// A record file that openRecordFile gave for path and that was kept open since, to be read
-  /// again: kept itself, taken out of it, where one look at path shows that it still reaches
-  /// that very file, the size that look measured being then its sizeAtOpen; null otherwise, kept
-  /// left as it is (the name is to be opened afresh). The rights are not asked again. The
-  /// default takes nothing.
+  /// A record file that openRecordFile gave for path and that was kept since (open, or on
+  /// Windows its identity alone: File::whileKept), to be read again where one look at path shows
+  /// that it still reaches that very file, the size that look measured being then its
+  /// sizeAtOpen: kept itself, taken out of it (on Windows, the file opened by that look); null
+  /// otherwise, kept left as it is (the name is to be opened afresh). The rights are not asked
+  /// again. The default takes nothing.
   virtual std::unique_ptr<File> reuseRecordFile(const std::string& path,
                                                 std::unique_ptr<File>& kept) {
     static_cast<void>(path);
@@ -170,7 +177,8 @@ class MachineFileSystem : public FileSystem {
   std::optional<std::vector<std::string>> listDirectory(const std::string& path,
                                                         int& error) override;
   int checkAccess(const std::string& path, AccessWanted wanted) override;
-  /// POSIX: as many as the descriptor limit leaves (descriptor_reserve.h); Windows: none.
+  /// POSIX: as many as the descriptor limit leaves (descriptor_reserve.h); Windows, which holds
+  /// no handle from one pass to the next: kMostFilesKept.
   std::size_t recordFilesToKeep() override;
   std::unique_ptr<File> reuseRecordFile(const std::string& path,
                                         std::unique_ptr<File>& kept) override;
