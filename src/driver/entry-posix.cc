@@ -73,13 +73,11 @@ int runFromCommandLine(int argc, char** argv) {
   MachineFileSystem files(interrupt);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   MachineListFileProbe listFileProbe(files);
-  auto run = [&](ScreenOutput& output) {
-    return runOnMachine(arguments, output, interrupt, clock, files, listFileProbe, standardError);
-  };
+  const MachineRun machine{arguments, interrupt, clock, files, listFileProbe, standardError};
   if (outputClosed) {
     ClosedSink closedOutput;
     TranscriptOutput transcript(closedOutput);
-    return run(transcript);
+    return machine.withScreen(transcript);
   }
   if (isTerminal(1) && !settings.plainTerminal) {
     // The screen drawn live; a signal that ends or stops the run puts the terminal back first.
@@ -89,13 +87,13 @@ int runFromCommandLine(int argc, char** argv) {
     PosixTerminal terminal(1);
     installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
     TerminalSink terminalOutput(1, interrupt);
-    return runDrawnLive(run, terminalOutput, terminal,
+    return runDrawnLive(machine, terminalOutput, terminal,
                         settings.noColour ? Colours::kLeftOut : Colours::kShown);
   }
   // Through a pipe, into a file, or on a terminal whose TERM takes no escape sequence (unset,
   // empty, "dumb"): the transcript.
   TranscriptOutput transcript(standardOutput);
-  return run(transcript);
+  return machine.withScreen(transcript);
 }
 
 }  // namespace veldir

@@ -68,13 +68,11 @@ int runFromCommandLine(int argc, char** argv) {
   MachineFileSystem files(interrupt);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   MachineListFileProbe listFileProbe(files);
-  auto run = [&](ScreenOutput& output) {
-    return runOnMachine(arguments, output, interrupt, clock, files, listFileProbe, standardError);
-  };
+  const MachineRun machine{arguments, interrupt, clock, files, listFileProbe, standardError};
   if (outputClosed) {
     ClosedSink closedOutput;
     TranscriptOutput transcript(closedOutput);
-    return run(transcript);
+    return machine.withScreen(transcript);
   }
   // A console shows the run in UTF-8, drawn live where it takes the escape sequences of a
   // terminal, else as the transcript; its modes are put back however the run ends.
@@ -83,12 +81,12 @@ int runFromCommandLine(int argc, char** argv) {
     // As on a terminal: the alarm shows a frame that came too soon after the last one, should
     // no other follow.
     WindowsConsoleTerminal terminal(::GetStdHandle(STD_OUTPUT_HANDLE));
-    return runDrawnLive(run, standardOutput, terminal,
+    return runDrawnLive(machine, standardOutput, terminal,
                         settings.noColour ? Colours::kLeftOut : Colours::kShown);
   }
   // The transcript, in UTF-8 as on every system.
   TranscriptOutput transcript(standardOutput);
-  return run(transcript);
+  return machine.withScreen(transcript);
 }
 
 }  // namespace veldir

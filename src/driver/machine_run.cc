@@ -11,9 +11,7 @@
 
 namespace veldir {
 
-int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
-                 Interrupt& interrupt, const Clock& clock, FileSystem& files,
-                 ListFileProbe& listFileProbe, ByteSink& errors) {
+int MachineRun::withScreen(ScreenOutput& output) const {
   Console console(output, interrupt);
   std::vector<FileIdentity> streams;
   for (const int fd : {1, 2}) {
@@ -28,12 +26,11 @@ int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output
       errors);
 }
 
-int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal,
-                 Colours colours) {
+int runDrawnLive(const MachineRun& machine, ByteSink& out, Terminal& terminal, Colours colours) {
   TerminalOutput live(out, terminal, colours);
   ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
   live.useAlarm(alarm);
-  return run(live);
+  return machine.withScreen(live);
 }
 
 }  // namespace veldir

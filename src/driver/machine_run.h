@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,19 +14,27 @@
 
 namespace veldir {
 
-/// The part of the real program that is the same on every system: runs veldir on the machine's
-/// files, clock and steady clock with the screen shown through output, the drive variables of the
-/// environment, and standard output and standard error known to the guard (the list file may not be
-/// either), the guard asking its own questions of the files through listFileProbe. Each system's
-/// entry (entry-posix.cc, entry-win32.cc) chooses the output and calls it.
-int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
-                 Interrupt& interrupt, const Clock& clock, FileSystem& files,
-                 ListFileProbe& listFileProbe, ByteSink& errors);
+/// What the real program runs veldir with on every system, made by each system's entry
+/// (entry-posix.cc, entry-win32.cc): the arguments, the interrupt, the clock, the machine's files
+/// and the guard's probe of them, and standard error for the reports the screen cannot take.
+/// withScreen adds the rest of the machine's platform and runs the program.
+struct MachineRun {
+  const std::vector<std::string>& arguments;
+  Interrupt& interrupt;
+  const Clock& clock;
+  FileSystem& files;
+  ListFileProbe& listFileProbe;
+  ByteSink& errors;
 
-/// Calls run with the screen drawn live on terminal through out: a TerminalOutput (its colours
+  /// Runs veldir with the screen shown through output, on a platform made of the parts above,
+  /// the steady clock, the drive variables of the environment, and standard output and standard
+  /// error known to the guard (the list file may not be either). Returns the exit code.
+  int withScreen(ScreenOutput& output) const;
+};
+
+/// Runs veldir with the screen drawn live on terminal through out: a TerminalOutput (its colours
 /// left out where colours says so), and the alarm that shows a frame held back when no console
 /// call follows it. The terminal's own set-up (modes, signal handlers) is the entry's.
-int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal,
-                 Colours colours);
+int runDrawnLive(const MachineRun& machine, ByteSink& out, Terminal& terminal, Colours colours);
 
 }  // namespace veldir
