@@ -54,7 +54,7 @@ std::unique_ptr<MachineFiles> machineFiles() {
   return std::make_unique<MachineFiles>();
 }
 
-int runFromCommandLine(int argc, char** argv) {
+int runProcess(int argc, char** argv) {
   reopenIfClosed(0);
   const bool outputClosed = reopenIfClosed(1);
   reopenIfClosed(2);

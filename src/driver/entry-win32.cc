@@ -53,7 +53,7 @@ std::unique_ptr<MachineFiles> machineFiles() {
   return std::make_unique<MachineFiles>();
 }
 
-int runFromCommandLine(int argc, char** argv) {
+int runProcess(int argc, char** argv) {
   const bool outputClosed = handleMissing(STD_OUTPUT_HANDLE);
   installFatalSignalHandlers();  // the cleanups registered later run when the console closes
   SignalInterrupt interrupt;
