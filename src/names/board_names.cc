@@ -6,6 +6,7 @@
 
 #include "names/board_name_rules.h"
 #include "names/board_name_text.h"
+#include "names/searched_folder.h"
 #include "platform/file_result.h"
 #include "platform/open_failure.h"
 #include "platform/system_names.h"
@@ -14,19 +15,7 @@ namespace veldir {
 
 namespace {
 
-std::string join(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (!path.empty() && !endsWithSystemSeparator(path)) path += '/';
-  path.append(name);
-  return path;
-}
-
-/// The name to give the file system for a folder ("" is the current directory).
-std::string callName(const std::string& folder) {
-  return folder.empty() ? "." : folder;
-}
-
-/// path followed by each of components (a board name's text), joined as join joins them.
+/// path followed by each of components (a board name's text), joined as joinInFolder joins them.
 void appendComponents(std::string& path, std::string_view components) {
   forEachBoardComponent(components, [&](std::string_view component) {
     if (!path.empty() && !endsWithSystemSeparator(path)) path += '/';
@@ -38,26 +27,6 @@ void appendComponents(std::string& path, std::string_view components) {
 bool endsInDots(std::string_view component) {
   return withoutTrailingDots(component).has_value();
 }
-
-/// A folder that may be searched but not read, as the rule looks forms up in it: only names as
-/// they stand are found, each asked of the file system; and, as in ListedFolder, one more entry
-/// that a caller counts as there (empty for none).
-class SearchedFolder {
- public:
-  SearchedFolder(FileSystem& files, const std::string& folder, std::string_view extra = {})
-      : files_(files), folder_(folder), extra_(extra) {}
-  bool listed() const { return false; }
-  std::optional<FolderHit> find(std::string_view form) const {
-    if (!extra_.empty() && sameSystemEntry(form, extra_)) return FolderHit{extra_, true};
-    if (files_.exists(join(folder_, form))) return FolderHit{form, true};
-    return std::nullopt;
-  }
-
- private:
-  FileSystem& files_;
-  const std::string& folder_;
-  std::string_view extra_;
-};
 
 }  // namespace
 
@@ -102,10 +71,10 @@ const std::string& BoardNames::chainKey(std::string_view formed, const Split& na
 
 BoardNames::FolderListing& BoardNames::listFolder(const std::string& folder) {
   FolderListing kept;
-  kept.stamp = files_.status(callName(folder));
+  kept.stamp = files_.status(folderCallName(folder));
   kept.listedAt = steadyClock_.nanoseconds();
   int error = 0;
-  if (auto names = files_.listDirectory(callName(folder), error)) {
+  if (auto names = files_.listDirectory(folderCallName(folder), error)) {
     kept.listable = true;
     kept.index = FolderIndex(std::move(*names));
   } else if (failsForTheSystem(error)) {
@@ -141,7 +110,7 @@ std::optional<ComponentMatch> BoardNames::lookup(const std::string& folder,
   };
   if (auto match = find(listingOf(folder))) return match;
   // A miss: the folder is looked at once, and listed again only when it may have changed.
-  const std::optional<FileStatus> now = files_.status(callName(folder));
+  const std::optional<FileStatus> now = files_.status(folderCallName(folder));
   if (!now || !mayHaveChanged(folderListings_.at(folder), *now)) return std::nullopt;
   return find(listFolder(folder));
 }
@@ -169,7 +138,7 @@ BoardNames::Chain BoardNames::walkFolders(const Split& name, const std::string& 
         missed = true;
         return;
       }
-      chain.folder = join(chain.folder, match->entry);
+      chain.folder = joinInFolder(chain.folder, match->entry);
       ++chain.resolved;
     });
     if (missed) return chain;  // not kept: the folder may yet appear
@@ -223,12 +192,12 @@ bool BoardNames::locate(std::string_view formed, bool lookUpLast, Location& into
   }
   if (chain.asFormed && !lookUpLast && !folderListings_.contains(chain.folder) &&
       !endsInDots(name.last)) {
-    into = Location{join(chain.folder, name.last), true};
+    into = Location{joinInFolder(chain.folder, name.last), true};
     if (name.trailingSeparator) into.path += '/';
     return true;
   }
   const std::optional<ComponentMatch> match = lookup(chain.folder, name.last);
-  std::string path = join(chain.folder, match ? match->entry : name.last);
+  std::string path = joinInFolder(chain.folder, match ? match->entry : name.last);
   if (name.trailingSeparator) path += '/';
   into = Location{std::move(path), false};
   return true;
@@ -308,7 +277,7 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
                                                                       : NameRule::kDriveVariable;
     resolution.components.push_back(
         {std::string(1, formed[0]) + ":", rule, std::string(name.root), {}});
-    const std::optional<FileStatus> status = files_.status(callName(folder));
+    const std::optional<FileStatus> status = files_.status(folderCallName(folder));
     if (!status || !status->isFolder) {
       resolution.miss = status ? NameMiss::kNotFolder : NameMiss::kMissing;
       resolution.missing = resolution.components.back().formed;
@@ -321,7 +290,7 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string_view component = components[i];
     if (i > 0) {
-      const std::optional<FileStatus> status = files_.status(callName(folder));
+      const std::optional<FileStatus> status = files_.status(folderCallName(folder));
       if (status && !status->isFolder) {
         resolution.miss = NameMiss::kNotFolder;
         resolution.missing = components[i - 1];
@@ -346,55 +315,10 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
                              component.size() == 2 && driveLetterOf(component);
     if (driveLetter && resolved.rule != NameRule::kShortForm)
       resolved.rule = NameRule::kDriveFolder;
-    folder = join(folder, resolved.entry);
+    folder = joinInFolder(folder, resolved.entry);
     resolution.components.push_back(std::move(resolved));
   }
   return resolution;
-}
-
-std::optional<std::string> BoardNames::folderOfLast(const std::string& boardFormed) {
-  const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);
-  if (formed.find('\0') != std::string_view::npos) return std::nullopt;
-  const Split name = split(formed);
-  if (name.last.empty() || name.trailingSeparator) return std::nullopt;
-  // Names in the same folders, one after the other, find their chain at once; only resolved
-  // chains are kept.
-  const std::string& key = chainKey(formed, name);
-  auto chain = chains_.find(key);
-  if (chain == chains_.end()) {
-    if (walkFolders(name, key).resolved < name.folderCount) return std::nullopt;
-    chain = chains_.find(key);
-  }
-  return callName(chain->second.folder);
-}
-
-bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdentity& folder,
-                                std::string_view leaf) {
-  const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);
-  if (formed.find('\0') != std::string_view::npos) return false;
-  const Split name = split(formed);
-  if (name.last.empty()) return false;
-  // The rule over a folder that holds the entry alone: most names fold to something else and
-  // cannot reach it, whatever the folder holds; one that is the entry as it stands reaches it
-  // (the rule's first step), and needs no listing.
-  const std::optional<ComponentMatch> alone =
-      matchComponent(name.last, ListedFolder::holdingOnly(leaf));
-  if (!alone) return false;
-  const std::string& key = chainKey(formed, name);
-  const Chain chain = walkFolders(name, key);
-  if (chain.resolved < name.folderCount) return false;
-  Chain& kept = chains_.at(key);
-  if (!kept.identity) {
-    const std::optional<FileStatus> status = files_.status(callName(chain.folder));
-    kept.identity = status ? std::optional<FileIdentity>(status->identity) : std::nullopt;
-  }
-  if (*kept.identity != folder) return false;
-  if (alone->rule == NameRule::kExact) return true;
-  const FolderListing& listing = listingOf(chain.folder);
-  const std::optional<ComponentMatch> match =
-      listing.listable ? matchComponent(name.last, ListedFolder(listing.index, leaf))
-                       : matchComponent(name.last, SearchedFolder(files_, chain.folder, leaf));
-  return match && sameSystemEntry(match->entry, leaf);
 }
 
 }  // namespace veldir

@@ -105,21 +105,14 @@ class BoardNames {
   /// on the way.
   std::optional<NameResolution> explain(const std::string& formed);
 
-  /// True when formed would resolve to the entry `leaf` of the folder `folder`, were that entry
-  /// there, whether it is or not: a file created under that name would be read as this name.
-  /// An entry is named as the system takes names (sameSystemEntry): on Windows, a leaf equal to
-  /// what the name finds but for letter case is that very entry.
-  bool wouldResolveTo(const std::string& formed, const FileIdentity& folder, std::string_view leaf);
-
-  /// The folder that a formed name's last component lies in, as the file system is given it,
-  /// found the way identify finds it; none where the name's folders do not resolve, or it ends
-  /// in a separator.
-  std::optional<std::string> folderOfLast(const std::string& formed);
-
   /// The listings made so far.
   std::size_t listings() const { return listings_; }
 
  private:
+  // The guard's questions (would a name reach an entry not yet made, which folder does it lie
+  // in) are asked over these same caches, so that they cost no listing the run would not make.
+  friend class ListFileReach;
+
   /// A name cut into its start and its components, as views into the name (and into the drive
   /// folders): the one cut every look at a name starts from.
   struct Split {
