@@ -184,7 +184,7 @@ void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& 
       EXPECT_EQ(got.listFile, clean);
     } else {
       EXPECT_EQ(got.exitCode, got.code);
-      EXPECT_EQ(last, runtimeFailureText(got.code, kFolderListingSite));
+      EXPECT_EQ(last, runtimeFailureText(got.code, kFolderReadSite));
     }
     return;
   }

@@ -69,22 +69,22 @@ const std::string& BoardNames::chainKey(std::string_view formed, const Split& na
   return key_;
 }
 
-BoardNames::FolderListing& BoardNames::listFolder(const std::string& folder) {
-  FolderListing kept;
+BoardNames::KeptFolder& BoardNames::readFolder(const std::string& folder) {
+  KeptFolder kept;
   kept.stamp = files_.status(folderCallName(folder));
-  kept.listedAt = steadyClock_.nanoseconds();
+  kept.readAt = steadyClock_.nanoseconds();
   int error = 0;
   if (auto names = files_.listDirectory(folderCallName(folder), error)) {
     kept.listable = true;
     kept.index = FolderIndex(std::move(*names));
   } else if (failsForTheSystem(error)) {
-    failOperation(error, kFolderListingSite);
+    failOperation(error, kFolderReadSite);
   }
-  ++listings_;
-  return folderListings_[folder] = std::move(kept);
+  ++folderReads_;
+  return keptFolders_[folder] = std::move(kept);
 }
 
-bool BoardNames::mayHaveChanged(const FolderListing& kept, const FileStatus& now) const {
+bool BoardNames::mayHaveChanged(const KeptFolder& kept, const FileStatus& now) const {
   if (!kept.stamp) return true;
   const FileStatus& then = *kept.stamp;
   if (then.identity != now.identity || then.modified != now.modified ||
@@ -92,27 +92,27 @@ bool BoardNames::mayHaveChanged(const FolderListing& kept, const FileStatus& now
     return true;
   }
   // The same times tell of no change, unless they were too recent (or ahead of the clock) at
-  // the listing to move with one: then the listing is trusted for a second.
+  // the read to move with one: then the kept entries are trusted for a second.
   return then.changedLately &&
-         steadyClock_.nanoseconds() - kept.listedAt >= kUntrustedListingNanoseconds;
+         steadyClock_.nanoseconds() - kept.readAt >= kUntrustedFolderNanoseconds;
 }
 
-BoardNames::FolderListing& BoardNames::listingOf(const std::string& folder) {
-  if (auto it = folderListings_.find(folder); it != folderListings_.end()) return it->second;
-  return listFolder(folder);
+BoardNames::KeptFolder& BoardNames::keptFolderOf(const std::string& folder) {
+  if (auto it = keptFolders_.find(folder); it != keptFolders_.end()) return it->second;
+  return readFolder(folder);
 }
 
 std::optional<ComponentMatch> BoardNames::lookup(const std::string& folder,
                                                  std::string_view component) {
-  const auto find = [&](const FolderListing& kept) {
-    return kept.listable ? matchComponent(component, ListedFolder(kept.index))
+  const auto find = [&](const KeptFolder& kept) {
+    return kept.listable ? matchComponent(component, IndexedFolder(kept.index))
                          : matchComponent(component, SearchedFolder(files_, folder));
   };
-  if (auto match = find(listingOf(folder))) return match;
-  // A miss: the folder is looked at once, and listed again only when it may have changed.
+  if (auto match = find(keptFolderOf(folder))) return match;
+  // A miss: the folder is looked at once, and read again only when it may have changed.
   const std::optional<FileStatus> now = files_.status(folderCallName(folder));
-  if (!now || !mayHaveChanged(folderListings_.at(folder), *now)) return std::nullopt;
-  return find(listFolder(folder));
+  if (!now || !mayHaveChanged(keptFolders_.at(folder), *now)) return std::nullopt;
+  return find(readFolder(folder));
 }
 
 BoardNames::Chain BoardNames::walkFolders(const Split& name, const std::string& key) {
@@ -126,7 +126,7 @@ BoardNames::Chain BoardNames::walkFolders(const Split& name, const std::string& 
     chain = {std::string(name.root), 0, true, std::nullopt};
   } else if (const auto status = plain ? files_.status(key) : std::nullopt;
              status && status->isFolder) {
-    // Where the folders exist as formed, each matches itself: nothing need be listed.
+    // Where the folders exist as formed, each matches itself: nothing need be read.
     chain = {key, name.folderCount, true, status->identity};
   } else {
     chain.folder = name.root;
@@ -151,13 +151,13 @@ bool BoardNames::locateKnown(const Split& name, const std::string& key, Location
   const auto chain = chains_.find(key);
   if (chain == chains_.end()) return false;
   const std::string& folder = chain->second.folder;
-  const auto kept = folderListings_.find(folder);
+  const auto kept = keptFolders_.find(folder);
   std::optional<ComponentMatch> match;
-  if (kept == folderListings_.end()) {
+  if (kept == keptFolders_.end()) {
     if (!chain->second.asFormed) return false;
   } else {
     if (!kept->second.listable) return false;
-    match = matchComponent(name.last, ListedFolder(kept->second.index));
+    match = matchComponent(name.last, IndexedFolder(kept->second.index));
     if (!match) return false;  // a miss: the folder is to be looked at again
   }
   // join's name, put together in the room the location already has.
@@ -165,7 +165,7 @@ bool BoardNames::locateKnown(const Split& name, const std::string& key, Location
   if (!into.path.empty() && !endsWithSystemSeparator(into.path)) into.path += '/';
   into.path.append(match ? match->entry : name.last);
   if (name.trailingSeparator) into.path += '/';
-  into.asFormed = kept == folderListings_.end();
+  into.asFormed = kept == keptFolders_.end();
   return true;
 }
 
@@ -190,7 +190,7 @@ bool BoardNames::locate(std::string_view formed, bool lookUpLast, Location& into
     if (name.trailingSeparator) into.path += '/';
     return true;
   }
-  if (chain.asFormed && !lookUpLast && !folderListings_.contains(chain.folder) &&
+  if (chain.asFormed && !lookUpLast && !keptFolders_.contains(chain.folder) &&
       !endsInDots(name.last)) {
     into = Location{joinInFolder(chain.folder, name.last), true};
     if (name.trailingSeparator) into.path += '/';
@@ -229,7 +229,7 @@ std::unique_ptr<File> BoardNames::openRecordFile(const std::string& formed,
   std::unique_ptr<File> file;
   // An open that fails for a reason of the system (no descriptor left, no memory, an I/O error)
   // is the answer as it stands: the name looked up in its folder would tell nothing of the
-  // board, and that listing's own failure would stand in for this one.
+  // board, and that read's own failure would stand in for this one.
   const std::string* reached =
       reach(systemFormIn(formed, formedBuffer_), [&](const std::string& path, bool) {
         // The kept file, where the name still reaches it; else the name as it stands now.
@@ -307,8 +307,9 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
         std::string(component), match->rule, std::string(match->entry), {}};
     if (match->byCase) {
       // Every entry equal to it but for case, where there are several: the lookup kept the
-      // listing it found the entry in.
-      const std::vector<std::string_view> twins = listingOf(folder).index.caseMatches(match->entry);
+      // entries it found the entry in.
+      const std::vector<std::string_view> twins =
+          keptFolderOf(folder).index.caseMatches(match->entry);
       if (twins.size() > 1) resolved.caseMatches.assign(twins.begin(), twins.end());
     }
     const bool driveLetter = i == 0 && !name.driveVariable && name.root.empty() &&

@@ -215,10 +215,10 @@ TEST_F(BoardNamesTest, LeadingSeparatorKeepsTheNameAbsolute) {
   EXPECT_EQ(names.resolve(formed), scratch.path() + "/BBS/Data/uploads.dat");
 }
 
-TEST_F(BoardNamesTest, ExactNamesCostOneLookupAndFoldersAreListedOnce) {
+TEST_F(BoardNamesTest, ExactNamesCostOneLookupAndFoldersAreReadOnce) {
   EXPECT_EQ(names.resolve("BBS/Data/uploads.dat"), "BBS/Data/uploads.dat");
   EXPECT_EQ(files.lookups, 2);  // the folders as formed, then the file
-  EXPECT_EQ(names.listings(), 0u);
+  EXPECT_EQ(names.folderReads(), 0u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(names.resolve("bbs/data/GENERALFILES.DIR"), "BBS/Data/GENERALF.DIR");
     EXPECT_EQ(names.resolve("bbs\\DATA\\general.dir"), "BBS/Data/General.DIR");
@@ -226,7 +226,7 @@ TEST_F(BoardNamesTest, ExactNamesCostOneLookupAndFoldersAreListedOnce) {
   EXPECT_EQ(files.listings, (std::map<std::string, int>{{".", 1}, {"BBS", 1}, {"BBS/Data", 1}}));
 }
 
-TEST_F(BoardNamesTest, AFileMadeAfterTheListingIsFoundOnTheNextLookup) {
+TEST_F(BoardNamesTest, AFileMadeAfterItsFolderWasReadIsFoundOnTheNextLookup) {
   files.settled = true;
   EXPECT_EQ(names.resolve("bbs/data/NEW.DIR"), "BBS/Data/NEW.DIR");
   EXPECT_EQ(names.resolve("bbs/data/NEW.DIR"), "BBS/Data/NEW.DIR");
@@ -242,7 +242,7 @@ TEST_F(BoardNamesTest, AFileMadeAfterTheListingIsFoundOnTheNextLookup) {
   BoardNames fresh(files, {}, steadyClock);
   EXPECT_EQ(fresh.resolve("bbs/data/LATER.DIR"), "BBS/Data/LATER.DIR");
   scratch.writeFile("BBS/Data/later.dir", "");
-  steadyClock.advance(BoardNames::kUntrustedListingNanoseconds);
+  steadyClock.advance(BoardNames::kUntrustedFolderNanoseconds);
   EXPECT_EQ(fresh.resolve("bbs/data/LATER.DIR"), "BBS/Data/later.dir");
 }
 

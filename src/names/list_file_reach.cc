@@ -33,7 +33,7 @@ bool ListFileReach::wouldResolveTo(const std::string& boardFormed, const FileIde
   // cannot reach it, whatever the folder holds; one that is the entry as it stands reaches it
   // (the rule's first step), and needs no listing.
   const std::optional<ComponentMatch> alone =
-      matchComponent(name.last, ListedFolder::holdingOnly(leaf));
+      matchComponent(name.last, IndexedFolder::holdingOnly(leaf));
   if (!alone) return false;
   const std::string& key = names_.chainKey(formed, name);
   const BoardNames::Chain chain = names_.walkFolders(name, key);
@@ -45,10 +45,10 @@ bool ListFileReach::wouldResolveTo(const std::string& boardFormed, const FileIde
   }
   if (*kept.identity != folder) return false;
   if (alone->rule == NameRule::kExact) return true;
-  const BoardNames::FolderListing& listing = names_.listingOf(chain.folder);
+  const BoardNames::KeptFolder& listing = names_.keptFolderOf(chain.folder);
   const std::optional<ComponentMatch> match =
       listing.listable
-          ? matchComponent(name.last, ListedFolder(listing.index, leaf))
+          ? matchComponent(name.last, IndexedFolder(listing.index, leaf))
           : matchComponent(name.last, SearchedFolder(names_.files_, chain.folder, leaf));
   return match && sameSystemEntry(match->entry, leaf);
 }

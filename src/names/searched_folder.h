@@ -25,13 +25,13 @@ inline std::string folderCallName(const std::string& folder) {
 }
 
 /// A folder that may be searched but not read, as the rule (matchComponent) looks forms up in it:
-/// only names as they stand are found, each asked of the file system; and, as in ListedFolder,
+/// only names as they stand are found, each asked of the file system; and, as in IndexedFolder,
 /// one more entry that a caller counts as there (empty for none).
 class SearchedFolder {
  public:
   SearchedFolder(FileSystem& files, const std::string& folder, std::string_view extra = {})
       : files_(files), folder_(folder), extra_(extra) {}
-  bool listed() const { return false; }
+  bool indexed() const { return false; }
   std::optional<FolderHit> find(std::string_view form) const {
     if (!extra_.empty() && sameSystemEntry(form, extra_)) return FolderHit{extra_, true};
     if (files_.exists(joinInFolder(folder_, form))) return FolderHit{form, true};
