@@ -68,8 +68,9 @@ class ListFileMatcher {
   }
 
  private:
-  /// True when the folder is plain (ListFileProbe::plainFolder) and not the list file's own; told
-  /// once a folder.
+  /// True when the folder is plain (ListFileProbe::plainFolder) and not the list file's own. The
+  /// probe is asked once for each folder and its answer kept, since many directory files share
+  /// one folder.
   bool cannotHoldTheListFile(const std::string& folder) {
     const auto [known, added] = folders_.try_emplace(folder, false);
     if (added) {

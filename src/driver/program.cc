@@ -159,7 +159,8 @@ int runProgram(const std::vector<std::string>& arguments, Platform platform, Byt
     }
     return exitCode;
   } catch (const std::bad_alloc&) {
-    // Out of memory outside the stages (the report, the final frame): said the one way left.
+    // Out of memory outside the stages (the report, the final frame): the runtime failure
+    // report goes to standard error alone, as drawing it would need memory again.
     errors.write(runtimeFailureText(ENOMEM, driver_sites::kOutOfMemory) + "\n");
     return ENOMEM;
   }
