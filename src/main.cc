@@ -1,5 +1,5 @@
 #include "driver/entry.h"
 
 int main(int argc, char** argv) {
-  return veldir::runFromCommandLine(argc, argv);
+  return veldir::runProcess(argc, argv);
 }

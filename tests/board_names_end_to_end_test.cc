@@ -218,7 +218,7 @@ TEST(BoardNames, AFolderListingThatFailsForTheSystemEndsTheRunWithItsCode) {
         EXPECT_EQ(exitCode, c.code);
         // The report follows what the row held (the scan's heading where it met the failure).
         const std::string last = testing::lastLine(run.transcript());
-        EXPECT_TRUE(last.ends_with(runtimeFailureText(c.code, kFolderListingSite))) << last;
+        EXPECT_TRUE(last.ends_with(runtimeFailureText(c.code, kFolderReadSite))) << last;
         EXPECT_EQ(board.readFile("FILES.TXT"), oldList);
       } else {
         EXPECT_EQ(exitCode, 0) << run.transcript();
@@ -247,7 +247,7 @@ TEST(BoardNames, RunningOutOfFileDescriptorsNeverEndsWithAShortList) {
   ASSERT_EQ(whole.exitCode, 0) << whole.output;
   const std::string wholeList = board.readFile("FILES.TXT");
   ASSERT_NE(wholeList.find("MAIN.ZIP"), std::string::npos);
-  const std::string listingFailure = runtimeFailureText(EMFILE, kFolderListingSite);
+  const std::string listingFailure = runtimeFailureText(EMFILE, kFolderReadSite);
   std::set<std::string> endings;
   struct State {
     std::optional<std::string> oldList;

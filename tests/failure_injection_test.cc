@@ -184,7 +184,7 @@ void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& 
       EXPECT_EQ(got.listFile, clean);
     } else {
       EXPECT_EQ(got.exitCode, got.code);
-      EXPECT_EQ(last, runtimeFailureText(got.code, kFolderListingSite));
+      EXPECT_EQ(last, runtimeFailureText(got.code, kFolderReadSite));
     }
     return;
   }
@@ -210,7 +210,7 @@ void expectHandled(const Outcome& got, const std::string& clean, InjectedBoard& 
       EXPECT_EQ(got.exitCode, got.code);
       EXPECT_EQ(last, runtimeFailureText(got.code, site));
     } else if (isDirectoryFile(op.path) && isBoardOpenFailure(got.code)) {
-      // The counting pass then adds nothing for the base, or the listing pass leaves it out.
+      // The counting pass then adds nothing for the base, or the writing pass leaves it out.
       const std::string base = std::filesystem::path(op.path).stem().string();
       EXPECT_EQ(got.exitCode, 0);
       EXPECT_TRUE(got.listFile == clean || got.listFile == board.listWithout(base))

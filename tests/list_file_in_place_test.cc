@@ -23,20 +23,15 @@
 #include "support/board_folder.h"
 #include "support/program_process.h"
 #include "support/scratch_directory.h"
+#include "support/two_entry_board.h"
 
 namespace veldir {
 namespace {
 
 using testing::BoardFolder;
 
-const std::string kBoard = R"(
-status path="data/"
-base "General" file="GENERAL"
-  entry "ONE.ZIP" "first" blocks=8
-  entry "TWO.ZIP" "second" blocks=16
-)";
-
-const std::string kOldList = "last night's list\r\n";
+using testing::kOldList;
+using testing::kTwoEntryBoard;
 
 constexpr int kFolderOpen = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
@@ -63,14 +58,6 @@ std::optional<std::string> readIn(int folder, const std::string& leaf) {
     bytes.append(chunk, static_cast<std::size_t>(n));
   close(fd);
   return bytes;
-}
-
-/// The entry names of a folder by its name.
-std::set<std::string> namesIn(const std::string& path) {
-  const int folder = open(path.c_str(), kFolderOpen);
-  const std::set<std::string> names = namesIn(folder);
-  if (folder >= 0) close(folder);
-  return names;
 }
 
 ino_t inodeIn(int folder, const std::string& leaf) {
@@ -240,7 +227,7 @@ testing::ProcessResult runWithTemporaryFolder(const BoardFolder& board, const Li
 
 /// The list the board gives, from a run into a fresh folder.
 std::string cleanList() {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   const auto result = testing::runProcess(testing::veldirBinary(), {"FILES.TXT"}, folder.path());
   EXPECT_EQ(result.exitCode, 0);
   return folder.readFile("FILES.TXT");
@@ -250,7 +237,7 @@ class ListFileInPlace : public ::testing::TestWithParam<InPlaceCase> {};
 
 TEST_P(ListFileInPlace, KeepsTheOldListUntilTheRunHasSucceeded) {
   const InPlaceCase& c = GetParam();
-  BoardFolder board(kBoard);
+  BoardFolder board(kTwoEntryBoard);
   ScratchDirectory staging;
   ListPlace place;
   c.setUp(board, place);
@@ -273,7 +260,7 @@ TEST_P(ListFileInPlace, KeepsTheOldListUntilTheRunHasSucceeded) {
   }
   EXPECT_EQ(inodeIn(place.folder, place.leaf), inodeBefore);
   EXPECT_EQ(namesIn(place.folder), namesBefore) << "a file was left beside the list";
-  EXPECT_EQ(namesIn(staging.path()), std::set<std::string>{})
+  EXPECT_EQ(entryNamesIn(staging.path()), std::set<std::string>{})
       << "a file was left in the temporary folder";
 
   board.writeFile("data/uploads.dat", uploads);
@@ -288,7 +275,7 @@ TEST_P(ListFileInPlace, KeepsTheOldListUntilTheRunHasSucceeded) {
   std::set<std::string> namesAfter = namesBefore;
   namesAfter.insert(place.leaf);
   EXPECT_EQ(namesIn(place.folder), namesAfter) << "a file was left beside the list";
-  EXPECT_EQ(namesIn(staging.path()), std::set<std::string>{})
+  EXPECT_EQ(entryNamesIn(staging.path()), std::set<std::string>{})
       << "a file was left in the temporary folder";
 }
 

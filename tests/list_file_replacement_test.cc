@@ -27,6 +27,7 @@
 #include "support/process_setup.h"
 #include "support/run_outcome.h"
 #include "support/scratch_directory.h"
+#include "support/two_entry_board.h"
 
 namespace veldir {
 namespace {
@@ -35,22 +36,8 @@ using testing::BoardFolder;
 using testing::ProcessResult;
 using testing::ProcessSetup;
 
-const std::string kBoard = R"(
-status path="data/"
-base "General" file="GENERAL"
-  entry "ONE.ZIP" "first" blocks=8
-  entry "TWO.ZIP" "second" blocks=16
-)";
-
-const std::string kOldList = "last night's list\r\n";
-
-/// The names in a folder (not below it).
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
+using testing::kOldList;
+using testing::kTwoEntryBoard;
 
 mode_t modeOf(const std::string& path) {
   struct stat st {};
@@ -142,7 +129,7 @@ TEST_P(ListFileEarlyEnd, LeavesThePreviousListAndNoTemporaryFile) {
   EXPECT_EQ(result.signal, c.signal);
   EXPECT_EQ(folder.readFile("out/FILES.TXT"), kOldList);
   EXPECT_EQ(modeOf(folder.path("out/FILES.TXT")) & 07777, 0640u);
-  EXPECT_EQ(namesIn(folder.path("out")), std::set<std::string>{"FILES.TXT"})
+  EXPECT_EQ(entryNamesIn(folder.path("out")), std::set<std::string>{"FILES.TXT"})
       << "a temporary file was left behind";
 }
 
@@ -151,14 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Ends, ListFileEarlyEnd, ::testing::ValuesIn(kEarlyEnds)
 
 /// The list the board gives, from a run into a fresh folder.
 std::string cleanList() {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   const auto result = testing::runProcess(testing::veldirBinary(), {"FILES.TXT"}, folder.path());
   EXPECT_EQ(result.exitCode, 0);
   return folder.readFile("FILES.TXT");
 }
 
 TEST(ListFileReplacement, ReplacedKeepsItsModeOwnerAndGroup) {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   folder.writeFile("FILES.TXT", kOldList);
   ASSERT_EQ(chmod(folder.path("FILES.TXT").c_str(), 0604), 0);
   if (geteuid() == 0) {
@@ -179,7 +166,7 @@ TEST(ListFileReplacement, ReplacedKeepsItsModeOwnerAndGroup) {
 }
 
 TEST(ListFileReplacement, NewGetsTheModeOfANewFile) {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   const mode_t mask = umask(0);
   umask(mask);
   const auto result = testing::runProcess(testing::veldirBinary(), {"FILES.TXT"}, folder.path());
@@ -188,7 +175,7 @@ TEST(ListFileReplacement, NewGetsTheModeOfANewFile) {
 }
 
 TEST(ListFileReplacement, ThroughSymbolicLinksReplacesTheTarget) {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   folder.makeDirectory("lists");
   folder.writeFile("lists/FILES.TXT", kOldList);
   ASSERT_EQ(symlink("FILES.TXT", folder.path("lists/CURRENT.TXT").c_str()), 0);
@@ -204,14 +191,14 @@ TEST(ListFileReplacement, ThroughSymbolicLinksReplacesTheTarget) {
   EXPECT_EQ(folder.readFile("lists/FILES.TXT"), list);
   EXPECT_EQ(folder.readFile("lists/NEW.TXT"), list);
   EXPECT_TRUE(S_ISLNK(modeOf(folder.path("lists/CURRENT.TXT"))));
-  EXPECT_EQ(namesIn(folder.path("lists")),
+  EXPECT_EQ(entryNamesIn(folder.path("lists")),
             (std::set<std::string>{"CURRENT.TXT", "FILES.TXT", "NEW.TXT"}));
-  EXPECT_EQ(namesIn(folder.path()),
+  EXPECT_EQ(entryNamesIn(folder.path()),
             (std::set<std::string>{"DANGLING.TXT", "LINK.TXT", "data", "lists", "status.dat"}));
 }
 
 TEST(ListFileReplacement, WithAnotherLinkIsWrittenInPlace) {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   folder.writeFile("FILES.TXT", kOldList);
   ASSERT_EQ(link(folder.path("FILES.TXT").c_str(), folder.path("PUBLISHED.TXT").c_str()), 0);
   const auto result = testing::runProcess(testing::veldirBinary(), {"FILES.TXT"}, folder.path());
@@ -220,7 +207,7 @@ TEST(ListFileReplacement, WithAnotherLinkIsWrittenInPlace) {
 }
 
 TEST(ListFileReplacement, ThatIsAFifoIsWrittenInPlace) {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   ASSERT_EQ(mkfifo(folder.path("FILES.TXT").c_str(), 0600), 0);
   std::string read;
   std::thread reader([&] {
@@ -238,30 +225,31 @@ TEST(ListFileReplacement, ThatIsAFifoIsWrittenInPlace) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(S_ISFIFO(modeOf(folder.path("FILES.TXT"))));
   EXPECT_EQ(read, cleanList());
-  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"FILES.TXT", "data", "status.dat"}));
+  EXPECT_EQ(entryNamesIn(folder.path()),
+            (std::set<std::string>{"FILES.TXT", "data", "status.dat"}));
 }
 
 TEST(ListFileReplacement, ThatIsAPipesDescriptorIsWrittenAsAStream) {
   // /dev/fd/3 is a link of /proc whose text ("pipe:[...]") names no file: the system follows it.
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   const std::string command = "{ '" + testing::veldirBinary() +
                               "' /dev/fd/3 3>&1 >/dev/null; echo \"veldir ended $?\" >&2; } | cat";
   const auto result = testing::runProcess("/bin/sh", {"-c", command}, folder.path());
   EXPECT_EQ(result.errors, "veldir ended 0\n");
   EXPECT_EQ(result.output, cleanList());
-  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"data", "status.dat"}));
+  EXPECT_EQ(entryNamesIn(folder.path()), (std::set<std::string>{"data", "status.dat"}));
 }
 
 /// The names in a folder that veldir's temporary list files take.
 std::set<std::string> temporaryNamesIn(const std::string& folder) {
   std::set<std::string> names;
-  for (const std::string& name : namesIn(folder))
+  for (const std::string& name : entryNamesIn(folder))
     if (name.starts_with(".veldir-")) names.insert(name);
   return names;
 }
 
 TEST(ListFileReplacement, RemovesTheTemporaryFilesOfKilledRunsOnly) {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   folder.makeDirectory("out");
   folder.writeFile("out/FILES.TXT", kOldList);
   std::vector<pid_t> killed;
@@ -302,7 +290,7 @@ TEST(ListFileReplacement, RemovesTheTemporaryFilesOfKilledRunsOnly) {
       testing::runProcess(testing::veldirBinary(), {"out/FILES.TXT"}, folder.path());
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(folder.readFile("out/FILES.TXT"), cleanList());
-  EXPECT_EQ(namesIn(folder.path("out")), kept);
+  EXPECT_EQ(entryNamesIn(folder.path("out")), kept);
   EXPECT_TRUE(std::filesystem::exists(folder.path(elsewhere)));
 }
 
@@ -331,7 +319,7 @@ TEST(ListFileReplacement, FollowsALinkInAStickyFolderOnlyAsTheSystemWould) {
   };
   const std::string list = cleanList();
   for (const Case& c : cases) {
-    BoardFolder folder(kBoard);
+    BoardFolder folder(kTwoEntryBoard);
     folder.makeDirectory("pub");
     ASSERT_EQ(chmod(folder.path("pub").c_str(), c.folderMode), 0);
     ASSERT_EQ(chown(folder.path("pub").c_str(), c.folderOwner, 0), 0);
@@ -343,7 +331,7 @@ TEST(ListFileReplacement, FollowsALinkInAStickyFolderOnlyAsTheSystemWould) {
       ASSERT_EQ(symlink("pub/LIST.TXT", folder.path("FILES.TXT").c_str()), 0);
       listFile = "FILES.TXT";
     }
-    const std::set<std::string> before = namesIn(folder.path());
+    const std::set<std::string> before = entryNamesIn(folder.path());
 
     const auto result = testing::runProcess(testing::veldirBinary(), {listFile}, folder.path());
     if (c.followed) {
@@ -359,9 +347,9 @@ TEST(ListFileReplacement, FollowsALinkInAStickyFolderOnlyAsTheSystemWould) {
       if (c.targetExists) {
         EXPECT_EQ(folder.readFile("victim.txt"), kOldList) << c.name;
       }
-      EXPECT_EQ(namesIn(folder.path()), before) << c.name;
+      EXPECT_EQ(entryNamesIn(folder.path()), before) << c.name;
     }
-    EXPECT_EQ(namesIn(folder.path("pub")), std::set<std::string>{"LIST.TXT"}) << c.name;
+    EXPECT_EQ(entryNamesIn(folder.path("pub")), std::set<std::string>{"LIST.TXT"}) << c.name;
   }
 }
 
@@ -373,7 +361,7 @@ std::string outputOf(const std::string& command, const std::string& folder) {
 }
 
 TEST(ListFileReplacement, ReplacedKeepsItsAccessListAndExtendedAttributes) {
-  BoardFolder folder(kBoard);
+  BoardFolder folder(kTwoEntryBoard);
   folder.writeFile("FILES.TXT", kOldList);
   const std::string path = folder.path("FILES.TXT");
   if (setxattr(path.c_str(), "user.probe", "x", 1, 0) != 0)
@@ -454,7 +442,7 @@ TEST(ListFileReplacement, IsOnTheDiskBeforeTheRunEndsZero) {
       {"copied over a hard-linked list", true, true},
   };
   for (const Case& c : cases) {
-    BoardFolder folder(kBoard);
+    BoardFolder folder(kTwoEntryBoard);
     if (c.oldList) folder.writeFile("FILES.TXT", kOldList);
     if (c.hardLinked) link(folder.path("FILES.TXT").c_str(), folder.path("LINKED.TXT").c_str());
     const auto result =

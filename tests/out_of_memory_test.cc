@@ -19,6 +19,7 @@
 #include "support/process_setup.h"
 #include "support/run_outcome.h"
 #include "support/sanitizers.h"
+#include "support/scratch_directory.h"
 #include "support/terminal_process.h"
 
 namespace veldir {
@@ -44,25 +45,18 @@ class MemoryStarvedFileSystem : public MachineFileSystem {
   }
 };
 
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 TEST(OutOfMemory, InProcessEndsWithCode12AndLeavesThePreviousList) {
   for (const bool listFromBefore : {false, true}) {
     SCOPED_TRACE(listFromBefore ? "a list from before" : "no list before");
     BoardFolder folder(kBoard);
     if (listFromBefore) folder.writeFile("FILES.TXT", kOldList);
-    const std::set<std::string> before = namesIn(folder.path());
+    const std::set<std::string> before = entryNamesIn(folder.path());
     MemoryStarvedFileSystem files(folder.path());
     testing::InProcessRun run;
     EXPECT_EQ(run.run({"FILES.TXT"}, files), 12);
     EXPECT_TRUE(testing::lastLine(run.transcript()).ends_with("Runtime error 012 at 0003:0180."))
         << run.transcript();
-    EXPECT_EQ(namesIn(folder.path()), before);
+    EXPECT_EQ(entryNamesIn(folder.path()), before);
     if (listFromBefore) {
       EXPECT_EQ(folder.readFile("FILES.TXT"), kOldList);
     }
@@ -103,12 +97,12 @@ TEST(OutOfMemory, TheBinaryEndsWithCode12AndWritesNothing) {
   BoardFolder big(kBoard + "rename \"data/GENERAL.dir\" \"data/general.DIR\"\n");
   for (int i = 0; i < 20000; ++i)
     big.writeFile("data/" + std::to_string(i) + std::string(200, 'n'), "");
-  const std::set<std::string> before = namesIn(big.path());
+  const std::set<std::string> before = entryNamesIn(big.path());
   const testing::ProcessResult result = runWithin(limit, big.path());
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 12) << result.output << result.errors;
   EXPECT_TRUE(testing::endsAsItsCodeSays(result.exitCode, result.output, {12}));
-  EXPECT_EQ(namesIn(big.path()), before) << "a list file or a temporary file was left";
+  EXPECT_EQ(entryNamesIn(big.path()), before) << "a list file or a temporary file was left";
 }
 
 TEST(OutOfMemory, OnATerminalWithNoRoomForTheTimerThreadTheScreenIsDrawn) {

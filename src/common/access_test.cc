@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "common/time_of_day.h"
+#include "support/start_up_user.h"
 
 namespace veldir {
 namespace {
@@ -16,17 +17,6 @@ FixedClock referenceClock() {
   return FixedClock({2024, 6, 15, 6}, {13, 45, 30, 25});
 }
 
-/// The reference user as start-up builds it without options: SL 50, DSL 50, sex "M", no points
-/// and no flags; the birth date gives age 20 on the reference clock.
-UserRecord referenceUser() {
-  UserRecord user;
-  user.birthDate = "06/15/04";
-  user.sex = 'M';
-  user.sl = 50;
-  user.dsl = 50;
-  return user;
-}
-
 /// The caller state of start-up: 2400 baud, nothing allowed, started now.
 CallerState callerStartedOn(const Clock& clock) {
   CallerState caller;
@@ -34,7 +24,7 @@ CallerState callerStartedOn(const Clock& clock) {
   return caller;
 }
 
-bool holds(const std::string& condition, const UserRecord& user = referenceUser()) {
+bool holds(const std::string& condition, const UserRecord& user = testing::startUpUser()) {
   const FixedClock clock = referenceClock();
   const CallerState caller = callerStartedOn(clock);
   return evaluateAccess(user, 0, Text(condition), {caller, clock});
@@ -131,7 +121,7 @@ TEST(EvaluateAccessTest, TextsKeepTheirFirst160Characters) {
 }
 
 TEST(EvaluateAccessTest, FlagsSexAndLevels) {
-  UserRecord user = referenceUser();
+  UserRecord user = testing::startUpUser();
   user.addArFlag('A');
   user.addArFlag('S');
   user.letterFlags[0] = 1 << 4;  // flag 4, named "A"
@@ -160,17 +150,17 @@ TEST(EvaluateAccessTest, ConnectionSpeed) {
   const FixedClock clock = referenceClock();
   CallerState caller = callerStartedOn(clock);
   caller.connectionSpeed = "KB";
-  EXPECT_TRUE(evaluateAccess(referenceUser(), 0, "B96", {caller, clock}));
+  EXPECT_TRUE(evaluateAccess(testing::startUpUser(), 0, "B96", {caller, clock}));
   caller.connectionSpeed = "9600";
-  EXPECT_TRUE(evaluateAccess(referenceUser(), 0, "B96", {caller, clock}));
-  EXPECT_FALSE(evaluateAccess(referenceUser(), 0, "B97", {caller, clock}));
+  EXPECT_TRUE(evaluateAccess(testing::startUpUser(), 0, "B96", {caller, clock}));
+  EXPECT_FALSE(evaluateAccess(testing::startUpUser(), 0, "B97", {caller, clock}));
 }
 
 TEST(EvaluateAccessTest, UserNumber) {
   const FixedClock clock = referenceClock();
   const CallerState caller = callerStartedOn(clock);
-  EXPECT_TRUE(evaluateAccess(referenceUser(), 7, "U7", {caller, clock}));
-  EXPECT_FALSE(evaluateAccess(referenceUser(), 7, "U0", {caller, clock}));
+  EXPECT_TRUE(evaluateAccess(testing::startUpUser(), 7, "U7", {caller, clock}));
+  EXPECT_FALSE(evaluateAccess(testing::startUpUser(), 7, "U0", {caller, clock}));
 }
 
 TEST(EvaluateAccessTest, ClockTests) {
@@ -193,7 +183,8 @@ TEST(EvaluateAccessTest, ClockTests) {
   for (const ClockCase& c : cases) {
     const FixedClock clock({2024, 6, 15, c.dayOfWeek}, c.time);
     const CallerState caller = callerStartedOn(clock);
-    EXPECT_EQ(evaluateAccess(referenceUser(), 0, Text(c.condition), {caller, clock}), c.expected)
+    EXPECT_EQ(evaluateAccess(testing::startUpUser(), 0, Text(c.condition), {caller, clock}),
+              c.expected)
         << '"' << c.condition << "\" at " << c.time.hour << ":" << c.time.minute;
   }
 }
@@ -201,10 +192,10 @@ TEST(EvaluateAccessTest, ClockTests) {
 TEST(EvaluateAccessTest, ClockIsReadAtEachEvaluation) {
   FixedClock clock = referenceClock();
   const CallerState caller = callerStartedOn(clock);
-  EXPECT_TRUE(evaluateAccess(referenceUser(), 0, "H13", {caller, clock}));
+  EXPECT_TRUE(evaluateAccess(testing::startUpUser(), 0, "H13", {caller, clock}));
   clock.setTime({14, 0, 0, 0});
-  EXPECT_FALSE(evaluateAccess(referenceUser(), 0, "H13", {caller, clock}));
-  EXPECT_TRUE(evaluateAccess(referenceUser(), 0, "H14", {caller, clock}));
+  EXPECT_FALSE(evaluateAccess(testing::startUpUser(), 0, "H13", {caller, clock}));
+  EXPECT_TRUE(evaluateAccess(testing::startUpUser(), 0, "H14", {caller, clock}));
 }
 
 TEST(EvaluateAccessTest, TimeLeftInWholeMinutes) {
@@ -232,14 +223,15 @@ TEST(EvaluateAccessTest, TimeLeftInWholeMinutes) {
     CallerState caller;
     caller.allowanceMinutes = c.allowance;
     caller.startStamp = c.start;
-    EXPECT_EQ(evaluateAccess(referenceUser(), 0, Text(c.condition), {caller, clock}), c.expected)
+    EXPECT_EQ(evaluateAccess(testing::startUpUser(), 0, Text(c.condition), {caller, clock}),
+              c.expected)
         << '"' << c.condition << '"';
   }
 }
 
 TEST(EvaluateAccessTest, AgeIsTheGivenAgeWhenThere) {
   const FixedClock clock = referenceClock();
-  UserRecord user = referenceUser();
+  UserRecord user = testing::startUpUser();
   user.birthDate = "06/15/12";
   EXPECT_EQ(userAge(user, clock), 12);
   EXPECT_FALSE(holds("A18", user));
@@ -289,7 +281,8 @@ TEST(AccessObserverTest, SeesEveryStepInOrder) {
   const FixedClock clock = referenceClock();
   const CallerState caller = callerStartedOn(clock);
   RecordingObserver observer;
-  EXPECT_TRUE(evaluateAccess(referenceUser(), 0, "(S99S50&!s99)|S50", {caller, clock}, &observer));
+  EXPECT_TRUE(
+      evaluateAccess(testing::startUpUser(), 0, "(S99S50&!s99)|S50", {caller, clock}, &observer));
   const std::vector<std::string> expected = {
       "S99=% (%S50&!S99)|S50",
       "S50=^ (%^&!S99)|S50",
@@ -312,12 +305,14 @@ TEST(AccessObserverTest, VerdictAgreesWithTheResult) {
   for (const char* condition : {"", "S50", "S99", "(S99S50S99)|S50", "S99))(", "S50)", "(S50",
                                 "%|^", "S50%", ")S99(", "S50 S99"}) {
     RecordingObserver observer;
-    const bool result = evaluateAccess(referenceUser(), 0, condition, {caller, clock}, &observer);
+    const bool result =
+        evaluateAccess(testing::startUpUser(), 0, condition, {caller, clock}, &observer);
     EXPECT_EQ(observer.verdicts, 1) << condition;
     EXPECT_EQ(observer.holds, result) << condition;
     EXPECT_EQ(observer.finalText.find('%') == std::string::npos, result) << condition;
     EXPECT_EQ(observer.finalText.find('('), std::string::npos) << condition;
-    EXPECT_EQ(evaluateAccess(referenceUser(), 0, condition, {caller, clock}), result) << condition;
+    EXPECT_EQ(evaluateAccess(testing::startUpUser(), 0, condition, {caller, clock}), result)
+        << condition;
   }
 }
 
@@ -350,7 +345,7 @@ TEST(ConditionTestsTest, AgreeWithTheTestsTheEvaluatorReplaces) {
   for (const char* condition : {"(S99S50&!s99)|S50", "S99 |S50", "!!F!G(R)X|V", "S20&(D99",
                                 "A1B2C3D4E5F6G7H8", "S50 D 9|P", "FS50GMRA!VX1"}) {
     RecordingObserver observer;
-    evaluateAccess(referenceUser(), 0, condition, {caller, clock}, &observer);
+    evaluateAccess(testing::startUpUser(), 0, condition, {caller, clock}, &observer);
     std::vector<std::string> replaced;
     for (const std::string& step : observer.steps) {
       const std::size_t equals = step.find('=');
@@ -392,7 +387,7 @@ TEST(AccessObserverTest, NamesEachGroupAndWhatItBecame) {
   };
   for (const GroupTrace& c : cases) {
     GroupObserver observer;
-    evaluateAccess(referenceUser(), 0, c.condition, {caller, clock}, &observer);
+    evaluateAccess(testing::startUpUser(), 0, c.condition, {caller, clock}, &observer);
     EXPECT_EQ(observer.groups, c.groups) << c.condition;
     // Reported once, as groups, not also as the step "group".
     for (const std::string& step : observer.steps)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/time_of_day.h"
+#include "support/start_up_user.h"
 
 namespace veldir {
 namespace {
@@ -17,15 +18,6 @@ const FixedClock kMoments[] = {
     FixedClock({2026, 1, 1, 4}, {23, 59, 59, 99}),
 };
 
-UserRecord user() {
-  UserRecord user;
-  user.birthDate = "06/15/04";
-  user.sex = 'M';
-  user.sl = 50;
-  user.dsl = 50;
-  return user;
-}
-
 /// Each condition asked twice at each moment of a clock that moves on, through one
 /// AccessVerdicts, gives evaluateAccess's verdict at that moment: a verdict kept while the
 /// clock can change it would show here.
@@ -35,7 +27,7 @@ TEST(AccessVerdictsTest, GivesEvaluateAccessVerdictAsTheClockMovesOn) {
       "C1", "B24",  "A21", "a21",     "H13",       "h10",         "!H13", "W6",
       "w5", "Y700", "T0",  "S50&H13", "(S99|A21)", "(S99|H10)GM", "FA",   "!(D99)",
   };
-  const UserRecord reference = user();
+  const UserRecord reference = testing::startUpUser();
   for (const char* condition : conditions) {
     FixedClock clock = kMoments[0];
     CallerState caller;

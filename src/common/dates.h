@@ -16,6 +16,7 @@ Text padTwoDigits(const Text& text);
 /// Today as mm/dd/yy.
 Text todayText(const Clock& clock);
 
+/// True for a year divisible by 4 and either by 400 or not by 100 (the Gregorian rule).
 bool isLeapYear(std::int16_t year);
 
 /// From the table "312831303130313130313031"; a month of 0 or less reads January's pair, a

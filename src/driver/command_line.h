@@ -34,11 +34,13 @@ void applyOptionArgument(Run& run, const std::string& argument);
 /// Forms the names of user.lst, uploads.dat and verbose.dat: dataPath followed by each.
 void formDataFileNames(Run& run);
 
-/// Start-up after the status record: shows the usage screen and ends the run when there is no
-/// argument; creates the list file under the first argument; forms the data file names; builds
-/// the reference user; then applies each later argument in order, an option or a prefile copied
-/// into the list file. Returns the list file in the given form (with the title given, where the
-/// form shows one), its prefile lines written out.
+/// The whole of start-up after the status record, not only the reading of the arguments: shows
+/// the usage screen and ends the run when there is no argument; forms the data file names; asks
+/// the guard whether the first argument may be the list file (listFileWouldReplaceInput,
+/// listFileNeverPutInPlace) and creates it; builds the reference user; then applies each later
+/// argument in order, an option or a prefile copied into the list file. Returns the list file in
+/// the given form (with the title given, where the form shows one), its prefile lines written
+/// out.
 std::unique_ptr<ListWriter> parseCommandLine(
     Run& run, const std::vector<std::string>& arguments, ListForm form = ListForm::kText,
     const std::optional<std::string>& title = std::nullopt);

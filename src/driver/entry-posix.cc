@@ -10,10 +10,7 @@
 #include "driver/entry.h"
 #include "driver/machine_run.h"
 #include "platform/byte_sink.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/fatal_signal.h"
-#include "platform/file_system.h"
 #include "platform/interrupt.h"
 #include "platform/list_file_cleanup.h"
 #include "screen/terminal.h"
@@ -54,7 +51,7 @@ std::unique_ptr<MachineFiles> machineFiles() {
   return std::make_unique<MachineFiles>();
 }
 
-int runFromCommandLine(int argc, char** argv) {
+int runProcess(int argc, char** argv) {
   reopenIfClosed(0);
   const bool outputClosed = reopenIfClosed(1);
   reopenIfClosed(2);
@@ -65,23 +62,13 @@ int runFromCommandLine(int argc, char** argv) {
   addFatalSignalCleanup(
       removeUnfinishedListFile);  // a signal that ends the run leaves no half list
 
-  const std::vector<std::string> arguments = commandLineArguments(argc, argv);
-  const EnvironmentSettings settings = processEnvironmentSettings();
-  FdSink standardOutput(1);
-  FdSink standardError(2);
-  SystemClock clock;
-  MachineFileSystem files(interrupt);
-  if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
-  MachineListFileProbe listFileProbe(files);
-  auto run = [&](ScreenOutput& output) {
-    return runOnMachine(arguments, output, interrupt, clock, files, listFileProbe, standardError);
-  };
+  MachineRun machine(commandLineArguments(argc, argv), interrupt);
   if (outputClosed) {
     ClosedSink closedOutput;
     TranscriptOutput transcript(closedOutput);
-    return run(transcript);
+    return machine.withScreen(transcript);
   }
-  if (isTerminal(1) && !settings.plainTerminal) {
+  if (isTerminal(1) && !machine.settings().plainTerminal) {
     // The screen drawn live; a signal that ends or stops the run puts the terminal back first.
     // The alarm shows a frame that came too soon after the last one, should no other follow,
     // and the whole frame after a stop or a resize. Its writes never wait on the terminal past
@@ -89,13 +76,12 @@ int runFromCommandLine(int argc, char** argv) {
     PosixTerminal terminal(1);
     installTerminalSignalHandlers(ThreadAlarm::ringFromSignal);
     TerminalSink terminalOutput(1, interrupt);
-    return runDrawnLive(run, terminalOutput, terminal,
-                        settings.noColour ? Colours::kLeftOut : Colours::kShown);
+    return runDrawnLive(machine, terminalOutput, terminal);
   }
   // Through a pipe, into a file, or on a terminal whose TERM takes no escape sequence (unset,
   // empty, "dumb"): the transcript.
-  TranscriptOutput transcript(standardOutput);
-  return run(transcript);
+  TranscriptOutput transcript(machine.standardOutput());
+  return machine.withScreen(transcript);
 }
 
 }  // namespace veldir

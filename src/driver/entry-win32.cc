@@ -9,10 +9,7 @@
 #include "driver/entry.h"
 #include "driver/machine_run.h"
 #include "platform/byte_sink.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
 #include "platform/fatal_signal.h"
-#include "platform/file_system.h"
 #include "platform/interrupt.h"
 #include "platform/list_file_cleanup.h"
 #include "platform/win32_file.h"
@@ -53,42 +50,31 @@ std::unique_ptr<MachineFiles> machineFiles() {
   return std::make_unique<MachineFiles>();
 }
 
-int runFromCommandLine(int argc, char** argv) {
+int runProcess(int argc, char** argv) {
   const bool outputClosed = handleMissing(STD_OUTPUT_HANDLE);
   installFatalSignalHandlers();  // the cleanups registered later run when the console closes
   SignalInterrupt interrupt;
   interrupt.install();
   addFatalSignalCleanup(removeUnfinishedListFile);  // an end from outside leaves no half list
 
-  const std::vector<std::string> arguments = commandLineArguments(argc, argv);
-  const EnvironmentSettings settings = processEnvironmentSettings();
-  FdSink standardOutput(1);
-  FdSink standardError(2);
-  SystemClock clock;
-  MachineFileSystem files(interrupt);
-  if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
-  MachineListFileProbe listFileProbe(files);
-  auto run = [&](ScreenOutput& output) {
-    return runOnMachine(arguments, output, interrupt, clock, files, listFileProbe, standardError);
-  };
+  MachineRun machine(commandLineArguments(argc, argv), interrupt);
   if (outputClosed) {
     ClosedSink closedOutput;
     TranscriptOutput transcript(closedOutput);
-    return run(transcript);
+    return machine.withScreen(transcript);
   }
   // A console shows the run in UTF-8, drawn live where it takes the escape sequences of a
   // terminal, else as the transcript; its modes are put back however the run ends.
   ConsoleOutputModes console;
-  if (console.virtualTerminal() && !settings.plainTerminal) {
+  if (console.virtualTerminal() && !machine.settings().plainTerminal) {
     // As on a terminal: the alarm shows a frame that came too soon after the last one, should
     // no other follow.
     WindowsConsoleTerminal terminal(::GetStdHandle(STD_OUTPUT_HANDLE));
-    return runDrawnLive(run, standardOutput, terminal,
-                        settings.noColour ? Colours::kLeftOut : Colours::kShown);
+    return runDrawnLive(machine, machine.standardOutput(), terminal);
   }
   // The transcript, in UTF-8 as on every system.
-  TranscriptOutput transcript(standardOutput);
-  return run(transcript);
+  TranscriptOutput transcript(machine.standardOutput());
+  return machine.withScreen(transcript);
 }
 
 }  // namespace veldir

@@ -9,9 +9,11 @@
 
 namespace veldir {
 
-/// The real program: builds the platform (terminal or transcript, system clock, the machine's
-/// files), runs veldir on the command line and returns its exit code.
-int runFromCommandLine(int argc, char** argv);
+/// The real process, what main calls: sets the process up for a run (standard descriptors or
+/// handles, signals, the interrupt, the cleanup of an unfinished list file), reads the
+/// environment, makes the machine's files and clock, chooses the screen's output (drawn live on
+/// a terminal, else the transcript), runs veldir on the command line and returns its exit code.
+int runProcess(int argc, char** argv);
 
 /// The arguments after the program's name, in UTF-8: argv as it stands on POSIX systems; on
 /// Windows the command line as the system keeps it, in UTF-16 (argc and argv unused).

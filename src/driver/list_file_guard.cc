@@ -9,6 +9,7 @@
 #include "listing/base_list.h"
 #include "listing/directory_file.h"
 #include "listing/records.h"
+#include "names/list_file_reach.h"
 #include "platform/system_names.h"
 
 namespace veldir {
@@ -40,6 +41,7 @@ class ListFileMatcher {
   ListFileMatcher(const Run& run, const std::string& target, std::optional<FileIdentity> existing)
       : probe_(run.platform.listFileProbe),
         names_(run.names),
+        reach_(run.names),
         existing_(existing),
         place_(placeOf(run.platform.files, target)) {
     if (existing_ && place_) {
@@ -52,13 +54,13 @@ class ListFileMatcher {
   /// folders (a directory file), where the folder is judged once rather than each name looked
   /// at; the board's few other files are each looked at.
   bool reaches(const std::string& formed, bool manyInItsFolder = false) {
-    if (place_ && names_.wouldResolveTo(formed, place_->folder, place_->leaf)) return true;
+    if (place_ && reach_.wouldResolveTo(formed, place_->folder, place_->leaf)) return true;
     if (!existing_) return false;
     if (soleName_ && manyInItsFolder) {
       // The list file has no name but its entry, which the name does not resolve to: a name in
       // a folder that holds no link and no mount and is not the list file's own folder cannot
       // reach it, and need not be looked at.
-      if (const std::optional<std::string> folder = names_.folderOfLast(formed)) {
+      if (const std::optional<std::string> folder = reach_.folderOfLast(formed)) {
         if (cannotHoldTheListFile(*folder)) return false;
       }
     }
@@ -66,8 +68,9 @@ class ListFileMatcher {
   }
 
  private:
-  /// True when the folder is plain (ListFileProbe::plainFolder) and not the list file's own; told
-  /// once a folder.
+  /// True when the folder is plain (ListFileProbe::plainFolder) and not the list file's own. The
+  /// probe is asked once for each folder and its answer kept, since many directory files share
+  /// one folder.
   bool cannotHoldTheListFile(const std::string& folder) {
     const auto [known, added] = folders_.try_emplace(folder, false);
     if (added) {
@@ -79,6 +82,7 @@ class ListFileMatcher {
 
   ListFileProbe& probe_;
   BoardNames& names_;
+  ListFileReach reach_;
   std::optional<FileIdentity> existing_;
   std::optional<ListFilePlace> place_;
   /// The list file exists and its entry is its one name (a single hard link).

@@ -1,6 +1,7 @@
 #include "driver/machine_run.h"
 
 #include <optional>
+#include <utility>
 
 #include "driver/program.h"
 #include "names/drive_folders.h"
@@ -11,10 +12,16 @@
 
 namespace veldir {
 
-int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output,
-                 Interrupt& interrupt, const Clock& clock, FileSystem& files,
-                 ListFileProbe& listFileProbe, ByteSink& errors) {
-  Console console(output, interrupt);
+MachineRun::MachineRun(std::vector<std::string> arguments, Interrupt& interrupt)
+    : arguments_(std::move(arguments)),
+      interrupt_(interrupt),
+      settings_(processEnvironmentSettings()),
+      files_(interrupt) {
+  if (settings_.readOnlyBoard) files_.setRecordFileRights(RecordFileRights::kRead);
+}
+
+int MachineRun::withScreen(ScreenOutput& output) {
+  Console console(output, interrupt_);
   std::vector<FileIdentity> streams;
   for (const int fd : {1, 2}) {
     if (const std::optional<FileIdentity> stream = identifyKeepingStream(fd)) {
@@ -22,18 +29,17 @@ int runOnMachine(const std::vector<std::string>& arguments, ScreenOutput& output
     }
   }
   const SystemSteadyClock steadyClock;
-  return runProgram(
-      arguments,
-      Platform{console, clock, steadyClock, files, listFileProbe, processDriveFolders(), streams},
-      errors);
+  return runProgram(arguments_,
+                    Platform{console, clock_, steadyClock, files_, listFileProbe_,
+                             processDriveFolders(), streams},
+                    standardError_);
 }
 
-int runDrawnLive(const std::function<int(ScreenOutput&)>& run, ByteSink& out, Terminal& terminal,
-                 Colours colours) {
-  TerminalOutput live(out, terminal, colours);
+int runDrawnLive(MachineRun& machine, ByteSink& out, Terminal& terminal) {
+  TerminalOutput live(out, terminal, machine.colours());
   ThreadAlarm alarm([&live] { live.drawHeldFrame(); });
   live.useAlarm(alarm);
-  return run(live);
+  return machine.withScreen(live);
 }
 
 }  // namespace veldir

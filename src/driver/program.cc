@@ -39,8 +39,10 @@ void placeFinalCursor(Console& console) {
   console.moveCursor(1, 22);
 }
 
-/// Runs the stages; notes receives the lines for standard error on the sysop's slips (the
-/// command line's, status.dat's), for the end of the run.
+/// Runs the stages in order (help or version, the command line's slips, the list form, the
+/// history options, status.dat, start-up, the banner, the scan, the final cursor) and turns the
+/// way they ended, the early ends included, into an Ending. notes receives the lines for standard
+/// error on the sysop's slips (the command line's, status.dat's), for the end of the run.
 Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
                  const std::vector<std::string>& arguments, PassedOverBases& passedOver,
                  std::vector<std::string>& notes) {
@@ -108,60 +110,57 @@ std::optional<RuntimeFailure> report(Console& console, ByteSink& errors, const E
   return failed;
 }
 
-int runAndReport(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
-  Ending ending;
-  PassedOverBases passedOver;
-  std::vector<std::string> notes;
-  std::string listFileName;
-  {
-    Run run(platform);
-    std::unique_ptr<ListWriter> listFile;
-    ending = runStages(run, listFile, arguments, passedOver, notes);
-    listFileName = run.listFileName;
-    // The list file and the run context end here: on an early end the list file being replaced
-    // is removed and the previous one stays (one written in place keeps what was written so far).
-  }
-  Console& console = platform.console;
-  int exitCode = ending.exitCode;
-  if (ending.errorsLine) errors.write(errorLine(*ending.errorsLine));
-  if (auto failure = report(console, errors, ending)) {
-    errors.write(runtimeFailureText(failure->code(), failure->site()) + "\n");
-  }
-  // The transcript goes out at the end: a standard output that fails only then has not shown
-  // the report either, so it goes to errors ahead of the failure that hid it.
-  const bool reportOnErrors = console.outputFailed();
-  const int finished = console.finish();
-  // An output that failed before has been reported once; its failing again here says nothing new.
-  if (finished != 0 && !reportOnErrors) {
-    if (ending.screenLine) errors.write(errorLine(*ending.screenLine));
-    errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
-    if (exitCode == 0) exitCode = finished;
-  }
-  // The slips, once the screen is done with, as what follows.
-  for (const std::string& line : notes)
-    errors.write(errorLine(line));
-  // Last of all, so that nothing is drawn over them and they follow the transcript where both
-  // streams go to one place: the bases left out of a list that is complete, and why. A run that
-  // ended early made no list, and says why it ended instead.
-  if (ending.listed) {
-    for (const std::string& line : passedOverLines(passedOver))
-      errors.write(errorLine(line));
-  }
-  // Once the new list is in place a signal ends nothing, and a failure after that says so.
-  for (const std::string& line :
-       commitLines(platform.files.listFileCommit(), exitCode, listFileName)) {
-    errors.write(errorLine(line));
-  }
-  return exitCode;
-}
-
 }  // namespace
 
 int runProgram(const std::vector<std::string>& arguments, Platform platform, ByteSink& errors) {
   try {
-    return runAndReport(arguments, platform, errors);
+    Ending ending;
+    PassedOverBases passedOver;
+    std::vector<std::string> notes;
+    std::string listFileName;
+    {
+      Run run(platform);
+      std::unique_ptr<ListWriter> listFile;
+      ending = runStages(run, listFile, arguments, passedOver, notes);
+      listFileName = run.listFileName;
+      // The list file and the run context end here: on an early end the list file being replaced
+      // is removed and the previous one stays (one written in place keeps what was written so far).
+    }
+    Console& console = platform.console;
+    int exitCode = ending.exitCode;
+    if (ending.errorsLine) errors.write(errorLine(*ending.errorsLine));
+    if (auto failure = report(console, errors, ending)) {
+      errors.write(runtimeFailureText(failure->code(), failure->site()) + "\n");
+    }
+    // The transcript goes out at the end: a standard output that fails only then has not shown
+    // the report either, so it goes to errors ahead of the failure that hid it.
+    const bool reportOnErrors = console.outputFailed();
+    const int finished = console.finish();
+    // An output that failed before has been reported once; its failing again here says nothing new.
+    if (finished != 0 && !reportOnErrors) {
+      if (ending.screenLine) errors.write(errorLine(*ending.screenLine));
+      errors.write(runtimeFailureText(finished, kScreenWriteSite) + "\n");
+      if (exitCode == 0) exitCode = finished;
+    }
+    // The slips, once the screen is done with, as what follows.
+    for (const std::string& line : notes)
+      errors.write(errorLine(line));
+    // Last of all, so that nothing is drawn over them and they follow the transcript where both
+    // streams go to one place: the bases left out of a list that is complete, and why. A run that
+    // ended early made no list, and says why it ended instead.
+    if (ending.listed) {
+      for (const std::string& line : passedOverLines(passedOver))
+        errors.write(errorLine(line));
+    }
+    // Once the new list is in place a signal ends nothing, and a failure after that says so.
+    for (const std::string& line :
+         commitLines(platform.files.listFileCommit(), exitCode, listFileName)) {
+      errors.write(errorLine(line));
+    }
+    return exitCode;
   } catch (const std::bad_alloc&) {
-    // Out of memory outside the stages (the report, the final frame): said the one way left.
+    // Out of memory outside the stages (the report, the final frame): the runtime failure
+    // report goes to standard error alone, as drawing it would need memory again.
     errors.write(runtimeFailureText(ENOMEM, driver_sites::kOutOfMemory) + "\n");
     return ENOMEM;
   }

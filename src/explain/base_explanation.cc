@@ -14,7 +14,7 @@ void countDirectory(const Run& run, BaseExplanation& explained) {
   try {
     file = openDirectoryFile(run.names, run.status.dataPath.view(), explained.base, error);
   } catch (const RuntimeFailure& failure) {
-    if (failure.site() != kFolderListingSite) throw;
+    if (failure.site() != kFolderReadSite) throw;
     // A folder on the way could not be listed, for a reason of the system: veldir ends its run
     // with that failure.
     explained.directory = DirectoryState::kFailed;

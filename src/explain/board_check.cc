@@ -143,7 +143,7 @@ std::optional<RuntimeFailure> listingFailureIn(Look&& look) {
   try {
     look();
   } catch (const RuntimeFailure& failure) {
-    if (failure.site() != kFolderListingSite) throw;
+    if (failure.site() != kFolderReadSite) throw;
     return failure;
   }
   return std::nullopt;
@@ -246,7 +246,7 @@ BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCh
       file.passedOver = true;
       break;
     case DirectoryState::kFailed:
-      if (base.failureSite == kFolderListingSite) {
+      if (base.failureSite == kFolderReadSite) {
         file.verdict = FileVerdict::kListingFails;
         file.error = base.failure;
       } else if (!openFailed) {

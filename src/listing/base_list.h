@@ -13,7 +13,7 @@
 
 namespace veldir {
 
-/// The one walk over the bases of uploads.dat: the counting and the listing pass, and the
+/// The one walk over the bases of uploads.dat: the counting and the writing pass, and the
 /// guard's quiet look at the directory files it names. Each walk reads uploads.dat afresh from
 /// record 0 (what an earlier walk left in the buffer is dropped), so that a file cut short or
 /// rewritten since is seen; record 0 is read before the first end test, so an empty uploads.dat
@@ -64,13 +64,13 @@ inline AccessVerdicts referenceVerdicts(const Run& run) {
   return AccessVerdicts(run.referenceUser, 0, AccessContext{run.caller, run.platform.clock});
 }
 
-/// The entries of all visible bases, by the same count rule the listing pass uses. Counted in
+/// The entries of all visible bases, by the same count rule the writing pass uses. Counted in
 /// 32 bits, so the total is the true number (held at the largest 32-bit value should a board
 /// ever hold more). Visible bases whose directory file cannot be opened add nothing (and are
 /// noted in passedOver); bases that are not visible are passed over without opening anything.
 /// Where contents are given, each visible base that has entries is added to them, with its count.
-/// verdicts: the run's reference user's (referenceVerdicts), kept for the listing pass. Where
-/// kept is given, the directory files counted stay open in it for the listing pass while it has
+/// verdicts: the run's reference user's (referenceVerdicts), kept for the writing pass. Where
+/// kept is given, the directory files counted stay open in it for the writing pass while it has
 /// room.
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
                               AccessVerdicts& verdicts, ListContents* contents = nullptr,

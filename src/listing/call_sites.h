@@ -23,9 +23,9 @@ inline constexpr CallSite kHeaderRead{kListingSegment, 0x0020};
 inline constexpr CallSite kDirectoryCount{kListingSegment, 0x0024};
 inline constexpr CallSite kEntryRead{kListingSegment, 0x0028};
 inline constexpr CallSite kCountingClose{kListingSegment, 0x002C};
-inline constexpr CallSite kListingClose{kListingSegment, 0x0030};
+inline constexpr CallSite kWritingClose{kListingSegment, 0x0030};
 inline constexpr CallSite kCountingOpen{kListingSegment, 0x0034};
-inline constexpr CallSite kListingOpen{kListingSegment, 0x0038};
+inline constexpr CallSite kWritingOpen{kListingSegment, 0x0038};
 
 // Lines written to the list file.
 inline constexpr CallSite kHeadingBlank1{kListingSegment, 0x0040};
@@ -67,9 +67,9 @@ inline constexpr auto kListingSites = std::to_array<NamedCallSite>({
     {kDirectoryCount, "the size of a directory file"},
     {kEntryRead, "a read of an entry of a directory file"},
     {kCountingClose, "the close of a directory file after counting its entries"},
-    {kListingClose, "the close of a directory file after listing its entries"},
+    {kWritingClose, "the close of a directory file after listing its entries"},
     {kCountingOpen, "the open of a directory file for counting its entries"},
-    {kListingOpen, "the open of a directory file for listing its entries"},
+    {kWritingOpen, "the open of a directory file for listing its entries"},
     {kHeadingBlank1, "the list file: the first blank line before a base's heading"},
     {kHeadingBlank2, "the list file: the second blank line before a base's heading"},
     {kHeadingName, "the list file: a base's name"},

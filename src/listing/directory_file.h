@@ -17,7 +17,7 @@ namespace veldir {
 
 // A base's directory file: a header record (its entry count) followed by one FileEntryRecord
 // per file, 146 bytes each. Both passes of the scan open it, take its count by the same rule
-// and close it; the listing pass reads the entries in between, in the same read as the header
+// and close it; the writing pass reads the entries in between, in the same read as the header
 // where the buffer holds them.
 
 /// dataPath, the base's fileName and ".dir", joined with no separator.
@@ -38,7 +38,7 @@ bool passesBaseOver(int openError);
 /// openDirectoryFile for the two passes of the scan, on base number: null for a base passed
 /// over, which is noted in passedOver with why; a failure that is not the board's ends the run
 /// with the runtime failure report for it at site. Where files are kept (kept given), the
-/// listing pass (reuse true) reads the file kept for the base where its name still reaches it,
+/// writing pass (reuse true) reads the file kept for the base where its name still reaches it,
 /// and an open that finds no descriptor left while files are kept lets them go and is tried
 /// once more; a kept file not read is closed, checked as the counting pass's close.
 std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,

@@ -7,7 +7,7 @@
 namespace veldir {
 
 /// What writing an entry needs besides the entry: where it goes (the list in its form) and
-/// where its extended description is read, fixed for the whole listing pass.
+/// where its extended description is read, fixed for the whole writing pass.
 struct EntryWriting {
   ListWriter& list;
   RecordFile& verbose;

@@ -10,10 +10,10 @@
 
 namespace veldir {
 
-/// The directory files the counting pass keeps open for the listing pass, by base number: the
+/// The directory files the counting pass keeps open for the writing pass, by base number: the
 /// open file alone (its descriptor and identity; on Windows its identity alone,
 /// File::whileKept), never a read buffer, so that memory stays flat. At most `room` are kept;
-/// the listing pass takes them in the order they were kept, and a base without one opens its
+/// the writing pass takes them in the order they were kept, and a base without one opens its
 /// file as it would without keeping.
 class KeptDirectoryFiles {
  public:

@@ -8,7 +8,7 @@
 
 namespace veldir {
 
-/// The bases the listing pass is to list, as the counting pass found them (a visible base whose
+/// The bases the writing pass is to list, as the counting pass found them (a visible base whose
 /// directory file opened and holds entries): what the web page's contents show before the
 /// bases. One small record a base, its number, its entry count and where its name lies in one
 /// shared text; never an entry.

@@ -32,13 +32,13 @@ struct PassedOverBase {
 };
 
 /// The visible bases a run passed over, each once, in base order. Both passes note the bases
-/// they pass over; where the listing pass reaches a base, what it found stands: a base it
+/// they pass over; where the writing pass reaches a base, what it found stands: a base it
 /// lists is not left out of the list, whatever the counting pass met.
 class PassedOverBases {
  public:
   /// Notes a base passed over; a base noted before takes the reason found now.
   void note(PassedOverBase base);
-  /// The listing pass listed the base: it is not passed over.
+  /// The writing pass wrote the base: it is not passed over.
   void listed(std::int64_t number) { bases_.erase(number); }
 
   bool empty() const { return bases_.empty(); }

@@ -22,7 +22,7 @@ TEST(PassedOverBases, HoldEachBaseOnceInBaseOrderAsTheLastPassFoundIt) {
   EXPECT_TRUE(passedOver.empty());
   passedOver.note(base(7, PassOverReason::kMissing));
   passedOver.note(base(2, PassOverReason::kMayNotBeRead));
-  passedOver.note(base(7, PassOverReason::kNotRegularFile));  // the listing pass
+  passedOver.note(base(7, PassOverReason::kNotRegularFile));  // the writing pass
   std::vector<std::int64_t> numbers;
   for (const auto& [number, noted] : passedOver.bases())
     numbers.push_back(noted.number);

@@ -40,8 +40,9 @@ struct Platform {
 };
 
 /// The run context: what start-up sets and the scan reads. Start-up fills it (readStatusRecord,
-/// parseCommandLine); the stages after it take it as const. The list file is owned apart from it
-/// (parseCommandLine returns it), by the program's entry.
+/// parseCommandLine); the stages after it take it as const. It lives as long as the stages do
+/// (runProgram, in the driver). The list file is owned apart from it (parseCommandLine returns
+/// it), beside it for the same time.
 struct Run {
   explicit Run(Platform p)
       : platform(p), names(platform.files, platform.drives, platform.steadyClock) {}

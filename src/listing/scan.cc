@@ -37,14 +37,14 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
 
 /// Writes one visible base: its place on the progress row, then, when its directory file opens
 /// and holds entries, its heading block and every entry.
-void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
+void writeBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
               ProgressDisplay& progress, std::int32_t& done, PassedOverBases& passedOver,
               KeptDirectoryFiles& kept) {
   // Whether it opened is noted before anything is drawn. The header and the entries after it
   // come in one read. The file the counting pass kept for it is read where its name still
   // reaches that file.
   auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
-                                           walk.base(), sites::kListingOpen, passedOver,
+                                           walk.base(), sites::kWritingOpen, passedOver,
                                            RecordFile::FirstRead::kFill, &kept, true);
   progress.showBase(walk.base(), walk.number());
   if (!directory) return;
@@ -62,7 +62,7 @@ void listBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
     }
     how.list.endBase(count);
   }
-  checkFileOperation(directory->close(), sites::kListingClose);
+  checkFileOperation(directory->close(), sites::kWritingClose);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   // Both passes ask about the same bases: a condition that reads no clock gives the same verdict
   // each time, so it is evaluated once and its verdict kept for both passes.
   AccessVerdicts verdicts = referenceVerdicts(run);
-  // The directory files counted stay open for the listing pass, while descriptors remain.
+  // The directory files counted stay open for the writing pass, while descriptors remain.
   KeptDirectoryFiles kept(run.platform.files.recordFilesToKeep());
   const std::int32_t total = countListedFiles(
       run, *uploads, passedOver, verdicts, list.wantsContents() ? &contents : nullptr, &kept);
@@ -103,7 +103,7 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
     BaseWalk walk(*uploads, run.platform.interrupt());
     while (walk.next()) {
       if (verdicts.holds(walk.base().accessCondition.view()))
-        listBase(walk, run, how, progress, done, passedOver, kept);
+        writeBase(walk, run, how, progress, done, passedOver, kept);
     }
     progress.showPending();
     // Those of bases that are no longer visible.

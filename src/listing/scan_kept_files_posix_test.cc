@@ -19,7 +19,7 @@
 #include "support/scratch_directory.h"
 #include "support/topics_board.h"
 
-// The directory files the counting pass keeps open for the listing pass, on the machine's files.
+// The directory files the counting pass keeps open for the writing pass, on the machine's files.
 
 namespace veldir {
 namespace {
@@ -87,7 +87,7 @@ ScanOutcome scanWithStepBetweenPasses(const BoardSpec& board, std::size_t keep,
   return outcome;
 }
 
-/// A directory file changed between the passes lists as it stands in the listing pass, whether
+/// A directory file changed between the passes lists as it stands in the writing pass, whether
 /// the counting pass kept it open or not: a file put in its place by a rename and one rewritten
 /// in place are read as they are now, a deleted one is passed over. The one difference keeping
 /// makes: a file whose permissions changed meanwhile is read as the counting pass found it.

@@ -369,7 +369,7 @@ using testing::topicsBoard;
 
 /// uploads.dat cut short while the run reads it is seen as a board in use is: each walk reads
 /// it afresh from its first record, and where the walk's buffer runs out its size is asked. A
-/// cut between the passes leaves the listing pass the bases still there; one made during a walk
+/// cut between the passes leaves the writing pass the bases still there; one made during a walk
 /// is seen once the records the walk has read are used up: the walk ends where the file does
 /// now, or, where that is before the records read, with code 100 for a record gone missing.
 TEST_F(ScanTest, UploadsDatThatShrinksDuringTheRunIsSeen) {
@@ -380,15 +380,15 @@ TEST_F(ScanTest, UploadsDatThatShrinksDuringTheRunIsSeen) {
     std::int64_t keep;  // the records of uploads.dat left
     int listed;         // the bases the list holds; -1 where the run ends with code 100
   };
-  // The total is shown between the counting pass and the listing pass; a base's name and number
-  // as the listing pass reaches it. 600 bases of 237 bytes are more than the walk's buffer of
+  // The total is shown between the counting pass and the writing pass; a base's name and number
+  // as the writing pass reaches it. 600 bases of 237 bytes are more than the walk's buffer of
   // 64 KiB holds.
   const Case cases[] = {
       {"between the passes, to two bases", 5, "files total", 2, 2},
       {"between the passes, to one base", 5, "files total", 1, 1},
       {"between the passes, to nothing", 5, "files total", 0, -1},
-      {"in the listing pass, past the records read", 600, "Topic 10 #", 400, 400},
-      {"in the listing pass, before the records read end", 5, "Topic 0 #", 2, -1},
+      {"in the writing pass, past the records read", 600, "Topic 10 #", 400, 400},
+      {"in the writing pass, before the records read end", 5, "Topic 0 #", 2, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

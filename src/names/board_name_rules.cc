@@ -79,12 +79,12 @@ std::optional<char> driveLetterOf(std::string_view formed) {
   return letter;
 }
 
-ListedFolder ListedFolder::holdingOnly(std::string_view entry) {
+IndexedFolder IndexedFolder::holdingOnly(std::string_view entry) {
   static const FolderIndex kNoEntries;
-  return ListedFolder(kNoEntries, entry);
+  return IndexedFolder(kNoEntries, entry);
 }
 
-std::optional<FolderHit> ListedFolder::find(std::string_view form) const {
+std::optional<FolderHit> IndexedFolder::find(std::string_view form) const {
   if (!extra_.empty() && sameSystemEntry(form, extra_)) return FolderHit{extra_, true};
   const std::optional<std::string_view> entry = index_.find(form);
   if (entry && *entry == form) return FolderHit{*entry, true};

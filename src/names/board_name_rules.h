@@ -11,7 +11,7 @@
 namespace veldir {
 
 // The rules of the board's DOS-style platform for the names formed from its data, as pure
-// functions: the resolver (board_names.h) applies them to the folders it has listed.
+// functions: the resolver (board_names.h) applies them to the folders whose entries it has read.
 
 /// How one component of a board name was matched.
 enum class NameRule {
@@ -86,20 +86,20 @@ struct ComponentMatch {
   bool byCase = false;
 };
 
-/// A folder's listing as the rule looks forms up in it: its index, and, where a caller asks what
-/// a name would reach were one more entry made (the list file's guard), that entry, counted as
+/// A folder's indexed entries as the rule looks forms up in it: its index, and, where a caller asks
+/// what a name would reach were one more entry made (the list file's guard), that entry, counted as
 /// there; a form reaches it as it stands where the system would open it so (sameSystemEntry).
 /// The resolver's other kind of folder, one that may be searched but not read, finds names as
-/// they stand only (listed() false: no letter case, no 8.3 form), by asking the system.
-class ListedFolder {
+/// they stand only (indexed() false: no letter case, no 8.3 form), by asking the system.
+class IndexedFolder {
  public:
-  explicit ListedFolder(const FolderIndex& index, std::string_view extra = {})
+  explicit IndexedFolder(const FolderIndex& index, std::string_view extra = {})
       : index_(index), extra_(extra) {}
   /// An empty folder but for entry: the rule over it tells whether any form of a component can
   /// reach entry at all, and whether the component is entry as it stands.
-  static ListedFolder holdingOnly(std::string_view entry);
+  static IndexedFolder holdingOnly(std::string_view entry);
 
-  bool listed() const { return true; }
+  bool indexed() const { return true; }
   /// Where form is found, in constant time; none where no entry equals it, even but for case.
   std::optional<FolderHit> find(std::string_view form) const;
 
@@ -111,7 +111,7 @@ class ListedFolder {
 namespace board_name_rules_detail {
 
 /// The rule for one form of a component whose own hit (folder.find(form)) is `hit`: that hit,
-/// else (in a listed folder) its 8.3 form, found as it stands or by case.
+/// else (in an indexed folder) its 8.3 form, found as it stands or by case.
 template <typename Folder>
 std::optional<ComponentMatch> matchForm(std::string_view form, const Folder& folder,
                                         const std::optional<FolderHit>& hit) {
@@ -119,7 +119,7 @@ std::optional<ComponentMatch> matchForm(std::string_view form, const Folder& fol
     return ComponentMatch{hit->entry, hit->asItStands ? NameRule::kExact : NameRule::kLetterCase,
                           !hit->asItStands};
   }
-  if (!folder.listed()) return std::nullopt;
+  if (!folder.indexed()) return std::nullopt;
   const std::optional<std::string> cut = shortFormOf(form);
   if (!cut) return std::nullopt;
   const std::optional<FolderHit> cutHit = folder.find(*cut);
@@ -133,8 +133,8 @@ std::optional<ComponentMatch> matchForm(std::string_view form, const Folder& fol
 /// is written: the entry of that very name; else, for a component that ends in dots or blanks,
 /// the same rule on it without them; else the first entry in byte order equal to it but for
 /// ASCII letter case; else its 8.3 form, as it stands or by case. None where nothing matches.
-/// Folder is a ListedFolder, or a folder that answers find() for names as they stand only and
-/// whose listed() is false. Each form costs one find (constant time); no memory is taken but for
+/// Folder is a IndexedFolder, or a folder that answers find() for names as they stand only and
+/// whose indexed() is false. Each form costs one find (constant time); no memory is taken but for
 /// an 8.3 form, made only where the forms before it missed.
 template <typename Folder>
 std::optional<ComponentMatch> matchComponent(std::string_view component, const Folder& folder) {

@@ -106,7 +106,7 @@ TEST(BoardNameRules, EachComponentMatchesByTheFirstStepThatFindsIt) {
       {"MISSING.DAT.", std::nullopt, NameRule::kExact, false},
   };
   for (const Case& c : cases) {
-    const std::optional<ComponentMatch> match = matchComponent(c.component, ListedFolder(index));
+    const std::optional<ComponentMatch> match = matchComponent(c.component, IndexedFolder(index));
     ASSERT_EQ(match.has_value(), c.entry.has_value()) << '"' << c.component << '"';
     if (!match) continue;
     EXPECT_EQ(match->entry, *c.entry) << c.component;
@@ -136,7 +136,7 @@ TEST(BoardNameRules, AnEntryYetToBeMadeTakesItsPlaceInTheRule) {
   };
   for (const Case& c : cases) {
     const std::optional<ComponentMatch> match =
-        matchComponent(c.component, ListedFolder(index, c.extra));
+        matchComponent(c.component, IndexedFolder(index, c.extra));
     ASSERT_EQ(match.has_value(), c.entry.has_value()) << c.component << " / " << c.extra;
     if (match) {
       // The same entry as the system names entries: on Windows, one equal to it but for case.
@@ -145,9 +145,9 @@ TEST(BoardNameRules, AnEntryYetToBeMadeTakesItsPlaceInTheRule) {
     }
   }
   // Over a folder that holds the entry alone: whether any form of the name can reach it at all.
-  EXPECT_TRUE(matchComponent("generalfiles.dir.", ListedFolder::holdingOnly("GENERALF.DIR")));
-  EXPECT_FALSE(matchComponent("general.dir", ListedFolder::holdingOnly("GENERALF.DIR")));
-  EXPECT_EQ(matchComponent("A.DAT", ListedFolder::holdingOnly("A.DAT"))->rule, NameRule::kExact);
+  EXPECT_TRUE(matchComponent("generalfiles.dir.", IndexedFolder::holdingOnly("GENERALF.DIR")));
+  EXPECT_FALSE(matchComponent("general.dir", IndexedFolder::holdingOnly("GENERALF.DIR")));
+  EXPECT_EQ(matchComponent("A.DAT", IndexedFolder::holdingOnly("A.DAT"))->rule, NameRule::kExact);
 }
 
 /// A folder that may be searched but not read: the names as they stand that the system has,
@@ -155,7 +155,7 @@ TEST(BoardNameRules, AnEntryYetToBeMadeTakesItsPlaceInTheRule) {
 class SearchedOnly {
  public:
   explicit SearchedOnly(std::set<std::string> names) : names_(std::move(names)) {}
-  bool listed() const { return false; }
+  bool indexed() const { return false; }
   std::optional<FolderHit> find(std::string_view form) const {
     asked.emplace_back(form);
     if (!names_.contains(std::string(form))) return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "names/board_name_rules.h"
 #include "names/board_name_text.h"
+#include "names/searched_folder.h"
 #include "platform/file_result.h"
 #include "platform/open_failure.h"
 #include "platform/system_names.h"
@@ -14,19 +15,7 @@ namespace veldir {
 
 namespace {
 
-std::string join(const std::string& folder, std::string_view name) {
-  std::string path = folder;
-  if (!path.empty() && !endsWithSystemSeparator(path)) path += '/';
-  path.append(name);
-  return path;
-}
-
-/// The name to give the file system for a folder ("" is the current directory).
-std::string callName(const std::string& folder) {
-  return folder.empty() ? "." : folder;
-}
-
-/// path followed by each of components (a board name's text), joined as join joins them.
+/// path followed by each of components (a board name's text), joined as joinInFolder joins them.
 void appendComponents(std::string& path, std::string_view components) {
   forEachBoardComponent(components, [&](std::string_view component) {
     if (!path.empty() && !endsWithSystemSeparator(path)) path += '/';
@@ -38,26 +27,6 @@ void appendComponents(std::string& path, std::string_view components) {
 bool endsInDots(std::string_view component) {
   return withoutTrailingDots(component).has_value();
 }
-
-/// A folder that may be searched but not read, as the rule looks forms up in it: only names as
-/// they stand are found, each asked of the file system; and, as in ListedFolder, one more entry
-/// that a caller counts as there (empty for none).
-class SearchedFolder {
- public:
-  SearchedFolder(FileSystem& files, const std::string& folder, std::string_view extra = {})
-      : files_(files), folder_(folder), extra_(extra) {}
-  bool listed() const { return false; }
-  std::optional<FolderHit> find(std::string_view form) const {
-    if (!extra_.empty() && sameSystemEntry(form, extra_)) return FolderHit{extra_, true};
-    if (files_.exists(join(folder_, form))) return FolderHit{form, true};
-    return std::nullopt;
-  }
-
- private:
-  FileSystem& files_;
-  const std::string& folder_;
-  std::string_view extra_;
-};
 
 }  // namespace
 
@@ -100,22 +69,22 @@ const std::string& BoardNames::chainKey(std::string_view formed, const Split& na
   return key_;
 }
 
-BoardNames::FolderListing& BoardNames::listFolder(const std::string& folder) {
-  FolderListing kept;
-  kept.stamp = files_.status(callName(folder));
-  kept.listedAt = steadyClock_.nanoseconds();
+BoardNames::KeptFolder& BoardNames::readFolder(const std::string& folder) {
+  KeptFolder kept;
+  kept.stamp = files_.status(folderCallName(folder));
+  kept.readAt = steadyClock_.nanoseconds();
   int error = 0;
-  if (auto names = files_.listDirectory(callName(folder), error)) {
+  if (auto names = files_.listDirectory(folderCallName(folder), error)) {
     kept.listable = true;
     kept.index = FolderIndex(std::move(*names));
   } else if (failsForTheSystem(error)) {
-    failOperation(error, kFolderListingSite);
+    failOperation(error, kFolderReadSite);
   }
-  ++listings_;
-  return folderListings_[folder] = std::move(kept);
+  ++folderReads_;
+  return keptFolders_[folder] = std::move(kept);
 }
 
-bool BoardNames::mayHaveChanged(const FolderListing& kept, const FileStatus& now) const {
+bool BoardNames::mayHaveChanged(const KeptFolder& kept, const FileStatus& now) const {
   if (!kept.stamp) return true;
   const FileStatus& then = *kept.stamp;
   if (then.identity != now.identity || then.modified != now.modified ||
@@ -123,27 +92,27 @@ bool BoardNames::mayHaveChanged(const FolderListing& kept, const FileStatus& now
     return true;
   }
   // The same times tell of no change, unless they were too recent (or ahead of the clock) at
-  // the listing to move with one: then the listing is trusted for a second.
+  // the read to move with one: then the kept entries are trusted for a second.
   return then.changedLately &&
-         steadyClock_.nanoseconds() - kept.listedAt >= kUntrustedListingNanoseconds;
+         steadyClock_.nanoseconds() - kept.readAt >= kUntrustedFolderNanoseconds;
 }
 
-BoardNames::FolderListing& BoardNames::listingOf(const std::string& folder) {
-  if (auto it = folderListings_.find(folder); it != folderListings_.end()) return it->second;
-  return listFolder(folder);
+BoardNames::KeptFolder& BoardNames::keptFolderOf(const std::string& folder) {
+  if (auto it = keptFolders_.find(folder); it != keptFolders_.end()) return it->second;
+  return readFolder(folder);
 }
 
 std::optional<ComponentMatch> BoardNames::lookup(const std::string& folder,
                                                  std::string_view component) {
-  const auto find = [&](const FolderListing& kept) {
-    return kept.listable ? matchComponent(component, ListedFolder(kept.index))
+  const auto find = [&](const KeptFolder& kept) {
+    return kept.listable ? matchComponent(component, IndexedFolder(kept.index))
                          : matchComponent(component, SearchedFolder(files_, folder));
   };
-  if (auto match = find(listingOf(folder))) return match;
-  // A miss: the folder is looked at once, and listed again only when it may have changed.
-  const std::optional<FileStatus> now = files_.status(callName(folder));
-  if (!now || !mayHaveChanged(folderListings_.at(folder), *now)) return std::nullopt;
-  return find(listFolder(folder));
+  if (auto match = find(keptFolderOf(folder))) return match;
+  // A miss: the folder is looked at once, and read again only when it may have changed.
+  const std::optional<FileStatus> now = files_.status(folderCallName(folder));
+  if (!now || !mayHaveChanged(keptFolders_.at(folder), *now)) return std::nullopt;
+  return find(readFolder(folder));
 }
 
 BoardNames::Chain BoardNames::walkFolders(const Split& name, const std::string& key) {
@@ -157,7 +126,7 @@ BoardNames::Chain BoardNames::walkFolders(const Split& name, const std::string& 
     chain = {std::string(name.root), 0, true, std::nullopt};
   } else if (const auto status = plain ? files_.status(key) : std::nullopt;
              status && status->isFolder) {
-    // Where the folders exist as formed, each matches itself: nothing need be listed.
+    // Where the folders exist as formed, each matches itself: nothing need be read.
     chain = {key, name.folderCount, true, status->identity};
   } else {
     chain.folder = name.root;
@@ -169,7 +138,7 @@ BoardNames::Chain BoardNames::walkFolders(const Split& name, const std::string& 
         missed = true;
         return;
       }
-      chain.folder = join(chain.folder, match->entry);
+      chain.folder = joinInFolder(chain.folder, match->entry);
       ++chain.resolved;
     });
     if (missed) return chain;  // not kept: the folder may yet appear
@@ -182,13 +151,13 @@ bool BoardNames::locateKnown(const Split& name, const std::string& key, Location
   const auto chain = chains_.find(key);
   if (chain == chains_.end()) return false;
   const std::string& folder = chain->second.folder;
-  const auto kept = folderListings_.find(folder);
+  const auto kept = keptFolders_.find(folder);
   std::optional<ComponentMatch> match;
-  if (kept == folderListings_.end()) {
+  if (kept == keptFolders_.end()) {
     if (!chain->second.asFormed) return false;
   } else {
     if (!kept->second.listable) return false;
-    match = matchComponent(name.last, ListedFolder(kept->second.index));
+    match = matchComponent(name.last, IndexedFolder(kept->second.index));
     if (!match) return false;  // a miss: the folder is to be looked at again
   }
   // join's name, put together in the room the location already has.
@@ -196,7 +165,7 @@ bool BoardNames::locateKnown(const Split& name, const std::string& key, Location
   if (!into.path.empty() && !endsWithSystemSeparator(into.path)) into.path += '/';
   into.path.append(match ? match->entry : name.last);
   if (name.trailingSeparator) into.path += '/';
-  into.asFormed = kept == folderListings_.end();
+  into.asFormed = kept == keptFolders_.end();
   return true;
 }
 
@@ -221,14 +190,14 @@ bool BoardNames::locate(std::string_view formed, bool lookUpLast, Location& into
     if (name.trailingSeparator) into.path += '/';
     return true;
   }
-  if (chain.asFormed && !lookUpLast && !folderListings_.contains(chain.folder) &&
+  if (chain.asFormed && !lookUpLast && !keptFolders_.contains(chain.folder) &&
       !endsInDots(name.last)) {
-    into = Location{join(chain.folder, name.last), true};
+    into = Location{joinInFolder(chain.folder, name.last), true};
     if (name.trailingSeparator) into.path += '/';
     return true;
   }
   const std::optional<ComponentMatch> match = lookup(chain.folder, name.last);
-  std::string path = join(chain.folder, match ? match->entry : name.last);
+  std::string path = joinInFolder(chain.folder, match ? match->entry : name.last);
   if (name.trailingSeparator) path += '/';
   into = Location{std::move(path), false};
   return true;
@@ -260,7 +229,7 @@ std::unique_ptr<File> BoardNames::openRecordFile(const std::string& formed,
   std::unique_ptr<File> file;
   // An open that fails for a reason of the system (no descriptor left, no memory, an I/O error)
   // is the answer as it stands: the name looked up in its folder would tell nothing of the
-  // board, and that listing's own failure would stand in for this one.
+  // board, and that read's own failure would stand in for this one.
   const std::string* reached =
       reach(systemFormIn(formed, formedBuffer_), [&](const std::string& path, bool) {
         // The kept file, where the name still reaches it; else the name as it stands now.
@@ -308,7 +277,7 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
                                                                       : NameRule::kDriveVariable;
     resolution.components.push_back(
         {std::string(1, formed[0]) + ":", rule, std::string(name.root), {}});
-    const std::optional<FileStatus> status = files_.status(callName(folder));
+    const std::optional<FileStatus> status = files_.status(folderCallName(folder));
     if (!status || !status->isFolder) {
       resolution.miss = status ? NameMiss::kNotFolder : NameMiss::kMissing;
       resolution.missing = resolution.components.back().formed;
@@ -321,7 +290,7 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string_view component = components[i];
     if (i > 0) {
-      const std::optional<FileStatus> status = files_.status(callName(folder));
+      const std::optional<FileStatus> status = files_.status(folderCallName(folder));
       if (status && !status->isFolder) {
         resolution.miss = NameMiss::kNotFolder;
         resolution.missing = components[i - 1];
@@ -338,63 +307,19 @@ std::optional<NameResolution> BoardNames::explain(const std::string& boardFormed
         std::string(component), match->rule, std::string(match->entry), {}};
     if (match->byCase) {
       // Every entry equal to it but for case, where there are several: the lookup kept the
-      // listing it found the entry in.
-      const std::vector<std::string_view> twins = listingOf(folder).index.caseMatches(match->entry);
+      // entries it found the entry in.
+      const std::vector<std::string_view> twins =
+          keptFolderOf(folder).index.caseMatches(match->entry);
       if (twins.size() > 1) resolved.caseMatches.assign(twins.begin(), twins.end());
     }
     const bool driveLetter = i == 0 && !name.driveVariable && name.root.empty() &&
                              component.size() == 2 && driveLetterOf(component);
     if (driveLetter && resolved.rule != NameRule::kShortForm)
       resolved.rule = NameRule::kDriveFolder;
-    folder = join(folder, resolved.entry);
+    folder = joinInFolder(folder, resolved.entry);
     resolution.components.push_back(std::move(resolved));
   }
   return resolution;
-}
-
-std::optional<std::string> BoardNames::folderOfLast(const std::string& boardFormed) {
-  const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);
-  if (formed.find('\0') != std::string_view::npos) return std::nullopt;
-  const Split name = split(formed);
-  if (name.last.empty() || name.trailingSeparator) return std::nullopt;
-  // Names in the same folders, one after the other, find their chain at once; only resolved
-  // chains are kept.
-  const std::string& key = chainKey(formed, name);
-  auto chain = chains_.find(key);
-  if (chain == chains_.end()) {
-    if (walkFolders(name, key).resolved < name.folderCount) return std::nullopt;
-    chain = chains_.find(key);
-  }
-  return callName(chain->second.folder);
-}
-
-bool BoardNames::wouldResolveTo(const std::string& boardFormed, const FileIdentity& folder,
-                                std::string_view leaf) {
-  const std::string_view formed = systemFormIn(boardFormed, formedBuffer_);
-  if (formed.find('\0') != std::string_view::npos) return false;
-  const Split name = split(formed);
-  if (name.last.empty()) return false;
-  // The rule over a folder that holds the entry alone: most names fold to something else and
-  // cannot reach it, whatever the folder holds; one that is the entry as it stands reaches it
-  // (the rule's first step), and needs no listing.
-  const std::optional<ComponentMatch> alone =
-      matchComponent(name.last, ListedFolder::holdingOnly(leaf));
-  if (!alone) return false;
-  const std::string& key = chainKey(formed, name);
-  const Chain chain = walkFolders(name, key);
-  if (chain.resolved < name.folderCount) return false;
-  Chain& kept = chains_.at(key);
-  if (!kept.identity) {
-    const std::optional<FileStatus> status = files_.status(callName(chain.folder));
-    kept.identity = status ? std::optional<FileIdentity>(status->identity) : std::nullopt;
-  }
-  if (*kept.identity != folder) return false;
-  if (alone->rule == NameRule::kExact) return true;
-  const FolderListing& listing = listingOf(chain.folder);
-  const std::optional<ComponentMatch> match =
-      listing.listable ? matchComponent(name.last, ListedFolder(listing.index, leaf))
-                       : matchComponent(name.last, SearchedFolder(files_, chain.folder, leaf));
-  return match && sameSystemEntry(match->entry, leaf);
 }
 
 }  // namespace veldir

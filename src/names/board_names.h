@@ -20,12 +20,12 @@
 
 namespace veldir {
 
-/// Where the runtime failure report places a folder listing that failed for a reason of the
-/// system, in the file services.
-inline constexpr CallSite kFolderListingSite{0x0001, 0x0B20};
+/// Where the runtime failure report places a read of a folder's entries that failed for a reason
+/// of the system, in the file services.
+inline constexpr CallSite kFolderReadSite{0x0001, 0x0B20};
 /// The resolver's sites, with what each names for the sysop.
 inline constexpr std::array<NamedCallSite, 1> kNameSites{
-    {{kFolderListingSite, "the listing of a folder that a board name passes through"}}};
+    {{kFolderReadSite, "the listing of a folder that a board name passes through"}}};
 
 /// Where a board name stops resolving.
 enum class NameMiss { kNone, kMissing, kNotFolder };
@@ -60,25 +60,26 @@ struct NameResolution {
 /// them, else the first in byte order equal to it ignoring ASCII case, else its 8.3 form. A name
 /// that matches nothing resolves to the rest as formed, so that opening it fails as for a missing
 /// file. A folder that is missing or may not be read finds its entries by their exact names
-/// only; one whose listing fails for a reason of the system (failsForTheSystem) ends the run
-/// with that failure at kFolderListingSite, since every name that only its listing could find
-/// would otherwise be taken for a missing file.
+/// only; one whose entries cannot be read for a reason of the system (failsForTheSystem) ends
+/// the run with that failure at kFolderReadSite, since every name that only its entries could
+/// find would otherwise be taken for a missing file.
 ///
 /// One per run, shared by everything that opens the board's files, so that each folder a name
-/// passes through is listed at most once while it is unchanged: its listing is kept, indexed by
-/// folded name. A lookup that misses in a kept listing looks at the folder (one status call) and
-/// lists it again only when something about it moved since the listing (the folder it is, its
-/// modification or change time). Where its times were too recent, or ahead of the clock, to show
-/// a change made since (FileStatus::changedLately: a board just written, or a folder dated in
-/// the future), it is listed again for the same times at most once a second of the steady
-/// clock, so that a file made in it is found within a second and a run never lists it at every
-/// miss. A name whose folders exist as formed costs no listing at all; one with a component that
+/// passes through has its entries read at most once while it is unchanged: they are kept,
+/// indexed by folded name. A lookup that misses in a kept folder looks at the folder (one status
+/// call) and reads it again only when something about it moved since it was read (the folder it
+/// is, its modification or change time). Where its times were too recent, or ahead of the clock,
+/// to show a change made since (FileStatus::changedLately: a board just written, or a folder
+/// dated in the future), it is read again for the same times at most once a second of the
+/// steady clock, so that a file made in it is found within a second and a run never reads it at
+/// every miss. A name whose folders exist as formed costs no read of a folder; one with a
+/// component that
 /// ends in dots or blanks is always looked up, so that the system's own way with such names
 /// (Windows drops them from some) does not decide what it reaches.
 class BoardNames {
  public:
-  /// How long a kept listing of a folder whose times cannot tell a change is trusted.
-  static constexpr std::int64_t kUntrustedListingNanoseconds = 1'000'000'000;
+  /// How long the kept entries of a folder whose times cannot tell a change are trusted.
+  static constexpr std::int64_t kUntrustedFolderNanoseconds = 1'000'000'000;
 
   BoardNames(FileSystem& files, DriveFolders drives, const SteadyClock& steadyClock);
 
@@ -105,21 +106,14 @@ class BoardNames {
   /// on the way.
   std::optional<NameResolution> explain(const std::string& formed);
 
-  /// True when formed would resolve to the entry `leaf` of the folder `folder`, were that entry
-  /// there, whether it is or not: a file created under that name would be read as this name.
-  /// An entry is named as the system takes names (sameSystemEntry): on Windows, a leaf equal to
-  /// what the name finds but for letter case is that very entry.
-  bool wouldResolveTo(const std::string& formed, const FileIdentity& folder, std::string_view leaf);
-
-  /// The folder that a formed name's last component lies in, as the file system is given it,
-  /// found the way identify finds it; none where the name's folders do not resolve, or it ends
-  /// in a separator.
-  std::optional<std::string> folderOfLast(const std::string& formed);
-
-  /// The listings made so far.
-  std::size_t listings() const { return listings_; }
+  /// The reads of a folder's entries made so far.
+  std::size_t folderReads() const { return folderReads_; }
 
  private:
+  // The guard's questions (would a name reach an entry not yet made, which folder does it lie
+  // in) are asked over these same caches, so that they read no folder the run would not read.
+  friend class ListFileReach;
+
   /// A name cut into its start and its components, as views into the name (and into the drive
   /// folders): the one cut every look at a name starts from.
   struct Split {
@@ -130,12 +124,12 @@ class BoardNames {
     std::string_view last;  // the last component; empty for a name of none
     bool trailingSeparator = false;
   };
-  /// A folder's listing, kept: its names indexed, and what the folder was when it was listed.
-  struct FolderListing {
+  /// A folder's entries, kept: their names indexed, and what the folder was when they were read.
+  struct KeptFolder {
     FolderIndex index;
     bool listable = false;
-    std::optional<FileStatus> stamp;  // taken just before the listing
-    std::int64_t listedAt = 0;        // the steady clock then
+    std::optional<FileStatus> stamp;  // taken just before the entries were read
+    std::int64_t readAt = 0;          // the steady clock then
   };
   /// What the folders of a name (all its components but the last) resolved to.
   struct Chain {
@@ -145,8 +139,8 @@ class BoardNames {
     std::optional<std::optional<FileIdentity>> identity;  // looked at once, when asked
   };
   /// Where a formed name is to be looked for. asFormed: the name as formed, in a folder that
-  /// exists as formed and has not been listed; where it does not reach the file wanted, the
-  /// folder is to be listed and the name looked up there (locate with lookUpLast).
+  /// exists as formed and has not been read; where it does not reach the file wanted, the
+  /// folder is to be read and the name looked up there (locate with lookUpLast).
   struct Location {
     std::string path;
     bool asFormed = false;
@@ -157,22 +151,22 @@ class BoardNames {
   /// resolving joins them. Formed once for names in the same folders written alike, one after
   /// the other; valid until the next call.
   const std::string& chainKey(std::string_view formed, const Split& name);
-  /// The kept listing of folder (its name as resolved), the folder listed now where none is.
-  FolderListing& listingOf(const std::string& folder);
-  /// Lists folder now and keeps the listing in place of any kept before; a listing that fails
-  /// for a reason of the system ends the run at kFolderListingSite.
-  FolderListing& listFolder(const std::string& folder);
-  /// Whether a folder whose kept listing missed a name is to be listed again, now that its
+  /// The kept entries of folder (its name as resolved), the folder read now where none are.
+  KeptFolder& keptFolderOf(const std::string& folder);
+  /// Reads folder's entries now and keeps them in place of any kept before; a read that fails
+  /// for a reason of the system ends the run at kFolderReadSite.
+  KeptFolder& readFolder(const std::string& folder);
+  /// Whether a folder whose kept entries missed a name is to be read again, now that its
   /// status is now.
-  bool mayHaveChanged(const FolderListing& kept, const FileStatus& now) const;
-  /// The rule (matchComponent) for component in folder, over its kept listing, or by the names
+  bool mayHaveChanged(const KeptFolder& kept, const FileStatus& now) const;
+  /// The rule (matchComponent) for component in folder, over its kept entries, or by the names
   /// as they stand where it may be searched but not read; a miss looks at the folder once and
-  /// asks again only where it was listed again. The entry is valid until the folder is listed
+  /// asks again only where it was read again. The entry is valid until the folder is read
   /// again.
   std::optional<ComponentMatch> lookup(const std::string& folder, std::string_view component);
   /// The chain of a name's folders, under key (chainKey): kept where all of them resolved.
   Chain walkFolders(const Split& name, const std::string& key);
-  /// locate for a name whose folders have resolved before and whose entry the kept listing
+  /// locate for a name whose folders have resolved before and whose entry the kept folder
   /// holds: in memory, no call made, the location put into `into` (its room reused). False
   /// where the full walk is needed.
   bool locateKnown(const Split& name, const std::string& key, Location& into);
@@ -182,7 +176,7 @@ class BoardNames {
   /// The rule of every look at a board name (formed, in the file system's form): the name is
   /// located, and probe(name, asFormed), what the caller does with a name (opens it, identifies
   /// it, looks whether it exists), is asked of it; true when that reached the file. Only where
-  /// it was the name as formed and probe found nothing there is the folder listed and the name
+  /// it was the name as formed and probe found nothing there is the folder read and the name
   /// looked up, and probe asked again (asFormed false) of what that finds, where it is another
   /// name. The common case, a name that exists as formed, costs no lookup. Returns the last name
   /// probed, held until the next look; null for a name holding byte 0.
@@ -192,11 +186,11 @@ class BoardNames {
   FileSystem& files_;
   DriveFolders drives_;
   const SteadyClock& steadyClock_;
-  // The two caches, each a layer over the rule: the listings of folders by their resolved name
+  // The two caches, each a layer over the rule: the entries of folders by their resolved name
   // ("" for "."), and what the folders of names resolved to, by chainKey.
-  std::unordered_map<std::string, FolderListing> folderListings_;
+  std::unordered_map<std::string, KeptFolder> keptFolders_;
   std::unordered_map<std::string, Chain> chains_;
-  std::size_t listings_ = 0;
+  std::size_t folderReads_ = 0;
   // Kept from look to look so that a name costs no allocation once they have room for it: the
   // name in the file system's form (where that is not the board's bytes), the last chain key
   // and the text it was formed from, and where the last name was located.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "names/board_name_rules.h"
+#include "names/list_file_reach.h"
 #include "platform/steady_clock.h"
 #include "support/scratch_directory.h"
 
@@ -214,10 +215,10 @@ TEST_F(BoardNamesTest, LeadingSeparatorKeepsTheNameAbsolute) {
   EXPECT_EQ(names.resolve(formed), scratch.path() + "/BBS/Data/uploads.dat");
 }
 
-TEST_F(BoardNamesTest, ExactNamesCostOneLookupAndFoldersAreListedOnce) {
+TEST_F(BoardNamesTest, ExactNamesCostOneLookupAndFoldersAreReadOnce) {
   EXPECT_EQ(names.resolve("BBS/Data/uploads.dat"), "BBS/Data/uploads.dat");
   EXPECT_EQ(files.lookups, 2);  // the folders as formed, then the file
-  EXPECT_EQ(names.listings(), 0u);
+  EXPECT_EQ(names.folderReads(), 0u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(names.resolve("bbs/data/GENERALFILES.DIR"), "BBS/Data/GENERALF.DIR");
     EXPECT_EQ(names.resolve("bbs\\DATA\\general.dir"), "BBS/Data/General.DIR");
@@ -225,7 +226,7 @@ TEST_F(BoardNamesTest, ExactNamesCostOneLookupAndFoldersAreListedOnce) {
   EXPECT_EQ(files.listings, (std::map<std::string, int>{{".", 1}, {"BBS", 1}, {"BBS/Data", 1}}));
 }
 
-TEST_F(BoardNamesTest, AFileMadeAfterTheListingIsFoundOnTheNextLookup) {
+TEST_F(BoardNamesTest, AFileMadeAfterItsFolderWasReadIsFoundOnTheNextLookup) {
   files.settled = true;
   EXPECT_EQ(names.resolve("bbs/data/NEW.DIR"), "BBS/Data/NEW.DIR");
   EXPECT_EQ(names.resolve("bbs/data/NEW.DIR"), "BBS/Data/NEW.DIR");
@@ -241,7 +242,7 @@ TEST_F(BoardNamesTest, AFileMadeAfterTheListingIsFoundOnTheNextLookup) {
   BoardNames fresh(files, {}, steadyClock);
   EXPECT_EQ(fresh.resolve("bbs/data/LATER.DIR"), "BBS/Data/LATER.DIR");
   scratch.writeFile("BBS/Data/later.dir", "");
-  steadyClock.advance(BoardNames::kUntrustedListingNanoseconds);
+  steadyClock.advance(BoardNames::kUntrustedFolderNanoseconds);
   EXPECT_EQ(fresh.resolve("bbs/data/LATER.DIR"), "BBS/Data/later.dir");
 }
 
@@ -369,12 +370,36 @@ TEST_F(BoardNamesTest, TellsWhetherANameWouldReachAnEntryYetToBeMade) {
       {"bbs/data/NEW.DIR.", "BBS/Data", "NEW.DIR.", true},          // as it stands
       {"bbs/data/NEW.DIR", "BBS/Data", "NEW.DIR.", false},
   };
+  ListFileReach reach(mapped);
   for (const Case& c : cases) {
     const std::optional<FileIdentity> folder = files.identify(c.folder);
     ASSERT_TRUE(folder) << c.folder;
-    EXPECT_EQ(mapped.wouldResolveTo(c.formed, *folder, c.leaf), c.reaches)
+    EXPECT_EQ(reach.wouldResolveTo(c.formed, *folder, c.leaf), c.reaches)
         << c.formed << " / " << c.folder << " / " << c.leaf;
   }
+}
+
+TEST_F(BoardNamesTest, TellsTheFolderANamesLastComponentLiesIn) {
+  DriveFolders drives;
+  drives.set('C', "dosc");
+  BoardNames mapped(files, drives, steadyClock);
+  ListFileReach reach(mapped);
+  struct Case {
+    std::string formed;
+    std::optional<std::string> folder;  // as the file system is given it; none for none
+  };
+  const Case cases[] = {
+      {"bbs/data/MISSING.DIR", "BBS/Data"},  // the folders by case; the file need not exist
+      {"BBS/DATA/GENERAL.DIR", "BBS/Data"},  // the same folders written otherwise
+      {"BBS./Data /UPLOADS.DAT", "BBS/Data"},
+      {"C:\\BBS\\STATUS.DAT", "dosc/bbs"},
+      {"STATUS.DAT", "."},                   // the current directory
+      {"nowhere/STATUS.DAT", std::nullopt},  // a folder that does not resolve
+      {"BBS/Data/", std::nullopt},           // ends in a separator
+      {std::string("BBS/\0X", 6), std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(reach.folderOfLast(c.formed), c.folder) << c.formed;
 }
 
 /// Names one after the other, most in the folders of the one before written alike or nearly

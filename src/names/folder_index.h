@@ -18,7 +18,7 @@ namespace veldir {
 class FolderIndex {
  public:
   FolderIndex() = default;
-  /// Indexes the names of a folder's listing (let go of once their block is made).
+  /// Indexes the names of a folder's entries (let go of once their block is made).
   explicit FolderIndex(std::vector<std::string> names);
 
   bool contains(std::string_view name) const;
@@ -45,8 +45,8 @@ class FolderIndex {
   std::uint32_t& slotFor(std::string_view name);
   /// The group of the names equal to name but for case; an empty one when there is none.
   CaseGroup caseGroupOf(std::string_view name) const;
-  /// Builds the block and the slots again, from the block in listing order, for names of which
-  /// some are equal but for case.
+  /// Builds the block and the slots again, from the block in the order the entries were read, for
+  /// names of which some are equal but for case.
   void buildWithCaseTwins();
 
   std::string names_;

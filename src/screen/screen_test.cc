@@ -8,16 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/case_identifier.h"
+
 namespace veldir {
 namespace {
-
-/// A case's description as a test name: every character but letters and digits becomes "_".
-std::string identifier(std::string text) {
-  for (char& c : text) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return text;
-}
 
 /// The bytes of a row without its trailing spaces.
 std::string rowText(const Screen& s, int row) {
@@ -242,7 +236,7 @@ void PrintTo(const ScreenCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ScreenCaseTest : public testing::TestWithParam<ScreenCase> {};
+class ScreenCaseTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(ScreenCaseTest, EndsInExpectedState) {
   const ScreenCase& c = GetParam();
@@ -264,9 +258,9 @@ TEST_P(ScreenCaseTest, EndsInExpectedState) {
   EXPECT_EQ(s.attribute(), c.attribute);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, ScreenCaseTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ScreenCase>& test) {
-                           return identifier(test.param.name);
+INSTANTIATE_TEST_SUITE_P(Screen, ScreenCaseTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScreenCase>& test) {
+                           return testing::caseIdentifier(test.param.name);
                          });
 
 TEST(ScreenTest, ScrollHandlerSeesEachRowBeforeItLeaves) {

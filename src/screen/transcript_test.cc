@@ -8,17 +8,10 @@
 #include <string>
 
 #include "screen/console.h"
+#include "support/case_identifier.h"
 
 namespace veldir {
 namespace {
-
-/// A case's description as a test name: every character but letters and digits becomes "_".
-std::string identifier(std::string text) {
-  for (char& c : text) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return text;
-}
 
 struct TranscriptCase {
   const char* name;
@@ -89,7 +82,7 @@ void PrintTo(const TranscriptCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class TranscriptCaseTest : public testing::TestWithParam<TranscriptCase> {};
+class TranscriptCaseTest : public ::testing::TestWithParam<TranscriptCase> {};
 
 TEST_P(TranscriptCaseTest, WritesExpectedText) {
   StringSink sink;
@@ -100,9 +93,9 @@ TEST_P(TranscriptCaseTest, WritesExpectedText) {
   EXPECT_EQ(sink.text(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transcript, TranscriptCaseTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<TranscriptCase>& test) {
-                           return identifier(test.param.name);
+INSTANTIATE_TEST_SUITE_P(Transcript, TranscriptCaseTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TranscriptCase>& test) {
+                           return testing::caseIdentifier(test.param.name);
                          });
 
 TEST(TranscriptTest, RowsAreWrittenAsTheyScrollOff) {

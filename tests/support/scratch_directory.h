@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ class ScratchDirectory {
  private:
   std::string path_;
 };
+
+/// The names of a folder's entries (not of those below them), "." and ".." left out; throws
+/// where the folder cannot be read.
+std::set<std::string> entryNamesIn(const std::string& folder);
 
 }  // namespace veldir

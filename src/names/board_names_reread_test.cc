@@ -1,5 +1,5 @@
-// How often the resolver lists a folder again, on the board in memory with a steady clock that
-// the tests move by hand: only where something about the folder moved, and, where its times
+// How often the resolver reads a folder's entries again, on the board in memory with a steady clock
+// that the tests move by hand: only where something about the folder moved, and, where its times
 // cannot tell a change (dated ahead of the clock), at most once a second.
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace veldir {
 namespace {
 
-/// How the folder of a kept listing changes between two lookups of a name missing from it.
+/// How a folder whose entries are kept changes between two lookups of a name missing from it.
 enum class FolderChange {
   kNone,
   kFileMadeTimesMoved,  ///< the name's file made, the folder's times moved by it
@@ -22,9 +22,9 @@ enum class FolderChange {
   kFolderReplaced,      ///< another folder of that name holding the file, with the same times
 };
 
-TEST(BoardNamesRelisting, AKeptListingIsListedAgainOnlyWhereSomethingMoved) {
+TEST(BoardNamesReread, KeptEntriesAreReadAgainOnlyWhereSomethingMoved) {
   constexpr std::int64_t kHour = 3'600'000'000'000;
-  constexpr std::int64_t kSecond = BoardNames::kUntrustedListingNanoseconds;
+  constexpr std::int64_t kSecond = BoardNames::kUntrustedFolderNanoseconds;
   struct Case {
     const char* name;
     bool datedAhead;  // the folder's times an hour ahead of the clock: they tell no change
@@ -50,7 +50,7 @@ TEST(BoardNamesRelisting, AKeptListingIsListedAgainOnlyWhereSomethingMoved) {
     if (c.datedAhead) files.setTimes("data", files.now() + kHour, files.now() + kHour);
     FixedSteadyClock steadyClock;
     BoardNames names(files, {}, steadyClock);
-    // Misses within the second: the folder is listed once, by the first.
+    // Misses within the second: the folder is read once, by the first.
     for (int i = 0; i < 100; ++i)
       EXPECT_EQ(names.resolve("data/NEW.DIR"), "data/NEW.DIR");
     EXPECT_EQ(files.listings(), 1);
@@ -82,7 +82,7 @@ TEST(BoardNamesRelisting, AKeptListingIsListedAgainOnlyWhereSomethingMoved) {
   }
 }
 
-TEST(BoardNamesRelisting, AFolderDatedAheadIsListedAtMostOnceASecond) {
+TEST(BoardNamesReread, AFolderDatedAheadIsReadAtMostOnceASecond) {
   testing::MemoryFileSystem files;
   files.writeFile("data/OLD.DIR", "");
   files.setTimes("data", files.now() + 3'600'000'000'000, files.now());
@@ -92,9 +92,9 @@ TEST(BoardNamesRelisting, AFolderDatedAheadIsListedAtMostOnceASecond) {
     for (int miss = 0; miss < 1000; ++miss) {
       EXPECT_EQ(names.resolve("data/MISSING" + std::to_string(miss % 10) + ".DIR"),
                 "data/MISSING" + std::to_string(miss % 10) + ".DIR");
-      steadyClock.advance(BoardNames::kUntrustedListingNanoseconds / 1000 - 1);
+      steadyClock.advance(BoardNames::kUntrustedFolderNanoseconds / 1000 - 1);
     }
-    // The first of the second's misses listed it; a thousand more looked at it only.
+    // The first of the second's misses read it; a thousand more looked at it only.
     EXPECT_EQ(files.listings(), second + 1) << "second " << second;
     steadyClock.advance(1000);
   }
