@@ -204,8 +204,7 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
 }
 
 void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
-                               const ExtendedLines& extended,
-                               const EntryDates* dates) {
+                               const ExtendedLines& extended, const EntryDates* dates) {
   // The smallest markup that holds a row (the style sheet tells the cells apart by their
   // place), put together in place in the file's buffer: a list of a million entries is written
   // about as fast as its text list only so.

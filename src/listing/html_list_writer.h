@@ -15,10 +15,10 @@ namespace veldir {
 /// nothing fetched), written as XML-compatible HTML so that a strict parser of either reads it:
 /// its title (the one given, else the list file's name) as its title and heading, the prefiles'
 /// lines as preformatted text, the contents (each listed base with its entry count, and the total),
-/// then a section a base: its name in the colours its codes give (colouredParts), " <No-Ratio>" where
-/// it has the flag, and a table of its entries, a row of three cells each: the file name, the size
-/// column as the list shows it, and the description, followed by <abbr>(v)</abbr> or by a span for
-/// each extended line. Every board byte is its glyph, escaped (appendHtmlText). An entry that
+/// then a section a base: its name in the colours its codes give (colouredParts), " <No-Ratio>"
+/// where it has the flag, and a table of its entries, a row of three cells each: the file name, the
+/// size column as the list shows it, and the description, followed by <abbr>(v)</abbr> or by a span
+/// for each extended line. Every board byte is its glyph, escaped (appendHtmlText). An entry that
 /// comes with dates and is new by them (isNewEntry) has the class "new" on its row and a
 /// <mark>new</mark> at the start of its description; a page told that its entries have dates
 /// styles the mark and says in its legend what it means.

@@ -172,8 +172,7 @@ std::string_view trimmedColumn(std::string_view column) {
 }  // namespace
 
 void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
-                               const ExtendedLines& extended,
-                               const EntryDates* dates) {
+                               const ExtendedLines& extended, const EntryDates* dates) {
   // Put together in place in the file's buffer, from whole pieces (each key with the
   // punctuation around it): a list of a million entries is written about as fast as its text
   // list only so. Every entry has every key, null where the list shows no such size, and the

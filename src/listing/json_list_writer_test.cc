@@ -1,5 +1,5 @@
 // The JSON list of a list whose entries have dates: each entry's firstListed and lastListed,
-// the version the document names, and the schema's verdict on dated documents and their faults.
+// and the version the document names (the schema's verdict on them: tests/list_schema_test.cc).
 
 #include "listing/json_list_writer.h"
 
@@ -10,7 +10,6 @@
 
 #include "support/json_value.h"
 #include "support/list_form_text.h"
-#include "support/list_schema_check.h"
 #include "support/written_list.h"
 
 namespace veldir {
@@ -77,8 +76,8 @@ TEST(JsonListWriter, TheDocumentNamesTheVersionItsDatesBelongTo) {
     const char* schema;
   } cases[] = {{ListDates::kGiven, "veldir-list/2"}, {ListDates::kNone, "veldir-list/1"}};
   for (const auto& c : cases) {
-    const std::string document =
-        testing::writtenList(ListForm::kJson, c.dates, entries(c.dates == ListDates::kGiven, false));
+    const std::string document = testing::writtenList(ListForm::kJson, c.dates,
+                                                      entries(c.dates == ListDates::kGiven, false));
     const testing::ParsedJson parsed = testing::parseJson(document);
     ASSERT_TRUE(parsed.value) << parsed.error;
     EXPECT_EQ(parsed.value->get("schema")->text, c.schema);
@@ -118,48 +117,6 @@ TEST(JsonListWriter, TheDatesAreNoPartOfTheTextTheDocumentShows) {
     EXPECT_EQ(testing::listTextOfDocument(document, error), "") << fault.what;
     EXPECT_NE(error, "") << fault.what;
   }
-}
-
-/// The document with the first `from` replaced by `to`; a `from` that is not in it fails.
-std::string replaced(std::string document, const std::string& from, const std::string& to) {
-  const std::size_t at = document.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return at == std::string::npos ? document : document.replace(at, from.size(), to);
-}
-
-TEST(JsonListWriter, TheSchemaTakesDatedAndUndatedListsAndRefusesEachFaultOfTheDates) {
-  const std::string dated =
-      testing::writtenList(ListForm::kJson, ListDates::kGiven, entries(true, false));
-  const std::string undated =
-      testing::writtenList(ListForm::kJson, ListDates::kNone, entries(false, false));
-  const struct {
-    const char* what;
-    std::string document;
-  } faults[] = {
-      {"version 2 with an entry without dates",
-       testing::writtenList(ListForm::kJson, ListDates::kGiven, entries(true, true))},
-      {"version 1 with dates",
-       testing::writtenList(ListForm::kJson, ListDates::kNone, entries(true, false))},
-      {"version 1 with one date",
-       replaced(undated, "\"extended\":[]", "\"extended\":[],\"lastListed\":\"2027-01-04\"")},
-      {"a day not in its month",
-       replaced(dated, "\"firstListed\":\"2027-01-04\"", "\"firstListed\":\"2027-02-30\"")},
-      {"a date with its time",
-       replaced(dated, "\"lastListed\":\"2027-01-04\"", "\"lastListed\":\"2027-01-04T03:00\"")},
-      {"a date that is no string",
-       replaced(dated, "\"lastListed\":\"2027-01-04\"", "\"lastListed\":null")},
-  };
-  std::vector<std::string> documents = {dated, undated};
-  for (const auto& fault : faults)
-    documents.push_back(fault.document);
-  const testing::SchemaVerdicts verdicts =
-      testing::listSchemaVerdicts(VELDIR_SOURCE_DIR, documents);
-  if (!verdicts.missing.empty()) GTEST_SKIP() << verdicts.missing;
-  ASSERT_EQ(verdicts.violations.size(), documents.size());
-  EXPECT_EQ(verdicts.violations[0], "") << "a dated list";
-  EXPECT_EQ(verdicts.violations[1], "") << "a list without dates";
-  for (std::size_t i = 0; i < std::size(faults); ++i)
-    EXPECT_NE(verdicts.violations[2 + i], "") << faults[i].what << " is not refused";
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ bool rowLines(const HtmlNode& row, std::string& list, std::string& error) {
   }
   const bool newRow = row.attributes.size() == 1 && row.attribute("class") == "new";
   const std::vector<HtmlNode>& parts = cells[2]->children;
-  const bool newMark = parts.size() >= 2 && isNewMark(parts[0]) && parts[1].isText &&
-                       parts[1].text.starts_with(' ');
+  const bool newMark =
+      parts.size() >= 2 && isNewMark(parts[0]) && parts[1].isText && parts[1].text.starts_with(' ');
   if ((!newRow && !row.attributes.empty()) || newRow != newMark) {
     error = "a row whose class and new mark do not go together: " + row.textContent();
     return false;
