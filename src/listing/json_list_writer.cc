@@ -177,7 +177,7 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
   // punctuation around it): a list of a million entries is written about as fast as its text
   // list only so. Every entry has every key, null where the list shows no such size, and the
   // two dates where it has them.
-  constexpr std::size_t kPunctuation = 320;  // the keys, the flags, the numbers, the dates: 284
+  constexpr std::size_t kPunctuation = 320;  // keys, flags, numbers: under 230; dates: 54
   constexpr std::size_t kMost = kPunctuation + kMostJsonBytes * kMostEntryTextBytes + kMarkupSlack;
   char* out = file().reserve(kMost);
   out = putText(out, firstEntry_ ? "\n{\"fileName\":\"" : ",\n{\"fileName\":\"");
