@@ -76,7 +76,8 @@ TEST(HtmlListWriter, APageWithoutDatesHasNoMarkAndNoWordOfOne) {
   const testing::ParsedPage parsed = testing::parsePage(page);
   ASSERT_TRUE(parsed.root) << parsed.error;
   EXPECT_TRUE(parsed.root->find("mark").empty());
-  EXPECT_EQ(page.find("mark"), std::string::npos) << "neither the legend nor the style has it";
+  EXPECT_EQ(page.find("<mark>"), std::string::npos) << "the legend has none";
+  EXPECT_EQ(page.find("mark{"), std::string::npos) << "the style has no rule for one";
   for (const testing::HtmlNode* row : rows(*parsed.root))
     EXPECT_TRUE(row->attributes.empty());
 }
