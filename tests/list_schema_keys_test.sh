@@ -24,6 +24,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # Each version the document has had, with the sum of its keys' shape.
 versions=(
   "veldir-list/1 4de1ebf0cca35c4392e2ddaa558d7d9ac21f25b5535e8f57c9e095eb265e0ce6"
+  "veldir-list/2 235da9e2bdb36df5edf71e7d9768fa3903c3bfd697244c45c7ccd46d3ef797c1"
 )
 
 "$python" "$script" shape "$schema" >"$scratch/shape"

@@ -1,7 +1,8 @@
 // The JSON list's schema (docs/veldir-list.schema.json) as a real validator reads it: the demo
-// board's document follows it, and each fault a change to the program could bring in (a key
-// left out or added, a size where the board's rule shows none, a value of the wrong form) is
-// refused, so that the validation of every document the tests write can fail.
+// board's document follows it, and so do lists whose entries have dates, and each fault a
+// change to the program could bring in (a key left out or added, a size where the board's rule
+// shows none, a value of the wrong form, dates where the version has none or none where it has
+// them) is refused, so that the validation of every document the tests write can fail.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "support/in_process_run.h"
 #include "support/list_schema_check.h"
 #include "support/memory_board.h"
+#include "support/written_list.h"
 
 namespace veldir {
 namespace {
@@ -88,6 +90,51 @@ TEST(ListSchema, TheDemoDocumentFollowsItAndEachFaultIsRefused) {
   for (std::size_t i = 0; i < std::size(faults); ++i) {
     EXPECT_NE(verdicts.violations[3 + i], "") << faults[i].what << " is not refused";
   }
+}
+
+/// One base of entries as the JSON writer writes them, told that they have dates or not: the
+/// entries first listed today, 6 and 7 days before and long ago; with dates where withDates,
+/// and one more without them where withUndated.
+std::string datedDocument(ListDates told, bool withDates, bool withUndated) {
+  std::vector<testing::DatedEntry> entries;
+  for (const char* first : {"2027-01-04", "2026-12-29", "2026-12-28", "0001-01-01"}) {
+    std::optional<EntryDates> dates;
+    if (withDates) dates = testing::listedDates(first, "2027-01-04");
+    entries.push_back({"F.ZIP", "A file", dates});
+  }
+  if (withUndated) entries.push_back({"UNDATED.ZIP", "A file", std::nullopt});
+  return testing::writtenList(ListForm::kJson, told, entries);
+}
+
+TEST(ListSchema, DatedAndUndatedListsFollowItAndEachFaultOfTheDatesIsRefused) {
+  const std::string dated = datedDocument(ListDates::kGiven, true, false);
+  const std::string undated = datedDocument(ListDates::kNone, false, false);
+  const struct {
+    const char* what;
+    std::string document;
+  } faults[] = {
+      {"version 2 with an entry without dates", datedDocument(ListDates::kGiven, true, true)},
+      {"version 1 with dates", datedDocument(ListDates::kNone, true, false)},
+      {"version 1 with one date",
+       replaced(undated, "\"extended\":[]", "\"extended\":[],\"lastListed\":\"2027-01-04\"")},
+      {"a day not in its month",
+       replaced(dated, "\"firstListed\":\"2027-01-04\"", "\"firstListed\":\"2027-02-30\"")},
+      {"a date with its time",
+       replaced(dated, "\"lastListed\":\"2027-01-04\"", "\"lastListed\":\"2027-01-04T03:00\"")},
+      {"a date that is no string",
+       replaced(dated, "\"lastListed\":\"2027-01-04\"", "\"lastListed\":null")},
+  };
+  std::vector<std::string> documents = {dated, undated};
+  for (const auto& fault : faults)
+    documents.push_back(fault.document);
+  const testing::SchemaVerdicts verdicts =
+      testing::listSchemaVerdicts(VELDIR_SOURCE_DIR, documents);
+  if (!verdicts.missing.empty()) GTEST_SKIP() << verdicts.missing;
+  ASSERT_EQ(verdicts.violations.size(), documents.size());
+  EXPECT_EQ(verdicts.violations[0], "") << "a dated list";
+  EXPECT_EQ(verdicts.violations[1], "") << "a list without dates";
+  for (std::size_t i = 0; i < std::size(faults); ++i)
+    EXPECT_NE(verdicts.violations[2 + i], "") << faults[i].what << " is not refused";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The web page's base-name colours as a visitor reads them: the contrast of each of the sixteen
 // colours a name's codes can give against what the page draws it on, computed from the style
 // sheet in the page itself (WCAG 2 relative luminance), must reach 4.5:1, the AA level for text.
-// And nothing on the page blinks, and the browser may skip the sections that are off screen.
+// So must the "new" mark of a page whose entries have dates. And nothing on the page blinks, and
+// the browser may skip the sections that are off screen.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "support/html_document.h"
 #include "support/in_process_run.h"
 #include "support/memory_board.h"
+#include "support/written_list.h"
 
 namespace veldir {
 namespace {
@@ -145,6 +147,23 @@ TEST(PageColours, EveryNameColourReadsAgainstWhatItIsDrawnOn) {
     std::cout << line;
     EXPECT_GE(ratio, 4.5) << text << " on " << behind;
   }
+}
+
+TEST(PageColours, TheNewMarkReadsAgainstItsOwnBackground) {
+  const std::string page = testing::writtenList(
+      ListForm::kHtml, ListDates::kGiven,
+      {{"NEW.ZIP", "A file", testing::listedDates("2027-01-04", "2027-01-04")}});
+  const testing::ParsedPage parsed = testing::parsePage(page);
+  ASSERT_TRUE(parsed.root) << parsed.error;
+  ASSERT_EQ(parsed.root->find("mark").size(), 2u) << "the legend's and the entry's";
+  const auto rules = topLevelRules(parsed.root->find("style").at(0)->textContent());
+  ASSERT_TRUE(rules.contains("mark"));
+  const auto& declarations = rules.at("mark");
+  const auto text = channels(declarations.count("color") ? declarations.at("color") : "");
+  const auto behind =
+      channels(declarations.count("background") ? declarations.at("background") : "");
+  ASSERT_TRUE(text && behind) << "the mark's colour and background";
+  EXPECT_GE(contrast(*text, *behind), 4.5);
 }
 
 TEST(PageColours, NothingOnThePageBlinks) {

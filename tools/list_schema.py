@@ -9,8 +9,9 @@
       The key list the README shows, from the schema: one item a key (its path, its type, its
       description), wrapped at 100 columns.
   list_schema.py shape SCHEMA
-      The schema's version, then every key's path and type and whether it is required, one a
-      line: what a new version must be given for when it changes.
+      The schema's version (the first value its "schema" key takes), then every key's path and
+      type and whether it is required, one a line: what a new version must be given for when it
+      changes.
 """
 
 import json
@@ -75,8 +76,15 @@ def keys(schema):
     return "\n".join(lines) + "\n"
 
 
+def version(schema):
+    """The schema's own version: the value of "schema", or the first of its values where it takes
+    an earlier version's too (whose documents it still reads)."""
+    node = schema["properties"]["schema"]
+    return node["const"] if "const" in node else node["enum"][0]
+
+
 def shape(schema):
-    lines = [f"version {schema['properties']['schema']['const']}"]
+    lines = [f"version {version(schema)}"]
     for key, kind, required, _ in walk(schema, schema, "", True, []):
         lines.append(f"{key} {kind}{'' if required else ' optional'}")
     return "\n".join(lines) + "\n"

@@ -36,6 +36,19 @@ std::string_view sizeValue(const ShortString<7>& column) {
 
 constexpr std::string_view kMarkerMeaning = "extended description left out of this list";
 
+/// What the mark of a new entry means, in the legend of a page whose entries have dates.
+constexpr std::string_view kNewMarkLegend =
+    "<li><mark>new</mark> before a description: the file was first listed within the last 7 "
+    "days.</li>\n";
+static_assert(kNewForDays == 7, "the legend names the days an entry stays new");
+
+/// The start of a row, and of its description cell, for an entry that is new and for one that
+/// is not. The mark is text a screen reader reads out and a visitor sees without the style.
+constexpr std::string_view kNewRowStart = "<tr class=\"new\"><td>";
+constexpr std::string_view kNewDescriptionStart = "</td><td><mark>new</mark> ";
+constexpr std::string_view kRowStart = "<tr><td>";
+constexpr std::string_view kDescriptionStart = "</td><td>";
+
 /// What the values of the size column are, in the column form of the run: the legend above the
 /// bases.
 constexpr std::string_view kByteSizesLegend =
@@ -61,10 +74,11 @@ constexpr std::size_t kContentsPieceBytes = 16 * 1024;
 }  // namespace
 
 HtmlListWriter::HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
-                               std::optional<std::string> title)
+                               std::optional<std::string> title, ListDates dates)
     : ListWriter(std::move(file)),
       listFileName_(heldArgument(listFileName).view()),
-      title_(std::move(title)) {}
+      title_(std::move(title)),
+      dates_(dates) {}
 
 void HtmlListWriter::appendTitle() {
   if (title_) {
@@ -87,6 +101,7 @@ int HtmlListWriter::begin() {
   appendTitle();
   text_.append("</title>\n<style>\n");
   text_.append(kPageStyle);
+  if (dates_ == ListDates::kGiven) text_.append(kNewMarkStyle);
   text_.append("</style>\n</head>\n<body>\n<h1>");
   appendTitle();
   text_.append("</h1>\n");
@@ -118,6 +133,7 @@ void HtmlListWriter::beginBases(const Run& run, std::int32_t, ListContents conte
     text_.append(kMarkerMeaning);
     text_.append(".</li>\n");
   }
+  if (dates_ == ListDates::kGiven) text_.append(kNewMarkLegend);
   text_.append("</ul>\n");
   text_.append("<main>\n");
   inBases_ = true;
@@ -188,19 +204,19 @@ void HtmlListWriter::baseHeading(const FileBaseRecord& base, std::int64_t number
 }
 
 void HtmlListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
-                               const ExtendedLines& extended,
-                               const EntryDates* /*dates*/) {
+                               const ExtendedLines& extended, const EntryDates* dates) {
   // The smallest markup that holds a row (the style sheet tells the cells apart by their
   // place), put together in place in the file's buffer: a list of a million entries is written
   // about as fast as its text list only so.
-  constexpr std::size_t kMarkup = 128;  // the tags of a row: 105 bytes
+  constexpr std::size_t kMarkup = 192;  // the tags of a row: 105 bytes, 146 for a new entry
   constexpr std::size_t kMost = kMarkup + kMostHtmlBytes * kMostEntryTextBytes + kMarkupSlack;
+  const bool isNew = dates != nullptr && isNewEntry(*dates);
   char* out = file().reserve(kMost);
-  out = putText(out, "<tr><td>");
+  out = putText(out, isNew ? kNewRowStart : kRowStart);
   out = putHtmlText(out, entry.fileName.view());
   out = putText(out, "</td><td>");
   out = putHtmlText(out, sizeValue(sizeColumn(entry, byteSizes_)));
-  out = putText(out, "</td><td>");
+  out = putText(out, isNew ? kNewDescriptionStart : kDescriptionStart);
   out = putHtmlText(out, entry.description.view());
   if (marked) out = putText(out, "<abbr>(v)</abbr>");
   for (std::size_t i = 0; i < extended.count; ++i) {

@@ -15,10 +15,13 @@ namespace veldir {
 /// nothing fetched), written as XML-compatible HTML so that a strict parser of either reads it:
 /// its title (the one given, else the list file's name) as its title and heading, the prefiles'
 /// lines as preformatted text, the contents (each listed base with its entry count, and the total),
-/// then a section a base: its name in the colours its codes give (colouredParts), " <No-Ratio>" where
-/// it has the flag, and a table of its entries, a row of three cells each: the file name, the size
-/// column as the list shows it, and the description, followed by <abbr>(v)</abbr> or by a span for
-/// each extended line. Every board byte is its glyph, escaped (appendHtmlText).
+/// then a section a base: its name in the colours its codes give (colouredParts), " <No-Ratio>"
+/// where it has the flag, and a table of its entries, a row of three cells each: the file name, the
+/// size column as the list shows it, and the description, followed by <abbr>(v)</abbr> or by a span
+/// for each extended line. Every board byte is its glyph, escaped (appendHtmlText). An entry that
+/// comes with dates and is new by them (isNewEntry) has the class "new" on its row and a
+/// <mark>new</mark> at the start of its description; a page told that its entries have dates
+/// styles the mark and says in its legend what it means.
 ///
 /// The contents come from the counting pass. Should a directory file change before the listing
 /// pass reads it, the sections show what that pass read: a base's count line then says what the
@@ -26,9 +29,11 @@ namespace veldir {
 class HtmlListWriter : public ListWriter {
  public:
   /// listFileName: the list file's name as typed (its first 255 bytes are shown), the title
-  /// where none is given; title: the one given (UTF-8 without control characters).
+  /// where none is given; title: the one given (UTF-8 without control characters); dates:
+  /// whether every entry will come with its dates.
   HtmlListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
-                 std::optional<std::string> title = std::nullopt);
+                 std::optional<std::string> title = std::nullopt,
+                 ListDates dates = ListDates::kNone);
 
   int begin() override;
   bool wantsContents() const override { return true; }
@@ -57,6 +62,7 @@ class HtmlListWriter : public ListWriter {
 
   std::string listFileName_;
   std::optional<std::string> title_;
+  ListDates dates_;
   std::string text_;  // the piece being put together, kept for its capacity
   bool inPrefiles_ = false;
   bool inBases_ = false;

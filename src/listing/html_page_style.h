@@ -67,4 +67,13 @@ inline constexpr std::string_view kPageStyle =
     ".base h2{break-after:avoid}tr{break-inside:avoid}"
     "pre.prefiles{overflow:visible;white-space:pre-wrap}}\n";
 
+/// What a page whose entries have dates adds to the style sheet: the "new" mark (a <mark>, in
+/// the legend and at the start of a new entry's description) as a small black-on-yellow tag in
+/// the page's proportional font, the same in print. Apart from kPageStyle, so that a page without
+/// dates is as it was; like it, it holds no "<" and no "&".
+inline constexpr std::string_view kNewMarkStyle =
+    "mark{padding:0 .3em;border-radius:.2em;color:#000;background:#ff5;font:bold .8em/1.2 "
+    "system-ui,-apple-system,\"Segoe UI\",Roboto,sans-serif;-webkit-print-color-adjust:exact;"
+    "print-color-adjust:exact}\n";
+
 }  // namespace veldir

@@ -4,6 +4,7 @@
 #include "base/short_string.h"
 #include "common/held_argument.h"
 #include "common/moment_text.h"
+#include "history/history_date.h"
 #include "listing/base_name_colours.h"
 #include "listing/call_sites.h"
 #include "listing/listing_format.h"
@@ -12,10 +13,11 @@
 namespace veldir {
 
 JsonListWriter::JsonListWriter(std::unique_ptr<TextWriter> file, std::string_view listFileName,
-                               std::optional<std::string> title)
+                               std::optional<std::string> title, ListDates dates)
     : ListWriter(std::move(file)),
       listFileName_(heldArgument(listFileName).view()),
-      title_(std::move(title)) {}
+      title_(std::move(title)),
+      dates_(dates) {}
 
 int JsonListWriter::writeOut() {
   const int result = file().write(text_);
@@ -48,7 +50,7 @@ void JsonListWriter::boolean(bool value) {
 int JsonListWriter::begin() {
   text_ += '{';
   key("schema", true);
-  string(kListSchema);
+  string(dates_ == ListDates::kGiven ? kListSchema : kListSchemaWithoutDates);
   key("listFile");
   string(listFileName_);
   if (title_) {
@@ -170,12 +172,12 @@ std::string_view trimmedColumn(std::string_view column) {
 }  // namespace
 
 void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
-                               const ExtendedLines& extended,
-                               const EntryDates* /*dates*/) {
+                               const ExtendedLines& extended, const EntryDates* dates) {
   // Put together in place in the file's buffer, from whole pieces (each key with the
   // punctuation around it): a list of a million entries is written about as fast as its text
-  // list only so. Every entry has every key, null where the list shows no such size.
-  constexpr std::size_t kPunctuation = 320;  // the keys, the flags, the numbers: under 230
+  // list only so. Every entry has every key, null where the list shows no such size, and the
+  // two dates where it has them.
+  constexpr std::size_t kPunctuation = 320;  // keys, flags, numbers: under 230; dates: 54
   constexpr std::size_t kMost = kPunctuation + kMostJsonBytes * kMostEntryTextBytes + kMarkupSlack;
   char* out = file().reserve(kMost);
   out = putText(out, firstEntry_ ? "\n{\"fileName\":\"" : ",\n{\"fileName\":\"");
@@ -218,7 +220,15 @@ void JsonListWriter::fileEntry(const FileEntryRecord& entry, bool marked,
     out = putJsonText(out, extended.record.line(i));
     out = putText(out, "\"");
   }
-  out = putText(out, "]}");
+  if (dates) {
+    out = putText(out, "],\"firstListed\":\"");
+    out = putText(out, isoDateText(dates->firstListed));
+    out = putText(out, "\",\"lastListed\":\"");
+    out = putText(out, isoDateText(dates->lastListed));
+    out = putText(out, "\"}");
+  } else {
+    out = putText(out, "]}");
+  }
   checkFileOperation(file().commit(out), sites::kJsonEntry);
 }
 

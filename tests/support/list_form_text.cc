@@ -54,8 +54,16 @@ std::vector<const HtmlNode*> elementsOf(const HtmlNode& node) {
   return elements;
 }
 
+/// True when part is the mark of a new entry: <mark>new</mark>.
+bool isNewMark(const HtmlNode& part) {
+  return !part.isText && part.name == "mark" && part.attributes.empty() &&
+         elementsOf(part).empty() && part.textContent() == "new";
+}
+
 /// A row of three cells: the file name, the size, and the description: its text, then "(v)"
-/// in an abbr where it stands, then a span for each extended line, and nothing else.
+/// in an abbr where it stands, then a span for each extended line, and nothing else. A row of
+/// class "new" (its only attribute) has the new mark and a blank before the description's text,
+/// and a row without it has none.
 bool rowLines(const HtmlNode& row, std::string& list, std::string& error) {
   const std::vector<const HtmlNode*> cells = elementsOf(row);
   if (cells.size() != 3 || cells[0]->name != "td" || cells[1]->name != "td" ||
@@ -63,11 +71,22 @@ bool rowLines(const HtmlNode& row, std::string& list, std::string& error) {
     error = "a row that is not three cells of text and a description: " + row.textContent();
     return false;
   }
+  const bool newRow = row.attributes.size() == 1 && row.attribute("class") == "new";
+  const std::vector<HtmlNode>& parts = cells[2]->children;
+  const bool newMark =
+      parts.size() >= 2 && isNewMark(parts[0]) && parts[1].isText && parts[1].text.starts_with(' ');
+  if ((!newRow && !row.attributes.empty()) || newRow != newMark) {
+    error = "a row whose class and new mark do not go together: " + row.textContent();
+    return false;
+  }
   std::string description;
   bool marked = false;
   std::vector<std::string> extended;
-  for (const HtmlNode& part : cells[2]->children) {
-    if (part.isText && !marked && extended.empty()) {
+  for (std::size_t i = newMark ? 1 : 0; i < parts.size(); ++i) {
+    const HtmlNode& part = parts[i];
+    if (newMark && i == 1) {
+      description += part.text.substr(1);  // the blank after the mark
+    } else if (part.isText && !marked && extended.empty()) {
       description += part.text;
     } else if (part.name == "abbr" && !marked && extended.empty() && part.textContent() == "(v)" &&
                elementsOf(part).empty()) {
@@ -156,6 +175,34 @@ bool strings(const JsonValue& array, std::vector<std::string>& out, std::string&
   return true;
 }
 
+/// True when text is a date as YYYY-MM-DD (the digits and dashes in their places).
+bool isIsoDate(const std::string& text) {
+  if (text.size() != 10) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return false;
+  }
+  return true;
+}
+
+/// An entry's dates: none, or firstListed and lastListed both, each YYYY-MM-DD, the first not
+/// after the last.
+bool datesOf(const JsonValue& entry, std::string& error) {
+  const bool hasFirst = entry.get("firstListed") != nullptr;
+  if (!hasFirst && entry.get("lastListed") == nullptr) return true;
+  std::string first;
+  std::string last;
+  if (!stringOf(entry, "firstListed", first, error) ||
+      !stringOf(entry, "lastListed", last, error)) {
+    return false;
+  }
+  if (!isIsoDate(first) || !isIsoDate(last) || last < first) {
+    error = "dates that are not a first and a last listed: " + first + " " + last;
+    return false;
+  }
+  return true;
+}
+
 bool documentEntryLines(const JsonValue& entry, std::string& list, std::string& error) {
   std::string fileName;
   std::string size;
@@ -167,7 +214,8 @@ bool documentEntryLines(const JsonValue& entry, std::string& list, std::string& 
       !stringOf(entry, "sizeColumn", size, error) ||
       !stringOf(entry, "description", description, error) ||
       (entry.get("extendedLeftOut") && !boolOf(entry, "extendedLeftOut", marked, error)) ||
-      !(lines = arrayOf(entry, "extended", error)) || !strings(*lines, extended, error)) {
+      !(lines = arrayOf(entry, "extended", error)) || !strings(*lines, extended, error) ||
+      !datesOf(entry, error)) {
     return false;
   }
   list += entryLines(fileName, size, description, marked, extended);

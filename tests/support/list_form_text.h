@@ -16,12 +16,16 @@ namespace veldir::testing {
 /// names ("Bytes" or "Len Pts"), and for each row of its table (three cells) a blank, the file
 /// name, a blank, the size cell filled with blanks to 7 characters, a blank, the description
 /// (the third cell's text), "(v)" where an abbr holds it, then a continuation line (26 blanks
-/// and a colon) for each extended line (a span after them).
+/// and a colon) for each extended line (a span after them). The mark of a new entry (a row of
+/// class "new" whose description starts with <mark>new</mark> and a blank) is no part of the
+/// text; a row with only one of the two is an error.
 std::string listTextOfPage(std::string_view page, std::string& error);
 
 /// From a document (parseJson): the prefileLines, then for each of the bases the same lines as
 /// for a page, from name, noRatio, board.columns and each entry's fileName, sizeColumn,
-/// description, extendedLeftOut (false where it is missing) and extended.
+/// description, extendedLeftOut (false where it is missing) and extended. An entry's dates are
+/// no part of the text, but must be both or neither, each YYYY-MM-DD, the first not after the
+/// last.
 std::string listTextOfDocument(std::string_view document, std::string& error);
 
 /// Why the list that a run with the form option ("--utf8", "--html", "--json") wrote does not
