@@ -15,14 +15,6 @@ namespace veldir {
 
 namespace {
 
-std::vector<std::string> prefileNames(const std::vector<std::string>& arguments) {
-  std::vector<std::string> names;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (!isOption(arguments[i])) names.push_back(arguments[i]);
-  }
-  return names;
-}
-
 [[noreturn]] void cannotCreateListFile(const Run& run) {
   fatalError(listFileFailureMessage(run.listFileName));
 }
@@ -60,6 +52,14 @@ void copyPrefile(const Run& run, ListWriter& listFile, const std::string& name) 
 }
 
 }  // namespace
+
+std::vector<std::string> prefileNames(const std::vector<std::string>& arguments) {
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (!isOption(arguments[i])) names.push_back(arguments[i]);
+  }
+  return names;
+}
 
 void answerHelpOrVersion(Console& console, const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return;

@@ -23,6 +23,9 @@ void answerHelpOrVersion(Console& console, const std::vector<std::string>& argum
 /// Every other argument names a prefile.
 bool isOption(const std::string& argument);
 
+/// The arguments after the first that name prefiles, in order.
+std::vector<std::string> prefileNames(const std::vector<std::string>& arguments);
+
 /// The message of the fatal report when the list file may not be created: "Unable to open
 /// output file" and the name, as shown (its first 255 characters), in double quotes.
 std::string listFileFailureMessage(const std::string& listFileName);

@@ -15,6 +15,7 @@
 #include "platform/fatal_signal.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
+#include "platform/history_file.h"
 #include "platform/list_file_cleanup.h"
 #include "screen/terminal.h"
 #include "screen/terminal_alarm.h"
@@ -64,6 +65,7 @@ int runFromCommandLine(int argc, char** argv) {
   interrupt.install();
   addFatalSignalCleanup(
       removeUnfinishedListFile);  // a signal that ends the run leaves no half list
+  addFatalSignalCleanup(removeUnfinishedHistoryFile);  // nor a half history
 
   const std::vector<std::string> arguments = commandLineArguments(argc, argv);
   const EnvironmentSettings settings = processEnvironmentSettings();

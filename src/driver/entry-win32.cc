@@ -14,6 +14,7 @@
 #include "platform/fatal_signal.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
+#include "platform/history_file.h"
 #include "platform/list_file_cleanup.h"
 #include "platform/win32_file.h"
 #include "screen/transcript_output.h"
@@ -59,6 +60,7 @@ int runFromCommandLine(int argc, char** argv) {
   SignalInterrupt interrupt;
   interrupt.install();
   addFatalSignalCleanup(removeUnfinishedListFile);  // an end from outside leaves no half list
+  addFatalSignalCleanup(removeUnfinishedHistoryFile);  // nor a half history
 
   const std::vector<std::string> arguments = commandLineArguments(argc, argv);
   const EnvironmentSettings settings = processEnvironmentSettings();

@@ -68,11 +68,6 @@ HistoryChoice chooseHistory(const std::vector<std::string>& arguments) {
         "veldir: --new=DAYS needs --history=FILE, the file that tells which files "
         "are new");
   }
-  if (choice.historyFile) {
-    return refused(
-        "veldir: --history=FILE is not available in this veldir yet: the list was "
-        "not written");
-  }
   return choice;
 }
 

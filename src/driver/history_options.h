@@ -26,9 +26,7 @@ inline constexpr int kMostNewDays = 3650;
 
 /// Reads the history options of arguments (the list file first). Each may be given more than
 /// once with one value; two values, a --history that names no file, --new without --history or
-/// with a value that is not a whole number from 0 to kMostNewDays are refused. So, for now, is
-/// every command line that asks for the history: the run does not keep one yet, and an option
-/// taken and left undone would let a sysop believe it did.
+/// with a value that is not a whole number from 0 to kMostNewDays are refused.
 HistoryChoice chooseHistory(const std::vector<std::string>& arguments);
 
 }  // namespace veldir

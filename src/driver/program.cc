@@ -16,6 +16,7 @@
 #include "driver/history_options.h"
 #include "driver/list_form_option.h"
 #include "driver/passed_over_report.h"
+#include "driver/run_history.h"
 #include "driver/status_file.h"
 #include "listing/scan.h"
 
@@ -32,6 +33,8 @@ struct Ending {
       errorsLine;  // a line for standard error alone (a refused command line)
   /// The scan went through: the list file is complete, and the bases passed over are not in it.
   bool listed = false;
+  /// For a run given --new that made its list: the lines on the new files, after the screen.
+  std::vector<std::string> newFiles = {};
 };
 
 /// Puts the cursor at column 1, row 22, below the progress display.
@@ -41,7 +44,7 @@ void placeFinalCursor(Console& console) {
 
 /// Runs the stages; notes receives the lines for standard error on the sysop's slips (the
 /// command line's, status.dat's), for the end of the run.
-Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
+Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile, HistoryStart& history,
                  const std::vector<std::string>& arguments, PassedOverBases& passedOver,
                  std::vector<std::string>& notes) {
   try {
@@ -50,18 +53,20 @@ Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
     // A command line that asks for two forms is refused before the board is looked at.
     const ListFormChoice form = chooseListForm(arguments);
     if (!form.refusal.empty()) return {kTwoFormsExitCode, std::nullopt, false, form.refusal};
-    const HistoryChoice history = chooseHistory(arguments);
-    if (!history.refusal.empty()) {
-      return {kHistoryRefusedExitCode, std::nullopt, false, history.refusal};
+    const HistoryChoice historyChoice = chooseHistory(arguments);
+    if (!historyChoice.refusal.empty()) {
+      return {kHistoryRefusedExitCode, std::nullopt, false, historyChoice.refusal};
     }
     readStatusRecord(run, notes);
     listFile = parseCommandLine(run, arguments, form.form, form.title);
+    history = startHistory(run, historyChoice, arguments);
     // Start-up is over: what it settled is only read from here on.
     const Run& settled = run;
     showBanner(settled.platform.console, settled.listFileName);
-    scanFileBases(settled, *listFile, passedOver);
+    scanFileBases(settled, *listFile, passedOver, history.history.get());
     Ending listed;
     listed.listed = true;
+    if (history.history) listed.newFiles = newFilesLines(historyChoice, *history.history);
     placeFinalCursor(settled.platform.console);
     return listed;
   } catch (const RunEnd& end) {
@@ -115,11 +120,14 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   std::string listFileName;
   {
     Run run(platform);
+    // The history's turn ends last, once the list and the history are in place or given up.
+    HistoryStart history;
     std::unique_ptr<ListWriter> listFile;
-    ending = runStages(run, listFile, arguments, passedOver, notes);
+    ending = runStages(run, listFile, history, arguments, passedOver, notes);
     listFileName = run.listFileName;
-    // The list file and the run context end here: on an early end the list file being replaced
-    // is removed and the previous one stays (one written in place keeps what was written so far).
+    // The list file, the new history and the run context end here: on an early end the list file
+    // being replaced is removed and the previous one stays (one written in place keeps what was
+    // written so far), and so does the history.
   }
   Console& console = platform.console;
   int exitCode = ending.exitCode;
@@ -145,6 +153,8 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   // ended early made no list, and says why it ended instead.
   if (ending.listed) {
     for (const std::string& line : passedOverLines(passedOver))
+      errors.write(errorLine(line));
+    for (const std::string& line : ending.newFiles)
       errors.write(errorLine(line));
   }
   // Once the new list is in place a signal ends nothing, and a failure after that says so.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/history_file.h"
 
 namespace veldir {
 
@@ -59,6 +60,17 @@ class FailingFileSystem : public FileSystem {
                                                         int& error) override;
   int checkAccess(const std::string& path, AccessWanted wanted) override {
     return inner_.checkAccess(path, wanted);
+  }
+  /// The history's files are passed through, not counted.
+  std::unique_ptr<HistoryTurn> takeHistoryTurn(const std::string& path, int& error) override {
+    return inner_.takeHistoryTurn(path, error);
+  }
+  OpenedHistory openHistoryFile(const std::string& path) override {
+    return inner_.openHistoryFile(path);
+  }
+  std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path,
+                                                    int& error) override {
+    return inner_.createHistoryFile(path, error);
   }
 
   /// Counts an operation of kind (the files it opened call it) on the file opened under path;
