@@ -6,6 +6,9 @@
 #    and so is the history; the history is never the new one while the list is the old one; and
 #    the next night's new-files list misses no file: where the old list stands, it holds every
 #    file that came tonight;
+#  - (under strace) a failed rename of the history, after the list's commit point: its code, the
+#    new list, the old history and the line that says the new list is in place; a failed flush
+#    of the new history, before it: its code, and neither replaced;
 #  - runs at once on one history, each from a board of its own: they take turns, so the history
 #    holds every entry of every board, whole, and every run ends 0.
 # usage: history_soak_test.sh BUILD_FOLDER [ROUNDS]
@@ -115,6 +118,33 @@ if strace -o /dev/null true 2>/dev/null; then
     "$build/veldir" "$list" --history="$history" >/dev/null 2>&1)
   judge "SIGKILL at the history's rename"
   [ "$list_only" = 1 ] || fail "the kill at the history's rename did not leave the new list alone"
+  # A failure of the history's rename comes after the list's commit point: its code, the new
+  # list, the old history, and the line that says the new list is in place.
+  rm -f "$scratch/out/"*
+  cp "$scratch/ref/old.txt" "$list"
+  cp "$scratch/ref/old.hist" "$history"
+  (cd "$board" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -o /dev/null -f \
+    -e trace=rename,renameat,renameat2 -e inject=rename,renameat,renameat2:error=EACCES:when=2 \
+    "$build/veldir" "$list" --history="$history" >/dev/null 2>"$scratch/errors")
+  status=$?
+  [ "$status" = 13 ] || fail "a failed rename of the history ended $status, not 13"
+  cmp -s "$scratch/ref/new.txt" "$list" || fail "a failed rename of the history: not the new list"
+  cmp -s "$scratch/ref/old.hist" "$history" || fail "a failed rename of the history: not the old one"
+  grep -q "the new list is in place in" "$scratch/errors" ||
+    fail "a failed rename of the history does not say the new list is in place"
+  # A failure of its flush, before the list's commit point: neither is replaced.
+  rm -f "$scratch/out/"*
+  cp "$scratch/ref/old.txt" "$list"
+  cp "$scratch/ref/old.hist" "$history"
+  (cd "$board" && ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -o /dev/null -f \
+    -e trace=fsync -e inject=fsync:error=EIO:when=1 \
+    "$build/veldir" "$list" --history="$history" >/dev/null 2>&1)
+  status=$?
+  [ "$status" = 5 ] || fail "a failed flush of the history ended $status, not 5"
+  cmp -s "$scratch/ref/old.txt" "$list" || fail "a failed flush of the history: not the old list"
+  cmp -s "$scratch/ref/old.hist" "$history" || fail "a failed flush of the history: not the old one"
+  [ "$(ls -A "$scratch/out" | grep -c '\.tmp$')" = 0 ] ||
+    fail "a failed flush of the history left a temporary file"
 else
   echo "strace may not trace here: the kill at the history's rename is left out"
 fi
