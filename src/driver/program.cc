@@ -149,12 +149,13 @@ int runAndReport(const std::vector<std::string>& arguments, Platform platform, B
   for (const std::string& line : notes)
     errors.write(errorLine(line));
   // Last of all, so that nothing is drawn over them and they follow the transcript where both
-  // streams go to one place: the bases left out of a list that is complete, and why. A run that
-  // ended early made no list, and says why it ended instead.
+  // streams go to one place: with --new, how many new files the list holds; the bases left out
+  // of a list that is complete, and why. A run that ended early made no list, and says why it
+  // ended instead.
   if (ending.listed) {
-    for (const std::string& line : passedOverLines(passedOver))
-      errors.write(errorLine(line));
     for (const std::string& line : ending.newFiles)
+      errors.write(errorLine(line));
+    for (const std::string& line : passedOverLines(passedOver))
       errors.write(errorLine(line));
   }
   // Once the new list is in place a signal ends nothing, and a failure after that says so.
