@@ -71,8 +71,9 @@ void ListedHistory::writeOut() {
 }
 
 void ListedHistory::putInPlace() {
-  checkFileOperation(next_->close(), sites::kHistoryInPlace);
+  // The old one closed first: on Windows a file this process holds open may not be replaced.
   if (old_) checkFileOperation(old_->close(), sites::kHistoryClose);
+  checkFileOperation(next_->close(), sites::kHistoryInPlace);
 }
 
 }  // namespace veldir
