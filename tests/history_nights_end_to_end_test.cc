@@ -3,6 +3,7 @@
 // Each night's --new=0 and --new=7 lists must be, whole, the list a run without the history
 // writes of the same board cut down to the entries that are new, with the same screen; the page
 // and the JSON document must show the same list and count it; the history is compared whole.
+// Two bases on one directory file list its new files each, and the history holds them once.
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,13 @@ struct Base {
 std::string describe(const std::vector<Base>& bases,
                      const std::optional<std::set<std::string>>& keep = std::nullopt) {
   std::string text = "status path=\"\"\n";
+  std::set<std::string> written;
   for (const Base& base : bases) {
+    // A second base on one directory file shares the file the first one wrote.
+    const bool shared = !written.insert(base.file).second;
     text += "base \"" + base.name + "\" file=\"" + base.file + "\"" +
-            (base.closed ? " access=\"S255\"" : "") + "\n";
+            (base.closed ? " access=\"S255\"" : "") + (shared ? " nodir" : "") + "\n";
+    if (shared) continue;
     for (const std::string& entry : base.entries) {
       if (keep && !keep->contains(base.file + "/" + entry)) continue;
       text += "  entry \"" + entry + "\" \"the file " + entry + "\" blocks=3\n";
@@ -227,6 +232,37 @@ TEST(HistoryNights, EachNightListsWhatIsNewInEveryForm) {
     }
     EXPECT_EQ(files.readFile("P.TXT"), plainRun(night.board, everything).list);
     EXPECT_EQ(files.readFile("H.TXT"), history);
+  }
+}
+
+TEST(HistoryNights, TwoBasesOnOneDirectoryFileShareItsEntries) {
+  testing::MemoryFileSystem files;
+  const struct {
+    std::vector<std::string> entries;
+    std::set<std::string> newToday;
+    std::string history;
+  } nights[] = {
+      {{"A.ZIP"},
+       {"MAIN/A.ZIP"},
+       "veldir-history 1\nMAIN\tA.ZIP\t2024-06-15\t2024-06-15\nend 1\n"},
+      {{"A.ZIP", "B.ZIP"},
+       {"MAIN/B.ZIP"},
+       "veldir-history 1\nMAIN\tA.ZIP\t2024-06-15\t2024-06-16\n"
+       "MAIN\tB.ZIP\t2024-06-16\t2024-06-16\nend 2\n"},
+  };
+  int day = 15;
+  for (const auto& night : nights) {
+    SCOPED_TRACE("June " + std::to_string(day));
+    const std::vector<Base> board = {{"Main", "MAIN", false, night.entries},
+                                     {"Mirror", "MAIN", false, night.entries}};
+    loadBoard(files, parseBoardDescription(describe(board)));
+    InProcessRun run(CalendarDate{2024, 6, day, (6 + day - 15) % 7});
+    ASSERT_EQ(run.run({"L.TXT", "--history=H.TXT", "--new=0"}, files), 0) << run.errors();
+    // Each base lists the new file: the list holds it twice.
+    EXPECT_EQ(files.readFile("L.TXT"), plainRun(board, night.newToday).list);
+    EXPECT_NE(run.errors().find(countLine(2, 0)), std::string::npos) << run.errors();
+    EXPECT_EQ(files.readFile("H.TXT"), night.history);
+    ++day;
   }
 }
 

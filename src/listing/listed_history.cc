@@ -27,6 +27,7 @@ bool ListedHistory::isNew(HistoryDate first) const {
 
 std::int32_t ListedHistory::entriesToList(const FileBaseRecord& base, RecordFile& directory,
                                           std::int16_t count) {
+  if (count > 0) ++turns_[std::string(base.fileName.view())];
   if (!newDays_ || count <= 0) return count;
   counted_.clear();
   if (old_) {
@@ -48,7 +49,16 @@ std::int32_t ListedHistory::entriesToList(const FileBaseRecord& base, RecordFile
 }
 
 void ListedHistory::beginBase(const FileBaseRecord& base) {
-  update_.beginBase(base.fileName.view());
+  const std::string key(base.fileName.view());
+  update_.beginBase(key);
+  recorded_ = nullptr;
+  laterTurn_ = false;
+  const auto turns = turns_.find(key);
+  if (turns != turns_.end() && turns->second > 1) {
+    const auto [at, added] = recordedShared_.try_emplace(key);
+    recorded_ = &at->second;
+    laterTurn_ = !added;
+  }
 }
 
 HistoryDate ListedHistory::firstListed(const FileEntryRecord& entry) const {
@@ -56,7 +66,15 @@ HistoryDate ListedHistory::firstListed(const FileEntryRecord& entry) const {
 }
 
 EntryDates ListedHistory::record(const FileEntryRecord& entry) {
-  const EntryDates dates{update_.record(entry.fileName.view()), today_};
+  const std::string_view name = entry.fileName.view();
+  HistoryDate first;
+  if (recorded_ && laterTurn_ && recorded_->contains(std::string(name))) {
+    first = update_.firstListed(name);  // an earlier turn wrote its line
+  } else {
+    first = update_.record(name);
+    if (recorded_) recorded_->insert(std::string(name));
+  }
+  const EntryDates dates{first, today_};
   if (newDays_ && isNew(dates.firstListed)) ++newListed_;
   return dates;
 }

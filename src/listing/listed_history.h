@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "files/record_file.h"
 #include "history/history_index.h"
@@ -72,6 +74,13 @@ class ListedHistory {
   HistoryUpdate update_;
   HistoryBaseEntries counted_;  // the counting pass's one base of the old history
   std::uint64_t newListed_ = 0;
+  /// The bases with entries that the counting pass found on each directory file, and for a
+  /// file that more than one of them lists, the names recorded on its earlier turns: a turn
+  /// after the first records only what they did not, so that no entry has two lines.
+  std::unordered_map<std::string, int> turns_;
+  std::unordered_map<std::string, std::unordered_set<std::string>> recordedShared_;
+  std::unordered_set<std::string>* recorded_ = nullptr;  // the current base's, where shared
+  bool laterTurn_ = false;
 };
 
 }  // namespace veldir
