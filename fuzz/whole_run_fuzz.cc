@@ -343,8 +343,13 @@ void checkFiles(const fuzzing::BoardRun& run, const std::vector<std::string>& ar
     checkHistory(after.at(*historyKey));
   }
   if (others.empty()) return;
-  // Standard output's last write comes after the list is in place: its failure keeps its code.
-  require(run.exitCode == 0 || run.outputFailed, "a run that ends early keeps the previous list");
+  // Standard output's last write comes after the list is in place, and so does the history's
+  // replacement (the old one's close, the new one's rename): their failures keep their codes.
+  const bool historyFailedLate = historyKey && run.failed &&
+                                 run.failed->kind == FileOperation::kClose &&
+                                 fuzzing::memoryKeyOf(run.failed->path) == historyKey;
+  require(run.exitCode == 0 || run.outputFailed || historyFailedLate,
+          "a run that ends early keeps the previous list");
   require(list && *list == after.at(others[0]), "the file written is the list file");
   require(mayNotBe.count(others[0]) == 0, "the list file is never a file the run reads");
 }
