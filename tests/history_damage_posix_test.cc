@@ -70,8 +70,7 @@ TEST(HistoryDamage, EndsTheRunAtStartUpAndChangesNothing) {
        [&](const BoardFolder& b) { historyOf(b, "veldir-history 2\n" + entry + "end 1\n"); },
        "** History file \"H.TXT\", line 1: version 2 of the history format; this veldir reads "
        "version 1"},
-      {"another format", "H.TXT",
-       [&](const BoardFolder& b) { historyOf(b, "FILES.BBS\n"); },
+      {"another format", "H.TXT", [&](const BoardFolder& b) { historyOf(b, "FILES.BBS\n"); },
        "** History file \"H.TXT\", line 1:"},
       {"too few fields", "H.TXT",
        [&](const BoardFolder& b) {
@@ -80,7 +79,9 @@ TEST(HistoryDamage, EndsTheRunAtStartUpAndChangesNothing) {
        "** History file \"H.TXT\", line 3: 3 fields, not 4"},
       {"bytes not text", "H.TXT",
        [&](const BoardFolder& b) {
-         historyOf(b, "veldir-history 1\nGENERAL\tON\x01" "E.ZIP\t2024-06-15\t2024-06-16\nend 1\n");
+         historyOf(b,
+                   "veldir-history 1\nGENERAL\tON\x01"
+                   "E.ZIP\t2024-06-15\t2024-06-16\nend 1\n");
        },
        "** History file \"H.TXT\", line 2: a byte that is not text (0x01)"},
       {"a folder", "HIST", [](const BoardFolder& b) { b.makeDirectory("HIST"); },

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "board_description.h"
 #include "support/in_process_run.h"
 #include "support/json_value.h"
 #include "support/list_form_text.h"
 #include "support/memory_board.h"
-#include "board_description.h"
 
 namespace veldir {
 namespace {
@@ -75,11 +75,13 @@ DocumentCounts countsOf(const std::string& document) {
   DocumentCounts counts;
   const testing::ParsedJson parsed = testing::parseJson(document);
   if (!parsed.value) return counts;
-  if (const auto* counted = parsed.value->get("countedEntries")) counts.counted = counted->integer();
+  if (const auto* counted = parsed.value->get("countedEntries"))
+    counts.counted = counted->integer();
   if (const auto* listed = parsed.value->get("entryCount")) counts.listed = listed->integer();
   if (const auto* bases = parsed.value->get("bases")) {
     for (const testing::JsonValue& base : bases->items) {
-      if (const auto* entries = base.get("entries")) counts.entries += static_cast<long long>(entries->items.size());
+      if (const auto* entries = base.get("entries"))
+        counts.entries += static_cast<long long>(entries->items.size());
     }
   }
   return counts;
@@ -96,10 +98,9 @@ struct Night {
 const std::string kCafe = "CAF\x82.TXT";  // a code page 437 letter, escaped in the history
 
 std::vector<Night> nights() {
-  const std::vector<Base> full = {
-      {"Main", "MAIN", false, {"A.ZIP", "C.ZIP", "D.ZIP", "B.ZIP"}},
-      {"Games", "GAMES", false, {"G1.ZIP", kCafe, "G2.ZIP"}},
-      {"Archive", "ARCH", false, {"X1.ZIP", "X2.ZIP"}}};
+  const std::vector<Base> full = {{"Main", "MAIN", false, {"A.ZIP", "C.ZIP", "D.ZIP", "B.ZIP"}},
+                                  {"Games", "GAMES", false, {"G1.ZIP", kCafe, "G2.ZIP"}},
+                                  {"Archive", "ARCH", false, {"X1.ZIP", "X2.ZIP"}}};
   const std::set<std::string> all = {"MAIN/A.ZIP",   "MAIN/B.ZIP",   "MAIN/C.ZIP",
                                      "MAIN/D.ZIP",   "GAMES/G1.ZIP", "GAMES/" + kCafe,
                                      "GAMES/G2.ZIP", "ARCH/X1.ZIP",  "ARCH/X2.ZIP"};
@@ -122,8 +123,7 @@ std::vector<Night> nights() {
         {"Games", "GAMES", false, {"G1.ZIP", kCafe}},
         {"Archive", "ARCH", false, {"X1.ZIP"}}},
        {"MAIN/C.ZIP"},
-       {"MAIN/A.ZIP", "MAIN/B.ZIP", "MAIN/C.ZIP", "GAMES/G1.ZIP", "GAMES/" + kCafe,
-        "ARCH/X1.ZIP"},
+       {"MAIN/A.ZIP", "MAIN/B.ZIP", "MAIN/C.ZIP", "GAMES/G1.ZIP", "GAMES/" + kCafe, "ARCH/X1.ZIP"},
        ""},
       // 17 June: B removed, D added, G1 hidden for the night, the archive closed.
       {{{"Main", "MAIN", false, {"A.ZIP", "C.ZIP", "D.ZIP"}},
@@ -204,9 +204,9 @@ TEST(HistoryNights, EachNightListsWhatIsNewInEveryForm) {
       for (const std::string form : {"--html", "--json"}) {
         SCOPED_TRACE(form);
         InProcessRun formRun(date);
-        ASSERT_EQ(formRun.run({"F.TXT", form, "--history=H.TXT", "--new=" + std::to_string(days)},
-                              files),
-                  0);
+        ASSERT_EQ(
+            formRun.run({"F.TXT", form, "--history=H.TXT", "--new=" + std::to_string(days)}, files),
+            0);
         const std::string formList = files.readFile("F.TXT").value_or("");
         EXPECT_EQ(testing::listFormMismatch(form, formList, plain.list), "");
         if (form == std::string("--json")) {
@@ -242,9 +242,7 @@ TEST(HistoryNights, TwoBasesOnOneDirectoryFileShareItsEntries) {
     std::set<std::string> newToday;
     std::string history;
   } nights[] = {
-      {{"A.ZIP"},
-       {"MAIN/A.ZIP"},
-       "veldir-history 1\nMAIN\tA.ZIP\t2024-06-15\t2024-06-15\nend 1\n"},
+      {{"A.ZIP"}, {"MAIN/A.ZIP"}, "veldir-history 1\nMAIN\tA.ZIP\t2024-06-15\t2024-06-15\nend 1\n"},
       {{"A.ZIP", "B.ZIP"},
        {"MAIN/B.ZIP"},
        "veldir-history 1\nMAIN\tA.ZIP\t2024-06-15\t2024-06-16\n"

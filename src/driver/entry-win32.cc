@@ -13,8 +13,8 @@
 #include "platform/environment.h"
 #include "platform/fatal_signal.h"
 #include "platform/file_system.h"
-#include "platform/interrupt.h"
 #include "platform/history_file.h"
+#include "platform/interrupt.h"
 #include "platform/list_file_cleanup.h"
 #include "platform/win32_file.h"
 #include "screen/transcript_output.h"
@@ -59,7 +59,7 @@ int runFromCommandLine(int argc, char** argv) {
   installFatalSignalHandlers();  // the cleanups registered later run when the console closes
   SignalInterrupt interrupt;
   interrupt.install();
-  addFatalSignalCleanup(removeUnfinishedListFile);  // an end from outside leaves no half list
+  addFatalSignalCleanup(removeUnfinishedListFile);     // an end from outside leaves no half list
   addFatalSignalCleanup(removeUnfinishedHistoryFile);  // nor a half history
 
   const std::vector<std::string> arguments = commandLineArguments(argc, argv);

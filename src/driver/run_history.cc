@@ -61,7 +61,7 @@ HistoryStart startHistory(const Run& run, const HistoryChoice& choice,
     case HistoryOpen::kFailed:
       openFailed(shownName, old.error, driver_sites::kHistoryOpen,
                  openFailureOf(old.error) == OpenFailure::kNotAllowed ? "may not be read"
-                                                                       : "cannot be opened");
+                                                                      : "cannot be opened");
   }
   HistoryIndex index;
   if (old.file) {

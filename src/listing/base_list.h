@@ -77,7 +77,6 @@ inline AccessVerdicts referenceVerdicts(const Run& run) {
 /// (ListedHistory::entriesToList: with --new, only the new ones).
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
                               AccessVerdicts& verdicts, ListContents* contents = nullptr,
-                              KeptDirectoryFiles* kept = nullptr,
-                              ListedHistory* history = nullptr);
+                              KeptDirectoryFiles* kept = nullptr, ListedHistory* history = nullptr);
 
 }  // namespace veldir

@@ -39,8 +39,7 @@ class ListedHistory {
   /// The counting pass's count for a base whose directory file holds count entries to list: all
   /// of them, or with --new those that are new (the base's entries of the old history read for
   /// it, and let go after).
-  std::int32_t entriesToList(const FileBaseRecord& base, RecordFile& directory,
-                             std::int16_t count);
+  std::int32_t entriesToList(const FileBaseRecord& base, RecordFile& directory, std::int16_t count);
 
   /// The listing pass: the base begins (its old entries read), its entries are recorded one by
   /// one, whether listed or, with --new, left out as old, and it ends.

@@ -115,9 +115,9 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   AccessVerdicts verdicts = referenceVerdicts(run);
   // The directory files counted stay open for the listing pass, while descriptors remain.
   KeptDirectoryFiles kept(run.platform.files.recordFilesToKeep());
-  const std::int32_t total = countListedFiles(
-      run, *uploads, passedOver, verdicts, list.wantsContents() ? &contents : nullptr, &kept,
-      history);
+  const std::int32_t total =
+      countListedFiles(run, *uploads, passedOver, verdicts,
+                       list.wantsContents() ? &contents : nullptr, &kept, history);
   ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 

@@ -82,9 +82,8 @@ class ReplacingHistory : public NewHistoryFile {
     if (!file_) return kFileOk;
     int result = file_->close();
     file_.reset();
-    if (result == kFileOk &&
-        !::MoveFileExW(unfinishedHistory, target_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (result == kFileOk && !::MoveFileExW(unfinishedHistory, target_.c_str(),
+                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       result = static_cast<int>(::GetLastError());
     }
     if (result != kFileOk) ::DeleteFileW(unfinishedHistory);
@@ -173,8 +172,8 @@ OpenedHistory MachineFileSystem::openHistoryFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(name->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     opened.error = static_cast<int>(::GetLastError());
-    opened.result = opened.error == ERROR_FILE_NOT_FOUND ? HistoryOpen::kMissing
-                                                         : HistoryOpen::kFailed;
+    opened.result =
+        opened.error == ERROR_FILE_NOT_FOUND ? HistoryOpen::kMissing : HistoryOpen::kFailed;
     return opened;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -183,14 +182,13 @@ OpenedHistory MachineFileSystem::openHistoryFile(const std::string& path) {
   }
   // Shared for writing and deleting, as the board's files are: the rename at the end replaces
   // it while it is open.
-  const HANDLE handle =
-      ::CreateFileW(name->c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = ::CreateFileW(name->c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     opened.error = static_cast<int>(::GetLastError());
-    opened.result = opened.error == ERROR_FILE_NOT_FOUND ? HistoryOpen::kMissing
-                                                         : HistoryOpen::kFailed;
+    opened.result =
+        opened.error == ERROR_FILE_NOT_FOUND ? HistoryOpen::kMissing : HistoryOpen::kFailed;
     return opened;
   }
   if (::GetFileType(handle) != FILE_TYPE_DISK) {

@@ -16,7 +16,6 @@
 namespace veldir {
 namespace {
 
-
 std::set<std::string> namesIn(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -43,9 +42,9 @@ TEST(HistoryFilePosix, OpensOnlyARegularFile) {
     const char* name;
     HistoryOpen result;
   } cases[] = {
-      {"plain", HistoryOpen::kOpened},     {"link", HistoryOpen::kOpened},
-      {"missing", HistoryOpen::kMissing},  {"folder", HistoryOpen::kFolder},
-      {"fifo", HistoryOpen::kNotRegular},  {"/dev/null", HistoryOpen::kNotRegular},
+      {"plain", HistoryOpen::kOpened},    {"link", HistoryOpen::kOpened},
+      {"missing", HistoryOpen::kMissing}, {"folder", HistoryOpen::kFolder},
+      {"fifo", HistoryOpen::kNotRegular}, {"/dev/null", HistoryOpen::kNotRegular},
       {"plain/x", HistoryOpen::kFailed},
   };
   MachineFileSystem files(folder.path());

@@ -67,8 +67,7 @@ class FailingFileSystem : public FileSystem {
     return inner_.takeHistoryTurn(path, error);
   }
   OpenedHistory openHistoryFile(const std::string& path) override;
-  std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path,
-                                                    int& error) override;
+  std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path, int& error) override;
 
   /// Counts an operation of kind (the files it opened call it) on the file opened under path;
   /// returns the code it is to fail with, or 0 to pass it through.
