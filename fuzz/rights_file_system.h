@@ -16,6 +16,7 @@
 
 #include "platform/file_result.h"
 #include "platform/file_system.h"
+#include "platform/history_file.h"
 
 namespace veldir::fuzzing {
 
@@ -86,6 +87,21 @@ class RightsFileSystem : public FileSystem {
   std::optional<std::vector<std::string>> listDirectory(const std::string& path,
                                                         int& error) override {
     return inner_.listDirectory(path, error);
+  }
+  /// The history: read as the rights allow, as a prefile is; its new one made as the list is.
+  std::unique_ptr<HistoryTurn> takeHistoryTurn(const std::string& path, int& error) override {
+    return inner_.takeHistoryTurn(path, error);
+  }
+  OpenedHistory openHistoryFile(const std::string& path) override {
+    if (deniedOf(path).read) return {HistoryOpen::kFailed, nullptr, EACCES};
+    return inner_.openHistoryFile(path);
+  }
+  std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path, int& error) override {
+    if (deniedOf(path).write) {
+      error = EACCES;
+      return nullptr;
+    }
+    return inner_.createHistoryFile(path, error);
   }
   int checkAccess(const std::string& path, AccessWanted wanted) override {
     const int inner = inner_.checkAccess(path, wanted);

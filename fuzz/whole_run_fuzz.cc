@@ -5,9 +5,10 @@
 // screen as a transcript in memory. Every run must end in a defined way that its transcript
 // agrees with (a command line that asks for two forms with 2 before anything is opened; --help
 // and --version with 0, nothing opened), write nothing to standard error but whole lines of its
-// own (the command line's notes first), leave every file as it was but the list file, never make
-// the list of a file the run reads, keep the previous list on every early end, and write the list
-// whole in its form: the text forms as CR LF lines, the web page and the JSON document as their
+// own (the command line's notes first), leave every file as it was but the list file and the
+// history (--history=), never make either of a file the run reads, keep the previous list and
+// history on every early end, write a history that reads whole, and write the list whole in its
+// form: the text forms as CR LF lines, the web page and the JSON document as their
 // strict readers (tests/support) read them.
 //
 // The settings may also bring Ctrl-C at any look at the interrupt (the run then ends 255 with
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,11 +38,13 @@
 #include "driver/history_options.h"
 #include "driver/list_form_option.h"
 #include "fuzz_check.h"
+#include "history/history_index.h"
 #include "listing/directory_file.h"
 #include "listing/records.h"
 #include "names/board_names.h"
 #include "support/html_document.h"
 #include "support/json_value.h"
+#include "support/memory_file.h"
 #include "support/memory_file_system.h"
 
 namespace veldir {
@@ -290,8 +294,20 @@ void checkListForm(ListForm form, const std::string& list) {
   }
 }
 
-/// Every file is as it was but the list file, which only a run that made it changes; none is
-/// left behind; the list is never a file the run reads.
+/// The history a run wrote reads whole: its first line, every entry line, its end line.
+void checkHistory(const std::string& bytes) {
+  auto state = std::make_shared<MemoryFileState>();
+  state->bytes = bytes;
+  MemoryFile file(state);
+  HistoryIndex index;
+  HistoryDamage damage;
+  int failure = 0;
+  require(index.build(file, damage, failure) == HistoryReader::Step::kEnd,
+          "the history written reads whole");
+}
+
+/// Every file is as it was but the list file and the history, which only a run that made them
+/// changes; none is left behind; neither is a file the run reads.
 void checkFiles(const fuzzing::BoardRun& run, const std::vector<std::string>& arguments,
                 const std::set<std::string>& mayNotBe, ListForm form) {
   const std::map<std::string, std::string> after = run.files.files();
@@ -303,18 +319,46 @@ void checkFiles(const fuzzing::BoardRun& run, const std::vector<std::string>& ar
   for (const auto& [path, bytes] : run.before) {
     require(after.count(path) == 1, "no file is removed");
   }
-  require(changed.size() <= 1, "no file is written but the list file");
+  // The history kept with --history is the one other file a run may write.
+  const HistoryChoice history = chooseHistory(arguments);
+  const std::optional<std::string> historyKey =
+      history.historyFile ? fuzzing::memoryKeyOf(*history.historyFile) : std::nullopt;
+  std::vector<std::string> others;
+  bool historyChanged = false;
+  for (const std::string& path : changed) {
+    if (historyKey && path == *historyKey) {
+      historyChanged = true;
+    } else {
+      others.push_back(path);
+    }
+  }
+  require(others.size() <= 1, "no file is written but the list file and the history");
   const std::optional<std::string> list =
       arguments.empty() ? std::nullopt : run.files.readFile(arguments[0]);
   if (run.exitCode == 0 && !fuzzing::answeredAlone(arguments)) {
     require(list.has_value(), "a run that ends 0 has made its list");
     checkListForm(form, *list);
+    if (historyKey) {
+      require(after.count(*historyKey) == 1, "a run that ends 0 has written its history");
+      checkHistory(after.at(*historyKey));
+    }
   }
-  if (changed.empty()) return;
-  // Standard output's last write comes after the list is in place: its failure keeps its code.
-  require(run.exitCode == 0 || run.outputFailed, "a run that ends early keeps the previous list");
-  require(list && *list == after.at(changed[0]), "the file written is the list file");
-  require(mayNotBe.count(changed[0]) == 0, "the list file is never a file the run reads");
+  if (historyChanged) {
+    require(run.exitCode == 0 || run.outputFailed,
+            "a run that ends early keeps the previous history");
+    require(mayNotBe.count(*historyKey) == 0, "the history is never a file the run reads");
+    checkHistory(after.at(*historyKey));
+  }
+  if (others.empty()) return;
+  // Standard output's last write comes after the list is in place, and so does the history's
+  // replacement (the old one's close, the new one's rename): their failures keep their codes.
+  const bool historyFailedLate = historyKey && run.failed &&
+                                 run.failed->kind == FileOperation::kClose &&
+                                 fuzzing::memoryKeyOf(run.failed->path) == historyKey;
+  require(run.exitCode == 0 || run.outputFailed || historyFailedLate,
+          "a run that ends early keeps the previous list");
+  require(list && *list == after.at(others[0]), "the file written is the list file");
+  require(mayNotBe.count(others[0]) == 0, "the list file is never a file the run reads");
 }
 
 }  // namespace
@@ -341,7 +385,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const HistoryChoice history = chooseHistory(arguments);
   if (!history.refusal.empty()) {
-    // --history= and --new= as this veldir refuses them: before status.dat is read.
+    // --new= without --history=, a bad number of days, two values: before status.dat is read.
     require(run.exitCode == kHistoryRefusedExitCode, "a refused history ends with exit code 2");
     require(run.opens == 0 && run.screen.empty(),
             "a refused history is refused before anything is read");
@@ -358,6 +402,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   checkEnding(run, arguments, before.showsOnlyPlainText());
   if (!run.outputFailed) checkErrors(run.exitCode, run.errors, arguments);
+  if (history.newDays && run.exitCode == 0) {
+    std::size_t counts = 0;
+    for (std::size_t at = run.errors.find("veldir: the list holds "); at != std::string::npos;
+         at = run.errors.find("veldir: the list holds ", at + 1)) {
+      ++counts;
+    }
+    require(counts == 1, "a --new run that made its list says once how many new files it holds");
+  }
   // A failure injected while start-up reads uploads.dat quietly ends that search: the directory
   // files it would have named are then not known to the guard.
   checkFiles(run, arguments, before.filesTheListMayNotBe(arguments, !run.failed), form.form);

@@ -31,9 +31,10 @@ TEST(HistoryArguments, RefusedBeforeTheBoardIsReadAndNothingIsCreated) {
        "veldir: --new=DAYS takes a whole number of days from 0 to 3650, not \"seven\"\n"},
       {{"L.TXT", "--history=H.TXT", "--new=3651", "--html"},
        "veldir: --new=DAYS takes a whole number of days from 0 to 3650, not \"3651\"\n"},
-      {{"L.TXT", "--history=H.TXT"},
-       "veldir: --history=FILE is not available in this veldir yet: the list was not "
-       "written\n"},
+      {{"L.TXT", "--history=H.TXT", "--new=-1"},
+       "veldir: --new=DAYS takes a whole number of days from 0 to 3650, not \"-1\"\n"},
+      {{"L.TXT", "--new=0", "--html"},
+       "veldir: --new=DAYS needs --history=FILE, the file that tells which files are new\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -76,7 +76,7 @@ doc=usr/share/doc/veldir
 for file in usr/bin/veldir usr/bin/veldir-explain usr/bin/veldir-board \
   usr/share/man/man1/veldir.1.gz usr/share/man/man1/veldir-explain.1.gz \
   usr/share/man/man1/veldir-board.1.gz $doc/copyright $doc/changelog.gz \
-  $doc/veldir-list.schema.json $doc/examples/sample-board.txt $doc/examples/veldir.service $doc/examples/veldir.timer; do
+  $doc/veldir-list.schema.json $doc/history.md $doc/examples/sample-board.txt $doc/examples/veldir.service $doc/examples/veldir.timer; do
   [[ -f $root/$file ]] || fail "the package holds no /$file"
 done
 

@@ -6,6 +6,7 @@
 #   command that converts a header with Unix line ends gives CR LF ones; VELDIR_READ_ONLY=1
 #   lists a board whose files may not be written (which, but for root, fails without it);
 # - the forms' examples: the web page, and the JSON document read back by jq where jq is;
+# - the new files' examples: the history started, and the week's files all of them;
 # - every "$ " command of the sample board's veldir-explain examples, whose output must be
 #   the one shown (trailing blank lines aside).
 # The crontab line has a test of its own (schedule_test.sh).
@@ -103,6 +104,21 @@ if command -v jq >/dev/null; then
 else
   echo "jq is missing: the --json example's jq part is not run"
 fi
+
+# The new files' examples: the first night starts the history, so the week's files are all of
+# them, and standard error counts them.
+new_files=$(block_after "The board's records hold no upload date")
+[[ $new_files == "cd /srv/bbs"*"--history="*"--new=7"* ]] ||
+  fail "README.md: no --history and --new example: [$new_files]"
+as_written "$new_files" >/dev/null 2>"$scratch/errors" || fail "[$new_files] failed"
+history_file=$(grep -o -m 1 -- '--history=[^ ]*' <<<"$new_files")
+history_file=$scratch/bbs/${history_file#--history=}
+[[ $(head -n 1 "$history_file" 2>/dev/null) == "veldir-history 1" ]] ||
+  fail "[$new_files] kept no history"
+cmp -s "$scratch/bbs/FILES.TXT" "$scratch/bbs/NEW.TXT" ||
+  fail "[$new_files]: the first night's new files are not every file"
+grep -q '^veldir: the list holds [0-9]* new files (first listed at most 7 days ago)$' \
+  "$scratch/errors" || fail "[$new_files] says: $(cat "$scratch/errors")"
 
 # The sample board's veldir-explain examples: each "$ " command, and the output shown under it.
 examples=$(block_after 'On the demo board (')

@@ -2,6 +2,7 @@
 
 #include "base/call_site_table.h"
 #include "driver/call_sites.h"
+#include "history/call_sites.h"
 #include "listing/call_sites.h"
 #include "names/board_names.h"
 #include "screen/console.h"
@@ -12,7 +13,8 @@ namespace veldir {
 /// tables joined. The runtime failure report names one of these; the sysop's documents list them
 /// all (a test holds the two alike).
 inline constexpr auto kCallSites =
-    joinSiteTables(kScreenSites, kNameSites, sites::kListingSites, driver_sites::kDriverSites);
+    joinSiteTables(kScreenSites, kNameSites, sites::kListingSites, driver_sites::kDriverSites,
+                   history_sites::kHistorySites);
 
 static_assert(allSitesDistinct(kCallSites), "two checked calls share a call site");
 

@@ -19,6 +19,11 @@ inline constexpr CallSite kListFileFlush{0x0003, 0x0168};
 inline constexpr CallSite kListFileBegin{0x0003, 0x016C};
 /// Out of memory, wherever the run was: the one report for it.
 inline constexpr CallSite kOutOfMemory{0x0003, 0x0180};
+/// The history kept with --history, at start-up: the turn taken on it, its open, the new one's
+/// creation beside it.
+inline constexpr CallSite kHistoryTurn{0x0003, 0x0190};
+inline constexpr CallSite kHistoryOpen{0x0003, 0x0194};
+inline constexpr CallSite kHistoryCreate{0x0003, 0x0198};
 
 /// The driver's sites, with what each names for the sysop.
 inline constexpr auto kDriverSites = std::to_array<NamedCallSite>({
@@ -31,6 +36,9 @@ inline constexpr auto kDriverSites = std::to_array<NamedCallSite>({
     {kListFileFlush, "the list file: what start-up wrote to it, written out"},
     {kListFileBegin, "the list file: what a web page or JSON document writes before the prefiles"},
     {kOutOfMemory, "out of memory, wherever the run was"},
+    {kHistoryTurn, "the history: the wait for another run on it to end"},
+    {kHistoryOpen, "the open of the history"},
+    {kHistoryCreate, "the creation of the new history beside the old one"},
 });
 
 }  // namespace veldir::driver_sites

@@ -15,28 +15,21 @@ namespace veldir {
 
 namespace {
 
-std::vector<std::string> prefileNames(const std::vector<std::string>& arguments) {
-  std::vector<std::string> names;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (!isOption(arguments[i])) names.push_back(arguments[i]);
-  }
-  return names;
-}
-
 [[noreturn]] void cannotCreateListFile(const Run& run) {
   fatalError(listFileFailureMessage(run.listFileName));
 }
 
 std::unique_ptr<ListWriter> createListFile(const Run& run,
                                            const std::vector<std::string>& arguments, ListForm form,
-                                           const std::optional<std::string>& title) {
+                                           const std::optional<std::string>& title,
+                                           ListDates dates) {
   if (listFileWouldReplaceInput(run, prefileNames(arguments)) || listFileNeverPutInPlace(run)) {
     cannotCreateListFile(run);
   }
   int error = 0;
   std::unique_ptr<File> file = run.platform.files.createTextFile(run.listFileName, error);
   if (!file) cannotCreateListFile(run);
-  auto list = makeListWriter(form, std::move(file), run.listFileName, title);
+  auto list = makeListWriter(form, std::move(file), run.listFileName, title, dates);
   checkFileOperation(list->begin(), driver_sites::kListFileBegin);
   return list;
 }
@@ -60,6 +53,14 @@ void copyPrefile(const Run& run, ListWriter& listFile, const std::string& name) 
 }
 
 }  // namespace
+
+std::vector<std::string> prefileNames(const std::vector<std::string>& arguments) {
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (!isOption(arguments[i])) names.push_back(arguments[i]);
+  }
+  return names;
+}
 
 void answerHelpOrVersion(Console& console, const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return;
@@ -96,12 +97,13 @@ void formDataFileNames(Run& run) {
 
 std::unique_ptr<ListWriter> parseCommandLine(Run& run, const std::vector<std::string>& arguments,
                                              ListForm form,
-                                             const std::optional<std::string>& title) {
+                                             const std::optional<std::string>& title,
+                                             ListDates dates) {
   if (arguments.empty()) showUsage(run.platform.console, 1);
   run.listFileName = arguments[0];
   // The names are formed before the list file is created so that it can be told apart from them.
   formDataFileNames(run);
-  std::unique_ptr<ListWriter> listFile = createListFile(run, arguments, form, title);
+  std::unique_ptr<ListWriter> listFile = createListFile(run, arguments, form, title, dates);
   buildReferenceUser(run);
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

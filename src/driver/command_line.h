@@ -23,6 +23,9 @@ void answerHelpOrVersion(Console& console, const std::vector<std::string>& argum
 /// Every other argument names a prefile.
 bool isOption(const std::string& argument);
 
+/// The arguments after the first that name prefiles, in order.
+std::vector<std::string> prefileNames(const std::vector<std::string>& arguments);
+
 /// The message of the fatal report when the list file may not be created: "Unable to open
 /// output file" and the name, as shown (its first 255 characters), in double quotes.
 std::string listFileFailureMessage(const std::string& listFileName);
@@ -39,10 +42,10 @@ void formDataFileNames(Run& run);
 /// the guard whether the first argument may be the list file (listFileWouldReplaceInput,
 /// listFileNeverPutInPlace) and creates it; builds the reference user; then applies each later
 /// argument in order, an option or a prefile copied into the list file. Returns the list file in
-/// the given form (with the title given, where the form shows one), its prefile lines written
-/// out.
+/// the given form (with the title given, where the form shows one; with dates where the run keeps
+/// a history), its prefile lines written out.
 std::unique_ptr<ListWriter> parseCommandLine(
     Run& run, const std::vector<std::string>& arguments, ListForm form = ListForm::kText,
-    const std::optional<std::string>& title = std::nullopt);
+    const std::optional<std::string>& title = std::nullopt, ListDates dates = ListDates::kNone);
 
 }  // namespace veldir

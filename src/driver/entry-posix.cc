@@ -11,6 +11,7 @@
 #include "driver/machine_run.h"
 #include "platform/byte_sink.h"
 #include "platform/fatal_signal.h"
+#include "platform/history_file.h"
 #include "platform/interrupt.h"
 #include "platform/list_file_cleanup.h"
 #include "screen/terminal.h"
@@ -61,6 +62,7 @@ int runProcess(int argc, char** argv) {
   interrupt.install();
   addFatalSignalCleanup(
       removeUnfinishedListFile);  // a signal that ends the run leaves no half list
+  addFatalSignalCleanup(removeUnfinishedHistoryFile);  // nor a half history
 
   MachineRun machine(commandLineArguments(argc, argv), interrupt);
   if (outputClosed) {

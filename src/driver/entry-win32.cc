@@ -10,6 +10,7 @@
 #include "driver/machine_run.h"
 #include "platform/byte_sink.h"
 #include "platform/fatal_signal.h"
+#include "platform/history_file.h"
 #include "platform/interrupt.h"
 #include "platform/list_file_cleanup.h"
 #include "platform/win32_file.h"
@@ -55,7 +56,8 @@ int runProcess(int argc, char** argv) {
   installFatalSignalHandlers();  // the cleanups registered later run when the console closes
   SignalInterrupt interrupt;
   interrupt.install();
-  addFatalSignalCleanup(removeUnfinishedListFile);  // an end from outside leaves no half list
+  addFatalSignalCleanup(removeUnfinishedListFile);     // an end from outside leaves no half list
+  addFatalSignalCleanup(removeUnfinishedHistoryFile);  // nor a half history
 
   MachineRun machine(commandLineArguments(argc, argv), interrupt);
   if (outputClosed) {

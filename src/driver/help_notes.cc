@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "driver/help_examples.h"
+#include "driver/history_options.h"
 #include "driver/list_form_option.h"
 #include "driver/reference_user.h"
 #include "driver/usage.h"
@@ -36,7 +37,7 @@ constexpr std::string_view kEndNotes[] = {
     "       Exit codes:",
     "         0    the list file is written, or --help or --version answered",
     "         1    the usage screen, \"STATUS.DAT: File not found.\", a \"** \" message",
-    "         2    two list forms asked for: nothing read, nothing written",
+    "         2    two list forms, or --new refused: nothing read, nothing written",
     "         255  interrupted with Ctrl-C",
     "         NNN  \"Runtime error NNN\": 100 a short read, 101 a full disk, 12 out of",
     "              memory, else the system's error number (the manual: EXIT STATUS)",
@@ -82,6 +83,7 @@ void showHelp(Console& console) {
   writeUsageScreen(console);
   writeHelpNotes(console);
   writeListFormHelp(console);
+  writeHistoryHelp(console);
   endRun(0);
 }
 

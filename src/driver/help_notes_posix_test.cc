@@ -23,7 +23,7 @@ const std::string kExpectedHelpNotes =
     "       Exit codes:\n"
     "         0    the list file is written, or --help or --version answered\n"
     "         1    the usage screen, \"STATUS.DAT: File not found.\", a \"** \" message\n"
-    "         2    two list forms asked for: nothing read, nothing written\n"
+    "         2    two list forms, or --new refused: nothing read, nothing written\n"
     "         255  interrupted with Ctrl-C\n"
     "         NNN  \"Runtime error NNN\": 100 a short read, 101 a full disk, 12 out of\n"
     "              memory, else the system's error number (the manual: EXIT STATUS)\n"

@@ -29,6 +29,15 @@ std::optional<int> daysOf(std::string_view value) {
   return days;
 }
 
+// Indented as the usage screen's notes are, each line within 79 columns.
+constexpr std::string_view kHelpLines[] = {
+    "",
+    "       New files (a history kept by veldir, after the list file):",
+    "         --history=FILE  = keeps in FILE when each file was first listed",
+    "         --new=DAYS      = only the files first listed at most DAYS days ago",
+    "                           VELDIR NEW.TXT --history=HISTORY.TXT --new=7",
+};
+
 HistoryChoice refused(std::string line) {
   HistoryChoice choice;
   choice.refusal = std::move(line);
@@ -68,12 +77,12 @@ HistoryChoice chooseHistory(const std::vector<std::string>& arguments) {
         "veldir: --new=DAYS needs --history=FILE, the file that tells which files "
         "are new");
   }
-  if (choice.historyFile) {
-    return refused(
-        "veldir: --history=FILE is not available in this veldir yet: the list was "
-        "not written");
-  }
   return choice;
+}
+
+void writeHistoryHelp(Console& console) {
+  for (std::string_view line : kHelpLines)
+    console.writeLine(line);
 }
 
 }  // namespace veldir

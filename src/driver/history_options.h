@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/console.h"
+
 namespace veldir {
 
 // The options of the history of new files: --history=FILE (the file that keeps when each entry
@@ -26,9 +28,10 @@ inline constexpr int kMostNewDays = 3650;
 
 /// Reads the history options of arguments (the list file first). Each may be given more than
 /// once with one value; two values, a --history that names no file, --new without --history or
-/// with a value that is not a whole number from 0 to kMostNewDays are refused. So, for now, is
-/// every command line that asks for the history: the run does not keep one yet, and an option
-/// taken and left undone would let a sysop believe it did.
+/// with a value that is not a whole number from 0 to kMostNewDays are refused.
 HistoryChoice chooseHistory(const std::vector<std::string>& arguments);
+
+/// The lines --help shows on the history options, after those on the list forms.
+void writeHistoryHelp(Console& console);
 
 }  // namespace veldir

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,17 +40,30 @@ TEST(HistoryOptions, RefusedCommandLines) {
       {{"L.TXT", "--history="}, "veldir: --history=FILE names no file"},
       {{"L.TXT", "--history=a", "--history=b"},
        "veldir: give at most one --history=FILE (here \"a\" and \"b\")"},
-      // Not kept by this veldir yet: refused rather than taken and left undone.
-      {{"L.TXT", "--history=h.txt"},
-       "veldir: --history=FILE is not available in this veldir yet: the list was not written"},
-      {{"L.TXT", "--history=h.txt", "--new=0", "--new=0000", "--history=h.txt"},
-       "veldir: --history=FILE is not available in this veldir yet: the list was not written"},
-      {{"L.TXT", "--history=h.txt", "--new=3650"},
-       "veldir: --history=FILE is not available in this veldir yet: the list was not written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
     EXPECT_EQ(chooseHistory(c.arguments).refusal, c.refusal);
+  }
+}
+
+TEST(HistoryOptions, TakenCommandLines) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> historyFile;
+    std::optional<int> newDays;
+  } cases[] = {
+      {{"L.TXT", "--history=h.txt"}, "h.txt", std::nullopt},
+      {{"L.TXT", "--history=h.txt", "--new=0", "--new=0000", "--history=h.txt"}, "h.txt", 0},
+      {{"L.TXT", "--new=3650", "--history=/srv/bbs/h"}, "/srv/bbs/h", 3650},
+      {{"L.TXT", "-s30", "--history=h.txt", "--new=007", "--html"}, "h.txt", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const HistoryChoice choice = chooseHistory(c.arguments);
+    EXPECT_EQ(choice.refusal, "");
+    EXPECT_EQ(choice.historyFile, c.historyFile);
+    EXPECT_EQ(choice.newDays, c.newDays);
   }
 }
 

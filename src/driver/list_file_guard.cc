@@ -116,14 +116,18 @@ bool listFileNeverPutInPlace(const Run& run) {
   return target && probe.listFileNeverPutInPlace(*target);
 }
 
-bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles) {
+namespace {
+
+/// listFileWouldReplaceInput's rule for a file the run writes, named name: true when it is, or
+/// once made would be, one of the files the run reads.
+bool wouldReplaceInput(const Run& run, const std::string& name,
+                       const std::vector<std::string>& prefiles) {
   FileSystem& files = run.platform.files;
   // Judged where the list will be written: a link (dangling or not, a chain) by where it leads.
   // A link the replacement refuses to follow is refused there as well, so the name itself is
   // judged.
   int error = 0;
-  const std::string target =
-      run.platform.listFileProbe.listFileTarget(run.listFileName, error).value_or(run.listFileName);
+  const std::string target = run.platform.listFileProbe.listFileTarget(name, error).value_or(name);
   const std::optional<FileIdentity> listFile = files.identify(target);
   if (listFile) {
     for (const FileIdentity& stream : run.platform.standardStreams) {
@@ -139,6 +143,40 @@ bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& p
     if (matcher.reaches(formed)) return true;
   }
   return namesDirectoryFile(run, matcher);
+}
+
+/// The name a typed name is written under (its links followed, as the replacement follows
+/// them) and the file it reaches now, if any.
+struct WrittenName {
+  std::string target;
+  std::optional<FileIdentity> identity;
+};
+
+WrittenName writtenNameOf(const Run& run, const std::string& name) {
+  int error = 0;
+  WrittenName written;
+  written.target = run.platform.listFileProbe.listFileTarget(name, error).value_or(name);
+  written.identity = run.platform.files.identify(written.target);
+  return written;
+}
+
+}  // namespace
+
+bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles) {
+  return wouldReplaceInput(run, run.listFileName, prefiles);
+}
+
+bool historyWouldReplaceInput(const Run& run, const std::string& history,
+                              const std::vector<std::string>& prefiles) {
+  if (wouldReplaceInput(run, history, prefiles)) return true;
+  // The list file: the same file now, or the same entry of the same folder once made.
+  const WrittenName historyName = writtenNameOf(run, history);
+  const WrittenName listName = writtenNameOf(run, run.listFileName);
+  if (historyName.identity && historyName.identity == listName.identity) return true;
+  const std::optional<ListFilePlace> historyPlace = placeOf(run.platform.files, historyName.target);
+  const std::optional<ListFilePlace> listPlace = placeOf(run.platform.files, listName.target);
+  return historyPlace && listPlace && historyPlace->folder == listPlace->folder &&
+         sameSystemEntry(historyPlace->leaf, listPlace->leaf);
 }
 
 }  // namespace veldir

@@ -18,6 +18,11 @@ namespace veldir {
 /// and Ctrl-C is checked at every base.
 bool listFileWouldReplaceInput(const Run& run, const std::vector<std::string>& prefiles);
 
+/// The same rule for the history kept with --history (a file the run writes too), named
+/// history: true also when it is the list file, now or once either is made.
+bool historyWouldReplaceInput(const Run& run, const std::string& history,
+                              const std::vector<std::string>& prefiles);
+
 /// True when the list file could never be put in place of what its name reaches (judged on the
 /// name its links lead to, ListFileProbe::listFileNeverPutInPlace: a kernel pseudo file system, a
 /// mount point of its own folder's device, an append-only or immutable file). Such a run is

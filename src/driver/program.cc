@@ -16,6 +16,7 @@
 #include "driver/history_options.h"
 #include "driver/list_form_option.h"
 #include "driver/passed_over_report.h"
+#include "driver/run_history.h"
 #include "driver/status_file.h"
 #include "listing/scan.h"
 
@@ -32,6 +33,8 @@ struct Ending {
       errorsLine;  // a line for standard error alone (a refused command line)
   /// The scan went through: the list file is complete, and the bases passed over are not in it.
   bool listed = false;
+  /// For a run given --new that made its list: the lines on the new files, after the screen.
+  std::vector<std::string> newFiles = {};
 };
 
 /// Puts the cursor at column 1, row 22, below the progress display.
@@ -43,7 +46,7 @@ void placeFinalCursor(Console& console) {
 /// history options, status.dat, start-up, the banner, the scan, the final cursor) and turns the
 /// way they ended, the early ends included, into an Ending. notes receives the lines for standard
 /// error on the sysop's slips (the command line's, status.dat's), for the end of the run.
-Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
+Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile, HistoryStart& history,
                  const std::vector<std::string>& arguments, PassedOverBases& passedOver,
                  std::vector<std::string>& notes) {
   try {
@@ -52,18 +55,21 @@ Ending runStages(Run& run, std::unique_ptr<ListWriter>& listFile,
     // A command line that asks for two forms is refused before the board is looked at.
     const ListFormChoice form = chooseListForm(arguments);
     if (!form.refusal.empty()) return {kTwoFormsExitCode, std::nullopt, false, form.refusal};
-    const HistoryChoice history = chooseHistory(arguments);
-    if (!history.refusal.empty()) {
-      return {kHistoryRefusedExitCode, std::nullopt, false, history.refusal};
+    const HistoryChoice historyChoice = chooseHistory(arguments);
+    if (!historyChoice.refusal.empty()) {
+      return {kHistoryRefusedExitCode, std::nullopt, false, historyChoice.refusal};
     }
     readStatusRecord(run, notes);
-    listFile = parseCommandLine(run, arguments, form.form, form.title);
+    listFile = parseCommandLine(run, arguments, form.form, form.title,
+                                historyChoice.historyFile ? ListDates::kGiven : ListDates::kNone);
+    history = startHistory(run, historyChoice, arguments);
     // Start-up is over: what it settled is only read from here on.
     const Run& settled = run;
     showBanner(settled.platform.console, settled.listFileName);
-    scanFileBases(settled, *listFile, passedOver);
+    scanFileBases(settled, *listFile, passedOver, history.history.get());
     Ending listed;
     listed.listed = true;
+    if (history.history) listed.newFiles = newFilesLines(historyChoice, *history.history);
     placeFinalCursor(settled.platform.console);
     return listed;
   } catch (const RunEnd& end) {
@@ -120,11 +126,14 @@ int runProgram(const std::vector<std::string>& arguments, Platform platform, Byt
     std::string listFileName;
     {
       Run run(platform);
+      // The history's turn ends last, once the list and the history are in place or given up.
+      HistoryStart history;
       std::unique_ptr<ListWriter> listFile;
-      ending = runStages(run, listFile, arguments, passedOver, notes);
+      ending = runStages(run, listFile, history, arguments, passedOver, notes);
       listFileName = run.listFileName;
-      // The list file and the run context end here: on an early end the list file being replaced
-      // is removed and the previous one stays (one written in place keeps what was written so far).
+      // The list file, the new history and the run context end here: on an early end the list
+      // file being replaced is removed and the previous one stays (one written in place keeps
+      // what was written so far), and so does the history.
     }
     Console& console = platform.console;
     int exitCode = ending.exitCode;
@@ -146,9 +155,12 @@ int runProgram(const std::vector<std::string>& arguments, Platform platform, Byt
     for (const std::string& line : notes)
       errors.write(errorLine(line));
     // Last of all, so that nothing is drawn over them and they follow the transcript where both
-    // streams go to one place: the bases left out of a list that is complete, and why. A run that
-    // ended early made no list, and says why it ended instead.
+    // streams go to one place: with --new, how many new files the list holds; the bases left out
+    // of a list that is complete, and why. A run that ended early made no list, and says why it
+    // ended instead.
     if (ending.listed) {
+      for (const std::string& line : ending.newFiles)
+        errors.write(errorLine(line));
       for (const std::string& line : passedOverLines(passedOver))
         errors.write(errorLine(line));
     }

@@ -44,13 +44,18 @@ const std::string kUsageTranscript =
     "       prefile   = Text file to be placed at the top of the list.\n";
 
 /// What --help shows after the usage screen: the list's forms, with an example each.
-const std::string kListFormHelp =
+const std::string kListFormAndHistoryHelp =
     "\n"
     "       List forms (at most one, after the list file):\n"
     "         --utf8        = the list in UTF-8     VELDIR FILES.TXT --utf8\n"
     "         --html        = a web page            VELDIR FILES.HTM --html\n"
     "         --json        = a JSON document       VELDIR FILES.JSN --json\n"
-    "         --title=TEXT  = the title of the page and of the document (UTF-8)\n";
+    "         --title=TEXT  = the title of the page and of the document (UTF-8)\n"
+    "\n"
+    "       New files (a history kept by veldir, after the list file):\n"
+    "         --history=FILE  = keeps in FILE when each file was first listed\n"
+    "         --new=DAYS      = only the files first listed at most DAYS days ago\n"
+    "                           VELDIR NEW.TXT --history=HISTORY.TXT --new=7\n";
 
 TEST(Program, WithoutStatusFileSaysSoBeforeLookingAtTheArguments) {
   MemoryFileSystem folder;
@@ -121,7 +126,8 @@ TEST(Program, HelpOrVersionAloneReadsNothingAndCreatesNothing) {
   for (const std::string asked : {"--help", "/?"}) {
     InProcessRun help;
     EXPECT_EQ(help.run({asked}, folder), 0) << asked;
-    EXPECT_EQ(help.transcript(), kUsageTranscript + kExpectedHelpNotes + kListFormHelp) << asked;
+    EXPECT_EQ(help.transcript(), kUsageTranscript + kExpectedHelpNotes + kListFormAndHistoryHelp)
+        << asked;
     EXPECT_EQ(help.errors(), "") << asked;
   }
   InProcessRun version;

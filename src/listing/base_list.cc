@@ -6,6 +6,7 @@
 #include "common/access.h"
 #include "listing/call_sites.h"
 #include "listing/directory_file.h"
+#include "listing/listed_history.h"
 #include "listing/listing_format.h"
 
 namespace veldir {
@@ -39,7 +40,7 @@ bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* o
 
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
                               AccessVerdicts& verdicts, ListContents* contents,
-                              KeptDirectoryFiles* kept) {
+                              KeptDirectoryFiles* kept, ListedHistory* history) {
   constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
   std::int64_t sum = 0;
   BaseWalk walk(uploads, run.platform.interrupt());
@@ -49,7 +50,9 @@ std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBas
                                              walk.base(), sites::kCountingOpen, passedOver,
                                              RecordFile::FirstRead::kRecordAlone, kept);
     if (!directory) continue;
-    const std::int16_t count = readEntryCount(*directory);
+    const std::int16_t entries = readEntryCount(*directory);
+    const std::int32_t count =
+        history ? history->entriesToList(walk.base(), *directory, entries) : entries;
     sum += count;
     if (contents && count > 0) {
       contents->add(walk.number(), stripColourCodes(walk.base().name.view()).view(), count);

@@ -13,6 +13,8 @@
 
 namespace veldir {
 
+class ListedHistory;
+
 /// The one walk over the bases of uploads.dat: the counting and the writing pass, and the
 /// guard's quiet look at the directory files it names. Each walk reads uploads.dat afresh from
 /// record 0 (what an earlier walk left in the buffer is dropped), so that a file cut short or
@@ -71,9 +73,10 @@ inline AccessVerdicts referenceVerdicts(const Run& run) {
 /// Where contents are given, each visible base that has entries is added to them, with its count.
 /// verdicts: the run's reference user's (referenceVerdicts), kept for the writing pass. Where
 /// kept is given, the directory files counted stay open in it for the writing pass while it has
-/// room.
+/// room. Where history is given, a base counts the entries the list is to hold
+/// (ListedHistory::entriesToList: with --new, only the new ones).
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
                               AccessVerdicts& verdicts, ListContents* contents = nullptr,
-                              KeptDirectoryFiles* kept = nullptr);
+                              KeptDirectoryFiles* kept = nullptr, ListedHistory* history = nullptr);
 
 }  // namespace veldir

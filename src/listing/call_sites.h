@@ -59,6 +59,12 @@ inline constexpr CallSite kListFileClose{kListingSegment, 0x0068};
 inline constexpr CallSite kUploadsOpen{kListingSegment, 0x0070};
 inline constexpr CallSite kVerboseOpen{kListingSegment, 0x0074};
 
+// The history kept with --history, at the end of the scan: the new one written out to the disk
+// before the list's close, put in the old one's place after it, the old one closed.
+inline constexpr CallSite kHistorySync{kListingSegment, 0x00A0};
+inline constexpr CallSite kHistoryInPlace{kListingSegment, 0x00A4};
+inline constexpr CallSite kHistoryClose{kListingSegment, 0x00A8};
+
 /// The listing's sites, with what each names for the sysop.
 inline constexpr auto kListingSites = std::to_array<NamedCallSite>({
     {kBaseRead, "a read of uploads.dat"},
@@ -91,6 +97,9 @@ inline constexpr auto kListingSites = std::to_array<NamedCallSite>({
     {kJsonHeading, "the JSON document: a base's heading"},
     {kJsonEntry, "the JSON document: an entry"},
     {kJsonBaseEnd, "the JSON document: the end of a base"},
+    {kHistorySync, "the new history: written out to the disk"},
+    {kHistoryInPlace, "the new history: put in the old one's place, after the list"},
+    {kHistoryClose, "the close of the old history"},
 });
 
 }  // namespace veldir::sites

@@ -4,9 +4,10 @@
 
 namespace veldir {
 
-void writeFileEntry(const EntryWriting& how, const FileEntryRecord& entry) {
+void writeFileEntry(const EntryWriting& how, const FileEntryRecord& entry,
+                    const EntryDates* dates) {
   how.list.fileEntry(entry, hasVerboseMarker(entry, how.showExtended),
-                     readExtendedLines(how.verbose, entry, how.showExtended), nullptr);
+                     readExtendedLines(how.verbose, entry, how.showExtended), dates);
 }
 
 }  // namespace veldir

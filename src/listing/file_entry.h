@@ -15,7 +15,9 @@ struct EntryWriting {
 };
 
 /// Writes the entry: its file line (with the "(v)" marker when due) and the extended
-/// description lines read for it from verbose.dat. Writes are checked.
-void writeFileEntry(const EntryWriting& how, const FileEntryRecord& entry);
+/// description lines read for it from verbose.dat; dates: when it was first and last listed,
+/// null for a run that keeps no history. Writes are checked.
+void writeFileEntry(const EntryWriting& how, const FileEntryRecord& entry,
+                    const EntryDates* dates = nullptr);
 
 }  // namespace veldir

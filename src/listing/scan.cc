@@ -12,6 +12,7 @@
 #include "listing/directory_file.h"
 #include "listing/file_entry.h"
 #include "listing/kept_directory_files.h"
+#include "listing/listed_history.h"
 #include "listing/progress_display.h"
 #include "listing/records.h"
 #include "listing/text_list_writer.h"
@@ -36,10 +37,11 @@ std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed
 }
 
 /// Writes one visible base: its place on the progress row, then, when its directory file opens
-/// and holds entries, its heading block and every entry.
+/// and holds entries to list, its heading block and every entry to list. With a history every
+/// entry is recorded in it, and with --new only the new ones are listed.
 void writeBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
               ProgressDisplay& progress, std::int32_t& done, PassedOverBases& passedOver,
-              KeptDirectoryFiles& kept) {
+              KeptDirectoryFiles& kept, ListedHistory* history) {
   // Whether it opened is noted before anything is drawn. The header and the entries after it
   // come in one read. The file the counting pass kept for it is read where its name still
   // reaches that file.
@@ -51,16 +53,37 @@ void writeBase(const BaseWalk& walk, const Run& run, const EntryWriting& how,
   passedOver.listed(walk.number());
   const std::int16_t count = readEntryCount(*directory);
   if (count != 0) {
-    how.list.baseHeading(walk.base(), walk.number());
+    if (history) history->beginBase(walk.base());
+    std::int32_t listed = count;
+    if (history && history->listsNewOnly()) {
+      // A base with nothing new is left out, as one with no entries is: its heading waits for
+      // the count.
+      listed = 0;
+      for (std::int32_t k = 1; k <= count; ++k) {
+        if (history->isNew(history->firstListed(readEntry(*directory, k)))) ++listed;
+      }
+    }
+    if (listed != 0) how.list.baseHeading(walk.base(), walk.number());
     run.platform.console.setForeground(pc_colours::kLightCyan);
     // The interrupt is looked at once an entry, by showDone; the console's writes before the
     // first entry have looked at it too.
     for (std::int32_t k = 1; k <= count; ++k) {
-      writeFileEntry(how, readEntry(*directory, k));
+      const FileEntryRecord entry = readEntry(*directory, k);
+      if (history) {
+        const EntryDates dates = history->record(entry);
+        if (!history->isNew(dates.firstListed)) {
+          run.platform.interrupt().check();
+          continue;
+        }
+        writeFileEntry(how, entry, &dates);
+      } else {
+        writeFileEntry(how, entry, nullptr);
+      }
       if (done < INT32_MAX) ++done;
       progress.showDone(done);
     }
-    how.list.endBase(count);
+    if (listed != 0) how.list.endBase(listed);
+    if (history) history->endBase();
   }
   checkFileOperation(directory->close(), sites::kWritingClose);
 }
@@ -75,7 +98,8 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
   return message;
 }
 
-void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver) {
+void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver,
+                   ListedHistory* history) {
   Console& console = run.platform.console;
   // uploads.dat is read through by every walk; verbose.dat only at the records entries name.
   auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize,
@@ -91,8 +115,9 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   AccessVerdicts verdicts = referenceVerdicts(run);
   // The directory files counted stay open for the writing pass, while descriptors remain.
   KeptDirectoryFiles kept(run.platform.files.recordFilesToKeep());
-  const std::int32_t total = countListedFiles(
-      run, *uploads, passedOver, verdicts, list.wantsContents() ? &contents : nullptr, &kept);
+  const std::int32_t total =
+      countListedFiles(run, *uploads, passedOver, verdicts,
+                       list.wantsContents() ? &contents : nullptr, &kept, history);
   ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 
@@ -103,7 +128,7 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
     BaseWalk walk(*uploads, run.platform.interrupt());
     while (walk.next()) {
       if (verdicts.holds(walk.base().accessCondition.view()))
-        writeBase(walk, run, how, progress, done, passedOver, kept);
+        writeBase(walk, run, how, progress, done, passedOver, kept, history);
     }
     progress.showPending();
     // Those of bases that are no longer visible.
@@ -116,7 +141,12 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
 
   checkFileOperation(uploads->close(), sites::kUploadsClose);
   checkFileOperation(verbose->close(), sites::kVerboseClose);
+  // The new history on the disk before the list takes the old one's place, and in the old
+  // history's place right after: a run that ends before the list's close replaces neither, and
+  // one killed between the two shows tonight's new files as new once more at worst.
+  if (history) history->writeOut();
   checkFileOperation(list.close(), sites::kListFileClose);
+  if (history) history->putInPlace();
 }
 
 void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver) {

@@ -5,6 +5,7 @@
 
 #include "files/text_writer.h"
 #include "listing/list_writer.h"
+#include "listing/listed_history.h"
 #include "listing/passed_over.h"
 #include "listing/run.h"
 
@@ -15,8 +16,12 @@ namespace veldir {
 /// total, then walks the bases again and writes each visible base's heading and file lines to
 /// the list file while the progress display follows along, and closes every file, the list
 /// file included. The list is written in the writer's form. The visible bases passed over on the
-/// way are noted in passedOver, for the program to name once the run is over.
-void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver);
+/// way are noted in passedOver, for the program to name once the run is over. Where history is
+/// given (--history), each entry listed is recorded in it (with --new, only the new ones are
+/// listed, and counted), the new history is written out before the list's close and put in
+/// place right after it.
+void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver,
+                   ListedHistory* history = nullptr);
 
 /// scanFileBases into a list file of the board's own text.
 void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver);

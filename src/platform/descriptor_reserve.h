@@ -10,6 +10,16 @@ inline constexpr std::size_t kMostFilesKept = 16384;
 /// the board's other record files, folders being listed, the commit point's lock, a history
 /// file) and a margin.
 inline constexpr std::size_t kDescriptorsLeftFree = 256;
+/// Of those, what a run given --history holds from start-up to its end: the lock on the
+/// history's folder, the old history and the new one written beside it.
+inline constexpr std::size_t kHistoryDescriptors = 3;
+/// The most the run's other files take at once: status.dat, uploads.dat, verbose.dat, the list
+/// file with its staging file and its lock, a prefile, the held folder and one being listed, the
+/// three standard streams and the terminal's second descriptor.
+inline constexpr std::size_t kRunDescriptors = 14;
+static_assert(kDescriptorsLeftFree >= 2 * (kRunDescriptors + kHistoryDescriptors),
+              "the descriptors left free cover the run's own files, the history's among them, "
+              "twice over");
 
 /// Raises the process's soft descriptor limit toward its hard one, to make room for the files
 /// kept, and returns how many may be kept: at most kMostFilesKept, with kDescriptorsLeftFree of

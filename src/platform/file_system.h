@@ -69,6 +69,10 @@ class File {
   virtual int whileKept() { return 0; }
 };
 
+class HistoryTurn;
+class NewHistoryFile;
+struct OpenedHistory;
+
 /// What an access check asks of a file: reading it, or writing it.
 enum class AccessWanted { kRead, kWrite };
 
@@ -138,6 +142,16 @@ class FileSystem {
     return nullptr;
   }
 
+  /// The history kept with --history (history_file.h): a turn taken on the one at path, waited
+  /// for while another run holds it (null, error set, for an interrupt or a failure of the
+  /// system; a file system that cannot lock gives a turn that holds nothing); the old history
+  /// opened for reading, a regular file only (links at the end of its name followed as the list
+  /// file's are); and the new history created beside it, to take its place at its close. The
+  /// defaults keep no history: no turn is needed, and every open fails with ENOSYS.
+  virtual std::unique_ptr<HistoryTurn> takeHistoryTurn(const std::string& path, int& error);
+  virtual OpenedHistory openHistoryFile(const std::string& path);
+  virtual std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path, int& error);
+
   /// The rights openRecordFile asks for; read and write until the entry says otherwise.
   RecordFileRights recordFileRights() const { return recordFileRights_; }
   void setRecordFileRights(RecordFileRights rights) { recordFileRights_ = rights; }
@@ -182,6 +196,9 @@ class MachineFileSystem : public FileSystem {
   std::size_t recordFilesToKeep() override;
   std::unique_ptr<File> reuseRecordFile(const std::string& path,
                                         std::unique_ptr<File>& kept) override;
+  std::unique_ptr<HistoryTurn> takeHistoryTurn(const std::string& path, int& error) override;
+  OpenedHistory openHistoryFile(const std::string& path) override;
+  std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path, int& error) override;
 
   /// The folder relative names are taken from; empty for the current directory.
   const std::string& baseFolder() const { return base_; }

@@ -52,7 +52,71 @@ class FailingFile : public File {
   std::string path_;
 };
 
+/// The new history of FailingFileSystem: its operations counted as any file's, its flush to the
+/// disk as a write.
+class FailingHistoryFile : public NewHistoryFile {
+ public:
+  FailingHistoryFile(std::unique_ptr<NewHistoryFile> inner, FailingFileSystem& files,
+                     std::string path)
+      : inner_(std::move(inner)), files_(files), path_(std::move(path)) {}
+
+  std::int64_t readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+    const int code = files_.next(FileOperation::kReadAt, path_);
+    return code != 0 ? -code : inner_->readAt(offset, buffer, size);
+  }
+  std::int64_t read(void* buffer, std::size_t size) override {
+    const int code = files_.next(FileOperation::kRead, path_);
+    return code != 0 ? -code : inner_->read(buffer, size);
+  }
+  int write(const void* data, std::size_t size) override {
+    const int code = files_.next(FileOperation::kWrite, path_);
+    return code != 0 ? code : inner_->write(data, size);
+  }
+  std::int64_t size() override {
+    const int code = files_.next(FileOperation::kSize, path_);
+    return code != 0 ? -code : inner_->size();
+  }
+  int sync() override {
+    const int code = files_.next(FileOperation::kWrite, path_);
+    return code != 0 ? code : inner_->sync();
+  }
+  int close() override {
+    const int code = files_.next(FileOperation::kClose, path_);
+    if (code != 0) {
+      inner_->discard();  // the old history stays, as after a rename that failed
+      return code;
+    }
+    return inner_->close();
+  }
+  void discard() override { inner_->discard(); }
+
+ private:
+  std::unique_ptr<NewHistoryFile> inner_;
+  FailingFileSystem& files_;
+  std::string path_;
+};
+
 }  // namespace
+
+OpenedHistory FailingFileSystem::openHistoryFile(const std::string& path) {
+  if (const int code = next(FileOperation::kOpen, path); code != 0) {
+    return {HistoryOpen::kFailed, nullptr, code};
+  }
+  OpenedHistory opened = inner_.openHistoryFile(path);
+  if (opened.file) opened.file = std::make_unique<FailingFile>(std::move(opened.file), *this, path);
+  return opened;
+}
+
+std::unique_ptr<NewHistoryFile> FailingFileSystem::createHistoryFile(const std::string& path,
+                                                                     int& error) {
+  if (const int code = next(FileOperation::kOpen, path); code != 0) {
+    error = code;
+    return nullptr;
+  }
+  std::unique_ptr<NewHistoryFile> file = inner_.createHistoryFile(path, error);
+  if (!file) return nullptr;
+  return std::make_unique<FailingHistoryFile>(std::move(file), *this, path);
+}
 
 void FailingFileSystem::failAt(FileOperation kind, std::int64_t nth, int code) {
   failKind_ = kind;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/history_file.h"
 
 namespace veldir {
 
@@ -60,6 +61,13 @@ class FailingFileSystem : public FileSystem {
   int checkAccess(const std::string& path, AccessWanted wanted) override {
     return inner_.checkAccess(path, wanted);
   }
+  /// The history: its turn passed through; its opens and the operations on its files counted
+  /// as any file's (the new one's flush to the disk as a write).
+  std::unique_ptr<HistoryTurn> takeHistoryTurn(const std::string& path, int& error) override {
+    return inner_.takeHistoryTurn(path, error);
+  }
+  OpenedHistory openHistoryFile(const std::string& path) override;
+  std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path, int& error) override;
 
   /// Counts an operation of kind (the files it opened call it) on the file opened under path;
   /// returns the code it is to fail with, or 0 to pass it through.

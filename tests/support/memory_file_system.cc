@@ -42,6 +42,39 @@ class ReplacingMemoryFile : public File {
 
 }  // namespace
 
+/// The new history while it is written: its bytes take the place of the named file at the
+/// close.
+class ReplacingMemoryHistory : public NewHistoryFile {
+ public:
+  ReplacingMemoryHistory(MemoryFileSystem& files, std::string path)
+      : files_(files), path_(std::move(path)) {}
+  std::int64_t readAt(std::uint64_t, void*, std::size_t) override { return -EBADF; }
+  std::int64_t read(void*, std::size_t) override { return -EBADF; }
+  int write(const void* data, std::size_t size) override {
+    if (!open_) return EBADF;
+    bytes_.append(static_cast<const char*>(data), size);
+    return 0;
+  }
+  std::int64_t size() override { return static_cast<std::int64_t>(bytes_.size()); }
+  int sync() override {
+    ++files_.syncs_;
+    return open_ ? 0 : EBADF;
+  }
+  int close() override {
+    if (!open_) return 0;
+    open_ = false;
+    files_.replaceFile(path_, std::move(bytes_));
+    return 0;
+  }
+  void discard() override { open_ = false; }
+
+ private:
+  MemoryFileSystem& files_;
+  std::string path_;
+  std::string bytes_;
+  bool open_ = true;
+};
+
 MemoryFileSystem::MemoryFileSystem() {
   Entry& root = entries_[""];
   root.isFolder = true;
@@ -211,6 +244,27 @@ std::unique_ptr<File> MemoryFileSystem::createTextFile(const std::string& path, 
   }
   error = 0;
   return std::make_unique<ReplacingMemoryFile>(*this, *key);
+}
+
+OpenedHistory MemoryFileSystem::openHistoryFile(const std::string& path) {
+  ++opens_;
+  const Entry* entry = find(path);
+  if (entry == nullptr) return {HistoryOpen::kMissing, nullptr, ENOENT};
+  if (entry->isFolder) return {HistoryOpen::kFolder, nullptr, 0};
+  return {HistoryOpen::kOpened, std::make_unique<MemoryFile>(entry->file), 0};
+}
+
+std::unique_ptr<NewHistoryFile> MemoryFileSystem::createHistoryFile(const std::string& path,
+                                                                    int& error) {
+  ++opens_;
+  const std::optional<std::string> key = keyOf(path);
+  const Entry* folder = key ? find(parentOf(*key)) : nullptr;
+  if (!key || key->empty() || folder == nullptr || !folder->isFolder) {
+    error = ENOENT;
+    return nullptr;
+  }
+  error = 0;
+  return std::make_unique<ReplacingMemoryHistory>(*this, *key);
 }
 
 std::optional<FileIdentity> MemoryFileSystem::identify(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/history_file.h"
 #include "support/memory_file.h"
 
 namespace veldir::testing {
@@ -59,6 +60,11 @@ class MemoryFileSystem : public FileSystem {
                                                         int& error) override;
   /// Every entry may be read and written: 0, or ENOENT for a name that reaches nothing.
   int checkAccess(const std::string& path, AccessWanted wanted) override;
+  /// The history: read as it stands (a folder refused), the new one taking its place at its
+  /// close, as the list file does; syncs() counts the new histories' flushes.
+  OpenedHistory openHistoryFile(const std::string& path) override;
+  std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path, int& error) override;
+  int syncs() const { return syncs_; }
 
   /// Puts bytes in place of the file at path (made anew, as a rename over it would); called by
   /// a list file at its close.
@@ -89,6 +95,8 @@ class MemoryFileSystem : public FileSystem {
   std::uint64_t nextInode_ = 1;
   int opens_ = 0;
   int listings_ = 0;
+  int syncs_ = 0;
+  friend class ReplacingMemoryHistory;
 };
 
 }  // namespace veldir::testing

@@ -1,0 +1,241 @@
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <optional>
+#include <string>
+
+#include "platform/file_result.h"
+#include "platform/history_file.h"
+#include "platform/win32_file.h"
+
+namespace veldir {
+
+namespace {
+
+/// The system name of the new history's temporary file while it exists, empty while there is
+/// none: the cleanup at a fatal end can reach nothing but globals.
+wchar_t unfinishedHistory[32768] = {};
+
+/// The folder part of a name: up to its last separator, the drive of a drive-relative name
+/// ("C:"), else "." for a bare name.
+std::string folderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos)
+    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
+  if (separator == 0) return path.substr(0, 1);
+  if (separator == 2 && path[1] == ':') return path.substr(0, 3);
+  return path.substr(0, separator);
+}
+
+/// The full name of a system name, folded to upper case, so that every spelling of one history
+/// names one mutex; the name itself when the system cannot say.
+std::wstring foldedFullName(const std::wstring& name) {
+  std::wstring full = name;
+  const DWORD needed = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed > 0) {
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(name.c_str(), needed, buffer.data(), nullptr);
+    if (length > 0 && length < needed) full.assign(buffer.data(), length);
+  }
+  if (!full.empty()) ::CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+  return full;
+}
+
+/// A mutex held for the run, named after the history's full name (a hash of it: a mutex's name
+/// is short); the system lets it go when the process ends, however it ends.
+class MutexTurn : public HistoryTurn {
+ public:
+  explicit MutexTurn(HANDLE mutex) : mutex_(mutex) {}
+  ~MutexTurn() override {
+    ::ReleaseMutex(mutex_);
+    ::CloseHandle(mutex_);
+  }
+  MutexTurn(const MutexTurn&) = delete;
+  MutexTurn& operator=(const MutexTurn&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
+/// The new history beside the old one, moved over it at the close.
+class ReplacingHistory : public NewHistoryFile {
+ public:
+  ReplacingHistory(HANDLE handle, std::wstring target, const Interrupt& interrupt)
+      : handle_(handle), file_(adoptHandle(handle, interrupt)), target_(std::move(target)) {}
+  ~ReplacingHistory() override { discard(); }
+  ReplacingHistory(const ReplacingHistory&) = delete;
+  ReplacingHistory& operator=(const ReplacingHistory&) = delete;
+
+  std::int64_t readAt(std::uint64_t, void*, std::size_t) override { return -ERROR_INVALID_HANDLE; }
+  std::int64_t read(void*, std::size_t) override { return -ERROR_INVALID_HANDLE; }
+  int write(const void* data, std::size_t size) override {
+    return file_ ? file_->write(data, size) : ERROR_INVALID_HANDLE;
+  }
+  std::int64_t size() override { return file_ ? file_->size() : -ERROR_INVALID_HANDLE; }
+  int sync() override {
+    if (!file_) return ERROR_INVALID_HANDLE;
+    return ::FlushFileBuffers(handle_) ? kFileOk : static_cast<int>(::GetLastError());
+  }
+
+  int close() override {
+    if (!file_) return kFileOk;
+    int result = file_->close();
+    file_.reset();
+    if (result == kFileOk && !::MoveFileExW(unfinishedHistory, target_.c_str(),
+                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      result = static_cast<int>(::GetLastError());
+    }
+    if (result != kFileOk) ::DeleteFileW(unfinishedHistory);
+    unfinishedHistory[0] = 0;
+    return result;
+  }
+
+  void discard() override {
+    if (!file_) return;
+    file_.reset();
+    ::DeleteFileW(unfinishedHistory);
+    unfinishedHistory[0] = 0;
+  }
+
+ private:
+  HANDLE handle_;  // owned by file_
+  std::unique_ptr<File> file_;
+  std::wstring target_;
+};
+
+/// Gives the new history the access list and the hidden, system and archive attributes of the
+/// old one, as far as the system lets it.
+void takeOverAccess(const std::wstring& old, const wchar_t* replacement) {
+  DWORD needed = 0;
+  ::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed > 0) {
+    std::string descriptor(needed, '\0');
+    if (::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                           &needed)) {
+      (void)::SetFileSecurityW(replacement, DACL_SECURITY_INFORMATION, descriptor.data());
+    }
+  }
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+  const DWORD attributes = ::GetFileAttributesW(old.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept) != 0)
+    (void)::SetFileAttributesW(replacement, attributes & kKept);
+}
+
+}  // namespace
+
+void removeUnfinishedHistoryFile() noexcept {
+  if (unfinishedHistory[0] == 0) return;
+  ::DeleteFileW(unfinishedHistory);
+  unfinishedHistory[0] = 0;
+}
+
+std::unique_ptr<HistoryTurn> MachineFileSystem::takeHistoryTurn(const std::string& path,
+                                                                int& error) {
+  error = kFileOk;
+  const std::optional<std::wstring> name = systemName(located(path));
+  if (!name) return std::make_unique<HistoryTurn>();  // its open says what is wrong
+  // FNV-1a of the folded full name.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (wchar_t c : foldedFullName(*name)) {
+    hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+  }
+  wchar_t mutexName[64];
+  std::swprintf(mutexName, sizeof mutexName / sizeof mutexName[0], L"Local\\veldir-history-%016llx",
+                static_cast<unsigned long long>(hash));
+  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName);
+  if (mutex == nullptr) return std::make_unique<HistoryTurn>();
+  // Waited for in short steps, so that an interrupt ends the wait as it ends the run.
+  for (;;) {
+    const DWORD waited = ::WaitForSingleObject(mutex, 200);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) break;
+    if (waited == WAIT_TIMEOUT && !interrupt_.requested()) continue;
+    error = waited == WAIT_TIMEOUT ? ERROR_OPERATION_ABORTED : static_cast<int>(::GetLastError());
+    ::CloseHandle(mutex);
+    return nullptr;
+  }
+  return std::make_unique<MutexTurn>(mutex);
+}
+
+OpenedHistory MachineFileSystem::openHistoryFile(const std::string& path) {
+  OpenedHistory opened;
+  const std::string located = this->located(path);
+  const std::optional<std::wstring> name = systemName(located);
+  if (!name) {
+    opened.error = ERROR_INVALID_NAME;
+    return opened;
+  }
+  if (namesDevice(located)) {
+    opened.result = HistoryOpen::kNotRegular;
+    return opened;
+  }
+  const DWORD attributes = ::GetFileAttributesW(name->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    opened.error = static_cast<int>(::GetLastError());
+    opened.result =
+        opened.error == ERROR_FILE_NOT_FOUND ? HistoryOpen::kMissing : HistoryOpen::kFailed;
+    return opened;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    opened.result = HistoryOpen::kFolder;
+    return opened;
+  }
+  // Shared for writing and deleting, as the board's files are: the rename at the end replaces
+  // it while it is open.
+  const HANDLE handle = ::CreateFileW(name->c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    opened.error = static_cast<int>(::GetLastError());
+    opened.result =
+        opened.error == ERROR_FILE_NOT_FOUND ? HistoryOpen::kMissing : HistoryOpen::kFailed;
+    return opened;
+  }
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    opened.result = HistoryOpen::kNotRegular;
+    return opened;
+  }
+  opened.result = HistoryOpen::kOpened;
+  opened.file = adoptHandle(handle, interrupt_);
+  return opened;
+}
+
+std::unique_ptr<NewHistoryFile> MachineFileSystem::createHistoryFile(const std::string& path,
+                                                                     int& error) {
+  const std::string target = located(path);
+  const std::optional<std::wstring> targetName = systemName(target);
+  if (!targetName) {
+    error = ERROR_INVALID_NAME;
+    return nullptr;
+  }
+  static unsigned counter = 0;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, "\\.veldir-%lu-%llx%x.tmp", ::GetCurrentProcessId(),
+                  static_cast<unsigned long long>(::GetTickCount64()), ++counter + attempt);
+    const std::optional<std::wstring> name = systemName(folderOf(target) + suffix);
+    if (!name || name->size() >= sizeof unfinishedHistory / sizeof unfinishedHistory[0]) {
+      error = ERROR_FILENAME_EXCED_RANGE;
+      return nullptr;
+    }
+    const HANDLE handle =
+        ::CreateFileW(name->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      std::wmemcpy(unfinishedHistory, name->c_str(), name->size() + 1);
+      if (::GetFileAttributesW(targetName->c_str()) != INVALID_FILE_ATTRIBUTES)
+        takeOverAccess(*targetName, unfinishedHistory);
+      error = kFileOk;
+      return std::make_unique<ReplacingHistory>(handle, *targetName, interrupt_);
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) {
+      error = static_cast<int>(::GetLastError());
+      return nullptr;
+    }
+  }
+  error = ERROR_FILE_EXISTS;
+  return nullptr;
+}
+
+}  // namespace veldir
