@@ -15,7 +15,8 @@
 #include "platform/fatal_signal.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_cleanup.h"
+#include "replacement/list_file_cleanup.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/terminal.h"
 #include "screen/terminal_alarm.h"
 #include "screen/terminal_sink.h"
@@ -51,7 +52,9 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<MachineFiles> machineFiles() {
-  return std::make_unique<MachineFiles>();
+  auto machine = std::make_unique<MachineFiles>();
+  replaceListFilesIn(machine->files);
+  return machine;
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -71,6 +74,7 @@ int runFromCommandLine(int argc, char** argv) {
   FdSink standardError(2);
   SystemClock clock;
   MachineFileSystem files(interrupt);
+  replaceListFilesIn(files);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   MachineListFileProbe listFileProbe(files);
   auto run = [&](ScreenOutput& output) {

@@ -14,8 +14,9 @@
 #include "platform/fatal_signal.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_cleanup.h"
 #include "platform/win32_file.h"
+#include "replacement/list_file_cleanup.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/transcript_output.h"
 #include "screen/windows_console.h"
 
@@ -50,7 +51,9 @@ std::vector<std::string> commandLineArguments(int, char**) {
 }
 
 std::unique_ptr<MachineFiles> machineFiles() {
-  return std::make_unique<MachineFiles>();
+  auto machine = std::make_unique<MachineFiles>();
+  replaceListFilesIn(machine->files);
+  return machine;
 }
 
 int runFromCommandLine(int argc, char** argv) {
@@ -66,6 +69,7 @@ int runFromCommandLine(int argc, char** argv) {
   FdSink standardError(2);
   SystemClock clock;
   MachineFileSystem files(interrupt);
+  replaceListFilesIn(files);
   if (settings.readOnlyBoard) files.setRecordFileRights(RecordFileRights::kRead);
   MachineListFileProbe listFileProbe(files);
   auto run = [&](ScreenOutput& output) {

@@ -143,6 +143,13 @@ class HeldFolder;
 class PlainListings;
 struct CallStart;
 
+/// Opens the list file at a located name so that the new list takes the old one's place only at
+/// the close (the list file's replacement, openListFileForWriting in
+/// replacement/list_file_replacement.h, which builds on these files and so is handed to them
+/// from above).
+using ListFileOpening = std::unique_ptr<File> (*)(const std::string& path, int& error,
+                                                  const Interrupt& interrupt);
+
 /// The machine's own files, one declaration for both systems: through POSIX calls
 /// (file_system-posix.cc), or on Windows through its own (file_system-win32.cc: names are UTF-8,
 /// "/" and "\\" both separators, files opened sharing read, write and delete since the board may
@@ -160,6 +167,8 @@ class MachineFileSystem : public FileSystem {
       : base_(std::move(baseFolder)), interrupt_(interrupt) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
+  /// Through the opening given to openListFilesWith; with none given, no list file opens
+  /// (error ENOSYS, on Windows ERROR_NOT_SUPPORTED).
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
   /// The process's own commit point: the machine's list file is the process's.
   ListFileCommit listFileCommit() const override { return listFileCommitOfProcess(); }
@@ -182,6 +191,9 @@ class MachineFileSystem : public FileSystem {
   /// Where each listing that finds a folder holding nothing but regular files and folders is
   /// noted from now on (POSIX; the list file guard's MachineListFileProbe), or nowhere (null).
   void notePlainListingsIn(PlainListings* listings) { plainListings_ = listings; }
+  /// How createTextFile opens the list file from now on (the programs' entries and the tests
+  /// that write a list give replaceListFilesIn's, replacement/list_file_replacement.h).
+  void openListFilesWith(ListFileOpening opening) { openListFile_ = opening; }
 
  private:
   /// Where a call on a located name starts (POSIX: HeldFolder::start).
@@ -194,6 +206,7 @@ class MachineFileSystem : public FileSystem {
   const Interrupt& interrupt_;
   std::shared_ptr<HeldFolder> held_;  // POSIX: made at the first name looked at
   PlainListings* plainListings_ = nullptr;
+  ListFileOpening openListFile_ = nullptr;
   std::optional<std::size_t> toKeep_;  // recordFilesToKeep, once asked
 };
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "platform/file_result.h"
-#include "platform/list_file_cleanup.h"
 #include "platform/list_file_commit.h"
-#include "platform/list_file_posix.h"
-#include "platform/list_file_replacement.h"
 #include "platform/posix_file.h"
+#include "replacement/list_file_cleanup.h"
+#include "replacement/list_file_posix.h"
+#include "replacement/list_file_replacement.h"
 
 namespace veldir {
 

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/list_file_posix.h"
+#include "replacement/list_file_posix.h"
 
 namespace veldir {
 

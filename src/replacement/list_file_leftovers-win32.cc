@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/win32_file.h"
-#include "platform/windows_list_files.h"
+#include "replacement/windows_list_files.h"
 
 namespace veldir {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console_events_held.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 
@@ -20,12 +21,6 @@ namespace veldir {
 // stand in files of their own: the temporary files that runs ended from outside leave
 // (list_file_leftovers-win32.cc), and the list that is copied over the old one at the close
 // (list_file_copy-win32.cc).
-
-/// Held by the replacement from the moment the new list starts to take the old one's place
-/// until it is there, and by the console's event handler before it acts on an event: an event
-/// that comes meanwhile waits, and is then held over once the new list is in place
-/// (list_file_commit.h), as a signal is on POSIX systems.
-std::mutex& consoleEventsHeld();
 
 /// The process id in the name of a list's temporary file, ".veldir-<pid>-<n>.tmp" (pid in
 /// decimal, n in hexadecimal, the pattern of every system's build); none for any other name.

@@ -33,4 +33,9 @@ namespace veldir {
 std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
                                              const Interrupt& interrupt);
 
+/// Makes the machine's files open the list file through openListFileForWriting
+/// (MachineFileSystem::createTextFile): what each program's entry does, and a test that writes a
+/// list through the machine's files.
+void replaceListFilesIn(MachineFileSystem& files);
+
 }  // namespace veldir

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/list_file_posix.h"
+#include "replacement/list_file_posix.h"
 
 namespace veldir {
 namespace {

@@ -13,7 +13,8 @@
 #include "base/run_end.h"
 #include "platform/file_result.h"
 #include "platform/win32_file.h"
-#include "platform/windows_list_files.h"
+#include "replacement/list_file_replacement.h"
+#include "replacement/windows_list_files.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -79,10 +80,36 @@ class ListFileReplacementWindowsTest : public ::testing::Test {
     return list->close();
   }
 
+  ListFileReplacementWindowsTest() { replaceListFilesIn(files); }
+
   ScratchDirectory scratch;
   MachineFileSystem files{scratch.path()};
   std::wstring name = *systemName(scratch.path("files.txt"));
 };
+
+TEST_F(ListFileReplacementWindowsTest, ListFileReplacesAtCloseInBinaryOrIsLeftAsItWas) {
+  scratch.writeFile("files.txt", "old\r\n");
+  int error = -1;
+  auto list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  EXPECT_TRUE(list->replacesAtClose());
+  ASSERT_EQ(list->write("a\r\nb\n\x1A", 6), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n");
+  list->discard();
+  EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n");
+  list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  ASSERT_EQ(list->write("a\r\nb\n\x1A", 6), kFileOk);
+  EXPECT_EQ(list->close(), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), std::string("a\r\nb\n\x1A", 6));
+  // Nothing but the list is left in the folder.
+  EXPECT_EQ(*files.listDirectory(""), std::vector<std::string>{"files.txt"});
+  // A device is written in place.
+  list = files.createTextFile("NUL", error);
+  ASSERT_NE(list, nullptr) << error;
+  EXPECT_FALSE(list->replacesAtClose());
+  EXPECT_EQ(list->close(), kFileOk);
+}
 
 TEST_F(ListFileReplacementWindowsTest, TheNewListKeepsTheOldOnesAccessListAndAttributes) {
   scratch.writeFile("fresh.txt", "");
@@ -387,6 +414,7 @@ TEST(ListFileCommitWindows, AnInterruptBeforeTheCloseKeepsTheOldListAndACloseIsI
     ScratchDirectory scratch;
     ManualInterrupt interrupt;
     MachineFileSystem files(interrupt, scratch.path());
+    replaceListFilesIn(files);
     const std::wstring name = *systemName(scratch.path("files.txt"));
     scratch.writeFile("files.txt", "old\r\n");
     if (linked) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/file_result.h"
-#include "platform/list_file_cleanup.h"
 #include "platform/list_file_commit.h"
-#include "platform/list_file_replacement.h"
 #include "platform/win32_file.h"
-#include "platform/windows_list_files.h"
+#include "replacement/list_file_cleanup.h"
+#include "replacement/list_file_replacement.h"
+#include "replacement/windows_list_files.h"
 
 namespace veldir {
 

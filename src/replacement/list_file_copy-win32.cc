@@ -11,7 +11,7 @@
 #include "platform/file_result.h"
 #include "platform/list_file_commit.h"
 #include "platform/win32_file.h"
-#include "platform/windows_list_files.h"
+#include "replacement/windows_list_files.h"
 
 namespace veldir {
 
