@@ -15,7 +15,6 @@
 #include "platform/fatal_signal.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
-#include "replacement/list_file_cleanup.h"
 #include "replacement/list_file_replacement.h"
 #include "screen/terminal.h"
 #include "screen/terminal_alarm.h"

@@ -15,7 +15,6 @@
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 #include "platform/win32_file.h"
-#include "replacement/list_file_cleanup.h"
 #include "replacement/list_file_replacement.h"
 #include "screen/transcript_output.h"
 #include "screen/windows_console.h"

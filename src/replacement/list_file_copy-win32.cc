@@ -299,8 +299,8 @@ int copyListOver(HANDLE from, HANDLE to, bool readable, const ListWrite& write) 
   return result;
 }
 
-std::unique_ptr<File> openListCopiedAtClose(const std::wstring& name, int& error,
-                                            const Interrupt& interrupt) {
+std::unique_ptr<File> openStagedListFile(const std::wstring& name, int& error,
+                                         const Interrupt& interrupt) {
   // Read too where it may be, so that the copy can compare it and keep what it overwrites.
   bool readable = true;
   HANDLE old = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,

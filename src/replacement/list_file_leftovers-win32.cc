@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/win32_file.h"
+#include "replacement/list_file_replacement.h"
 #include "replacement/windows_list_files.h"
 
 namespace veldir {
@@ -78,7 +79,7 @@ bool processRuns(DWORD id) {
 
 }  // namespace
 
-std::optional<DWORD> processOfTemporaryList(std::string_view leaf) {
+std::optional<DWORD> temporaryListProcess(std::string_view leaf) {
   constexpr std::string_view kStart = ".veldir-";
   constexpr std::string_view kEnd = ".tmp";
   if (!leaf.starts_with(kStart) || !leaf.ends_with(kEnd)) return std::nullopt;
@@ -98,7 +99,7 @@ std::optional<DWORD> processOfTemporaryList(std::string_view leaf) {
   return static_cast<DWORD>(id);
 }
 
-void removeTemporaryListsOfEndedRuns(const std::string& folder) {
+void removeStaleTemporaryLists(const std::string& folder) {
   const std::optional<std::wstring> wideFolder = systemName(folder);
   if (!wideFolder) return;
   std::wstring prefix = *wideFolder;
@@ -114,7 +115,7 @@ void removeTemporaryListsOfEndedRuns(const std::string& folder) {
     // The pattern matches short names too: the whole name is checked again.
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
       continue;
-    const std::optional<DWORD> process = processOfTemporaryList(utf8Name(entry.cFileName));
+    const std::optional<DWORD> process = temporaryListProcess(utf8Name(entry.cFileName));
     if (!process || (*process != self && processRuns(*process))) continue;
     const std::wstring name = prefix + entry.cFileName;
     if (owners.own(name)) (void)::DeleteFileW(name.c_str());

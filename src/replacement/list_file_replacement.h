@@ -8,6 +8,10 @@
 
 namespace veldir {
 
+// The list file's replacement: each job named once here, for both systems' halves
+// (list_file_replacement-posix.cc and list_file_replacement-win32.cc choose how a list is
+// replaced; the pieces each system alone has are list_file_posix.h and windows_list_files.h).
+
 /// Opens the list file for writing, so that the new list takes the old one's place only at the
 /// close: a run that ends early, or a close that fails, leaves the previous file as it was.
 /// On POSIX systems the symbolic links at the end of the name are followed first
@@ -37,5 +41,18 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
 /// (MachineFileSystem::createTextFile): what each program's entry does, and a test that writes a
 /// list through the machine's files.
 void replaceListFilesIn(MachineFileSystem& files);
+
+/// Removes the temporary file of a list file being replaced, when there is one: the previous list
+/// stays as it was. Async-signal-safe (the removal of a name kept in a static buffer), so that the
+/// handler of a signal or console event that ends the process calls it.
+void removeUnfinishedListFile() noexcept;
+
+/// Removes from the folder (a name) the temporary list files of runs that ended before their
+/// close (killed, crashed; on Windows TerminateProcess): only names of the temporary list's form,
+/// regular files of this process's user, whose process no longer runs.
+/// On POSIX systems a file of this process's own id is never taken; on Windows it is taken for
+/// one an ended process left, as it is called only while this process has no temporary list.
+/// Whatever cannot be looked at or removed stays.
+void removeStaleTemporaryLists(const std::string& folder);
 
 }  // namespace veldir

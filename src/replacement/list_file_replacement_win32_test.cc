@@ -245,7 +245,7 @@ TEST(TemporaryListNames, TheProcessIsReadFromTheNameOfEveryBuild) {
       {".veldir-12.tmp", std::nullopt},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(processOfTemporaryList(c.leaf), c.process) << c.leaf;
+    EXPECT_EQ(temporaryListProcess(c.leaf), c.process) << c.leaf;
 }
 
 TEST_F(ListFileReplacementWindowsTest, TemporaryListsOfEndedRunsAreRemovedAndNoOtherFile) {
@@ -264,7 +264,7 @@ TEST_F(ListFileReplacementWindowsTest, TemporaryListsOfEndedRunsAreRemovedAndNoO
   }
   scratch.makeDirectory(".veldir-1-2.tmp");  // a folder of that name stays
 
-  removeTemporaryListsOfEndedRuns(scratch.path());
+  removeStaleTemporaryLists(scratch.path());
   // The ended process's file goes, and one of this process's id, which has none while it
   // replaces a list: it is an ended process's whose id came round again.
   std::vector<std::string> kept = {

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "replacement/list_file_posix.h"
+#include "replacement/list_file_replacement.h"
 
 namespace veldir {
 
@@ -57,15 +59,14 @@ std::optional<pid_t> temporaryListProcess(std::string_view leaf) {
   return static_cast<pid_t>(pid);
 }
 
-void removeStaleTemporaryLists(int folder) {
-  const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  if (listed < 0) return;
-  DIR* dir = ::fdopendir(listed);
+void removeStaleTemporaryLists(const std::string& folderName) {
+  const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  DIR* dir = ::fdopendir(folder);
   if (dir == nullptr) {
-    ::close(listed);
+    ::close(folder);
     return;
   }
-  ::rewinddir(dir);
   const pid_t self = ::getpid();
   const uid_t user = ::geteuid();
   while (const dirent* entry = ::readdir(dir)) {
