@@ -18,7 +18,7 @@ cases=(
   "src/names/board_names.cc|replacement/list_file_replacement.h|1"
   "src/files/text_writer.cc|replacement/list_file_replacement.h|1"
   "src/listing/run.h|replacement/list_file_probe.h|0"
-  "src/driver/entry-posix.cc|replacement/list_file_cleanup.h|0"
+  "src/driver/entry-posix.cc|replacement/list_file_replacement.h|0"
   "src/names/board_names.cc|files/record_file.h|1"
   "src/names/board_names.cc|screen/console.h|1"
   "src/files/record_file.cc|names/board_names.h|1"

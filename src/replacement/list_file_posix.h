@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
@@ -56,12 +55,6 @@ std::optional<std::string> followListFileLinks(const std::string& base, const st
 /// True when path is in the /proc file system, whose links the system follows to open files
 /// (a descriptor's link), whatever their text says.
 bool isProcessLink(const std::string& path);
-
-/// The leaf of a temporary list file's name: ".veldir-<pid>-<unique, hexadecimal>.tmp".
-std::string temporaryListLeaf(pid_t pid, unsigned long unique);
-/// The process of a temporary list file's leaf, as temporaryListLeaf forms it; none for any
-/// other name.
-std::optional<pid_t> temporaryListProcess(std::string_view leaf);
 
 /// Gives the new list file (open as fd) what the old one (named old, as st tells of it) has
 /// that a new file does not: its owner and group where the system allows it (or at least its

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "platform/posix_file.h"
 #include "replacement/list_file_posix.h"
 #include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
 
 namespace veldir {
 
@@ -77,7 +79,8 @@ std::string temporaryName(const std::string& target, unsigned attempt) {
   clock_gettime(CLOCK_REALTIME, &now);
   const unsigned long unique =
       (static_cast<unsigned long>(now.tv_nsec) << 16) | ((++counter + attempt) & 0xffffu);
-  return folderOf(target) + "/" + temporaryListLeaf(::getpid(), unique);
+  return folderOf(target) + "/" +
+         temporaryListLeaf(static_cast<std::uint64_t>(::getpid()), unique);
 }
 
 /// Creates the temporary file beside target, its name kept in unfinishedName; -1 when it cannot

@@ -11,6 +11,7 @@
 #include "platform/list_file_commit.h"
 #include "platform/win32_file.h"
 #include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
 #include "replacement/windows_list_files.h"
 
 namespace veldir {
@@ -135,10 +136,9 @@ int replaceOldList(const std::wstring& target, bool& leaveTemporary) {
 HANDLE createTemporaryFile(const std::string& target) {
   static unsigned counter = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, "\\.veldir-%lu-%llx%x.tmp", ::GetCurrentProcessId(),
-                  static_cast<unsigned long long>(::GetTickCount64()), ++counter + attempt);
-    const std::optional<std::wstring> name = systemName(folderOf(target) + suffix);
+    const std::uint64_t unique = (::GetTickCount64() << 16) | ((++counter + attempt) & 0xffffu);
+    const std::optional<std::wstring> name =
+        systemName(folderOf(target) + "\\" + temporaryListLeaf(::GetCurrentProcessId(), unique));
     if (!name || name->size() >= sizeof unfinishedName / sizeof unfinishedName[0])
       return INVALID_HANDLE_VALUE;
     // Shared for deleting: the cleanup at an end from outside (the console window closed, a

@@ -48,8 +48,8 @@ void replaceListFilesIn(MachineFileSystem& files);
 void removeUnfinishedListFile() noexcept;
 
 /// Removes from the folder (a name) the temporary list files of runs that ended before their
-/// close (killed, crashed; on Windows TerminateProcess): only names of the temporary list's form,
-/// regular files of this process's user, whose process no longer runs.
+/// close (killed, crashed; on Windows TerminateProcess): only names of the temporary list's form
+/// (temporaryListProcess, temporary_list_name.h), regular files of this process's user, whose process no longer runs.
 /// On POSIX systems a file of this process's own id is never taken; on Windows it is taken for
 /// one an ended process left, as it is called only while this process has no temporary list.
 /// Whatever cannot be looked at or removed stays.

@@ -14,6 +14,7 @@
 #include "platform/file_result.h"
 #include "platform/win32_file.h"
 #include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
 #include "replacement/windows_list_files.h"
 #include "support/scratch_directory.h"
 
@@ -219,33 +220,7 @@ class IdleProcess {
 };
 
 std::string temporaryListOf(DWORD process) {
-  char name[64];
-  std::snprintf(name, sizeof name, ".veldir-%lu-1a2b3.tmp", static_cast<unsigned long>(process));
-  return name;
-}
-
-TEST(TemporaryListNames, TheProcessIsReadFromTheNameOfEveryBuild) {
-  struct Case {
-    const char* leaf;
-    std::optional<DWORD> process;
-  };
-  const Case cases[] = {
-      {".veldir-1234-1a2b3c4d1.tmp", 1234},
-      {".veldir-32-0.tmp", 32},
-      {".veldir-4294967295-f.tmp", 4294967295u},
-      {".veldir-4294967296-f.tmp", std::nullopt},
-      {".veldir--1a.tmp", std::nullopt},
-      {".veldir-12-.tmp", std::nullopt},
-      {".veldir-12-1A.tmp", std::nullopt},  // the builds write small letters
-      {".veldir-12-1g.tmp", std::nullopt},
-      {".veldir-12-1.copy.tmp", std::nullopt},  // the copy of a list written in place
-      {".veldir-12-1.tmp.bak", std::nullopt},
-      {"veldir-12-1.tmp", std::nullopt},
-      {".veldir-x12-1.tmp", std::nullopt},
-      {".veldir-12.tmp", std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(temporaryListProcess(c.leaf), c.process) << c.leaf;
+  return temporaryListLeaf(process, 0x1a2b3);
 }
 
 TEST_F(ListFileReplacementWindowsTest, TemporaryListsOfEndedRunsAreRemovedAndNoOtherFile) {

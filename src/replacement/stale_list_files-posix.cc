@@ -5,27 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdio>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "replacement/list_file_posix.h"
 #include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
 
 namespace veldir {
 
 namespace {
-
-constexpr std::string_view kPrefix = ".veldir-";
-constexpr std::string_view kSuffix = ".tmp";
-
-bool isDecimal(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool isHexadecimal(char c) {
-  return isDecimal(c) || (c >= 'a' && c <= 'f');
-}
 
 /// True when the process is known to be gone: signal 0 finds no such process.
 bool processIsGone(pid_t pid) {
@@ -33,31 +24,6 @@ bool processIsGone(pid_t pid) {
 }
 
 }  // namespace
-
-std::string temporaryListLeaf(pid_t pid, unsigned long unique) {
-  char leaf[64];
-  std::snprintf(leaf, sizeof leaf, ".veldir-%ld-%lx.tmp", static_cast<long>(pid), unique);
-  return leaf;
-}
-
-std::optional<pid_t> temporaryListProcess(std::string_view leaf) {
-  if (!leaf.starts_with(kPrefix) || !leaf.ends_with(kSuffix)) return std::nullopt;
-  leaf = leaf.substr(kPrefix.size(), leaf.size() - kPrefix.size() - kSuffix.size());
-  const std::size_t dash = leaf.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash + 1 == leaf.size()) return std::nullopt;
-  long long pid = 0;
-  for (const char c : leaf.substr(0, dash)) {
-    if (!isDecimal(c)) return std::nullopt;
-    pid = pid * 10 + (c - '0');
-    if (pid > INT_MAX) return std::nullopt;
-  }
-  for (const char c : leaf.substr(dash + 1)) {
-    if (!isHexadecimal(c)) return std::nullopt;
-  }
-  // 0 would ask about this process's group, never one process.
-  if (pid == 0) return std::nullopt;
-  return static_cast<pid_t>(pid);
-}
 
 void removeStaleTemporaryLists(const std::string& folderName) {
   const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -70,11 +36,14 @@ void removeStaleTemporaryLists(const std::string& folderName) {
   const pid_t self = ::getpid();
   const uid_t user = ::geteuid();
   while (const dirent* entry = ::readdir(dir)) {
-    const std::optional<pid_t> pid = temporaryListProcess(entry->d_name);
-    if (!pid || *pid == self) continue;
+    const std::optional<std::uint64_t> process =
+        temporaryListProcess(entry->d_name, std::numeric_limits<pid_t>::max());
+    if (!process) continue;
+    const auto pid = static_cast<pid_t>(*process);
+    if (pid == self) continue;
     struct stat st {};
     if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != user || !processIsGone(*pid)) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != user || !processIsGone(pid)) continue;
     ::unlinkat(folder, entry->d_name, 0);
   }
   ::closedir(dir);

@@ -7,9 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/console_events_held.h"
 #include "platform/file_system.h"
@@ -19,14 +17,9 @@ namespace veldir {
 
 // The pieces of the list file's replacement on Windows (list_file_replacement-win32.cc) that
 // stand in files of their own: the list that is copied over the old one at the close
-// (list_file_copy-win32.cc), under the names its POSIX half gives them (list_file_posix.h), and
-// the name of a temporary list read back. The temporary files that runs ended from outside leave
-// are removed by removeStaleTemporaryLists (list_file_replacement.h,
-// list_file_leftovers-win32.cc).
-
-/// The process id in the name of a list's temporary file, ".veldir-<pid>-<n>.tmp" (pid in
-/// decimal, n in hexadecimal, the pattern of every system's build); none for any other name.
-std::optional<DWORD> temporaryListProcess(std::string_view leaf);
+// (list_file_copy-win32.cc), under the names its POSIX half gives them (list_file_posix.h). The
+// temporary files that runs ended from outside leave are removed by removeStaleTemporaryLists
+// (list_file_replacement.h, list_file_leftovers-win32.cc).
 
 /// Opens a list that is written where it stands (it has other hard links, it is reached through
 /// a link, no temporary file can stand beside it) so that the old one stays as it was until the
