@@ -27,13 +27,13 @@ namespace veldir {
 /// such list taking turns (a lock on it, waited for while a signal can still end the run). The
 /// rename and the copy are the commit point (list_file_commit.h): signals are held through them,
 /// an interrupt asked before them ends the run with the old list, and once the new list is in
-/// place a signal is only noted. A FIFO or a device is written as a stream. On Windows a temporary file beside it, given the old list's access list and
-/// attributes, is put in its place with ReplaceFileW; an old list there that cannot be moved
-/// over (other links, a link, no temporary file beside it) is opened at once but kept as it was,
-/// the new one copied over it at the close (windows_list_files.h), and the temporary files that
-/// runs ended from outside left beside it are removed first. Null, and error set, when it cannot be
-/// opened. A call a signal cuts short is made again unless interrupt is requested (which ends
-/// the run).
+/// place a signal is only noted. A FIFO or a device is written as a stream. On Windows a temporary
+/// file beside it, given the old list's access list and attributes, is put in its place with
+/// ReplaceFileW; an old list there that cannot be moved over (other links, a link, no temporary
+/// file beside it) is opened at once but kept as it was, the new one copied over it at the close
+/// (windows_list_files.h), and the temporary files that runs ended from outside left beside it are
+/// removed first. Null, and error set, when it cannot be opened. A call a signal cuts short is made
+/// again unless interrupt is requested (which ends the run).
 std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error,
                                              const Interrupt& interrupt);
 
@@ -49,10 +49,10 @@ void removeUnfinishedListFile() noexcept;
 
 /// Removes from the folder (a name) the temporary list files of runs that ended before their
 /// close (killed, crashed; on Windows TerminateProcess): only names of the temporary list's form
-/// (temporaryListProcess, temporary_list_name.h), regular files of this process's user, whose process no longer runs.
-/// On POSIX systems a file of this process's own id is never taken; on Windows it is taken for
-/// one an ended process left, as it is called only while this process has no temporary list.
-/// Whatever cannot be looked at or removed stays.
+/// (temporaryListProcess, temporary_list_name.h), regular files of this process's user, whose
+/// process no longer runs. On POSIX systems a file of this process's own id is never taken; on
+/// Windows it is taken for one an ended process left, as it is called only while this process has
+/// no temporary list. Whatever cannot be looked at or removed stays.
 void removeStaleTemporaryLists(const std::string& folder);
 
 }  // namespace veldir
