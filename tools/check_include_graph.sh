@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that every include between the program's folders points down the layers, from the
-# bottom up: base <- platform <- names, files, screen, history <- common <- listing <- driver, with
-# explain and the board builder (tools/) beside driver. common takes nothing of the machine but
-# its clock; history (veldir's own file of when each entry was listed) nothing of the board.
+# bottom up: base <- platform <- replacement (the list file's) <- names, files, screen, history <-
+# common <- listing <- driver, with explain and the board builder (tools/) beside driver. common
+# takes nothing of the machine but its clock; history (veldir's own file of when each entry was
+# listed) nothing of the board; names, files, screen and history nothing of the replacement.
 # A unit test (*_test.cc) may also include the shared test helpers (support/).
 # Usage: check_include_graph.sh [TREE]   (TREE defaults to the project; exit 1 on a violation)
 set -euo pipefail
@@ -12,17 +13,18 @@ tree=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 declare -A allowed=(
   [base]="base"
   [platform]="platform base"
+  [replacement]="replacement platform base"
   [names]="names platform base"
   [files]="files platform base"
   [screen]="screen platform base"
   [common]="common base platform/clock.h"
   [history]="history platform base"
-  [listing]="listing common history files names screen platform base"
-  [driver]="driver listing common history files names screen platform base"
-  [explain]="explain driver listing common history files names screen platform base"
-  [tools]="driver listing common history files names screen platform base"
+  [listing]="listing common history files names screen replacement platform base"
+  [driver]="driver listing common history files names screen replacement platform base"
+  [explain]="explain driver listing common history files names screen replacement platform base"
+  [tools]="driver listing common history files names screen replacement platform base"
 )
-layers=(base platform names files screen common history listing driver explain tools)
+layers=(base platform replacement names files screen common history listing driver explain tools)
 
 violations=0
 for layer in "${layers[@]}"; do

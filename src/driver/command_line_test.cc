@@ -8,6 +8,7 @@
 
 #include "common/access.h"
 #include "driver/reference_user.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/console.h"
 #include "support/scratch_directory.h"
 
@@ -17,7 +18,9 @@ namespace {
 /// A run context on the machine's files in a scratch folder, a fixed date and no screen.
 struct StartUp {
   explicit StartUp(const ScratchDirectory& folder, CalendarDate date = {2024, 6, 15, 6})
-      : clock(date, {10, 30, 0, 0}), files(folder.path()) {}
+      : clock(date, {10, 30, 0, 0}), files(folder.path()) {
+    replaceListFilesIn(files);
+  }
 
   veldir::Run& parse(const std::vector<std::string>& arguments) {
     parseCommandLine(run, arguments)->close();

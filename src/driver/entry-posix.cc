@@ -11,9 +11,9 @@
 #include "driver/machine_run.h"
 #include "platform/byte_sink.h"
 #include "platform/fatal_signal.h"
-#include "platform/history_file.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_cleanup.h"
+#include "replacement/history_file.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/terminal.h"
 #include "screen/terminal_alarm.h"
 #include "screen/terminal_sink.h"
@@ -49,7 +49,9 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 std::unique_ptr<MachineFiles> machineFiles() {
-  return std::make_unique<MachineFiles>();
+  auto machine = std::make_unique<MachineFiles>();
+  replaceListFilesIn(machine->files);
+  return machine;
 }
 
 int runProcess(int argc, char** argv) {

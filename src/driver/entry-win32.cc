@@ -10,10 +10,10 @@
 #include "driver/machine_run.h"
 #include "platform/byte_sink.h"
 #include "platform/fatal_signal.h"
-#include "platform/history_file.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_cleanup.h"
 #include "platform/win32_file.h"
+#include "replacement/history_file.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/transcript_output.h"
 #include "screen/windows_console.h"
 
@@ -48,7 +48,9 @@ std::vector<std::string> commandLineArguments(int, char**) {
 }
 
 std::unique_ptr<MachineFiles> machineFiles() {
-  return std::make_unique<MachineFiles>();
+  auto machine = std::make_unique<MachineFiles>();
+  replaceListFilesIn(machine->files);
+  return machine;
 }
 
 int runProcess(int argc, char** argv) {

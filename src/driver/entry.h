@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/list_file_probe.h"
+#include "replacement/list_file_probe.h"
 
 namespace veldir {
 

@@ -6,6 +6,7 @@
 #include "driver/program.h"
 #include "names/drive_folders.h"
 #include "platform/steady_clock.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/console.h"
 #include "screen/terminal_alarm.h"
 #include "screen/terminal_output.h"
@@ -17,6 +18,7 @@ MachineRun::MachineRun(std::vector<std::string> arguments, Interrupt& interrupt)
       interrupt_(interrupt),
       settings_(processEnvironmentSettings()),
       files_(interrupt) {
+  replaceListFilesIn(files_);
   if (settings_.readOnlyBoard) files_.setRecordFileRights(RecordFileRights::kRead);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_probe.h"
+#include "replacement/list_file_probe.h"
 #include "screen/screen_output.h"
 #include "screen/terminal.h"
 #include "screen/terminal_render.h"

@@ -6,8 +6,8 @@
 #include "platform/byte_sink.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/list_file_probe.h"
 #include "platform/steady_clock.h"
+#include "replacement/list_file_probe.h"
 
 namespace veldir {
 

@@ -13,7 +13,8 @@
 #include "listing/call_sites.h"
 #include "listing/scan.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_probe.h"
+#include "replacement/list_file_probe.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/screen_output.h"
 #include "support/scratch_directory.h"
 #include "support/topics_board.h"
@@ -83,6 +84,7 @@ TEST(KeptDirectoryFilesTest, AFailedCloseAsAFileIsKeptEndsTheRunAtTheCountingClo
     FixedClock clock;
     FixedSteadyClock steadyClock;
     KeepingFiles files(folder.path(), failingNth);
+    replaceListFilesIn(files);
     MachineListFileProbe probe(files);
     veldir::Run run(Platform{console, clock, steadyClock, files, probe});
     run.status.dataPath.assign(board.dataPath);

@@ -13,8 +13,8 @@
 #include "names/drive_folders.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/list_file_probe.h"
 #include "platform/steady_clock.h"
+#include "replacement/list_file_probe.h"
 #include "screen/console.h"
 
 namespace veldir {

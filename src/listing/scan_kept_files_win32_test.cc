@@ -11,7 +11,8 @@
 #include "board_builder.h"
 #include "listing/scan.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_probe.h"
+#include "replacement/list_file_probe.h"
+#include "replacement/list_file_replacement.h"
 #include "platform/win32_file.h"
 #include "screen/screen_output.h"
 #include "support/scratch_directory.h"
@@ -92,6 +93,7 @@ ScanOutcome scanWithStepBetweenPasses(const BoardSpec& board, std::size_t keep,
   FixedClock clock;
   FixedSteadyClock steadyClock;
   KeepingFiles files(folder.path(), keep);
+  replaceListFilesIn(files);
   MachineListFileProbe probe(files);
   veldir::Run run(Platform{console, clock, steadyClock, files, probe});
   run.status.dataPath.assign(board.dataPath);

@@ -15,6 +15,7 @@
 #include "listing/call_sites.h"
 #include "listing/records.h"
 #include "platform/interrupt.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/screen_output.h"
 #include "support/failing_file_system.h"
 #include "support/list_file_text.h"
@@ -96,6 +97,8 @@ class CutUploadsOnScreen : public NoOutput {
 /// colour 11.
 class ScanTest : public ::testing::Test {
  protected:
+  ScanTest() { replaceListFilesIn(posix_); }
+
   /// Writes the board and makes a run on it with the given console, and the list file (list_).
   veldir::Run makeRun(const BoardSpec& board, Console& console, bool showExtended = true) {
     writeBoard(board, folder_.path());
@@ -357,6 +360,7 @@ TEST_F(ScanTest, EverySizeQueryCloseAndListWriteIsChecked) {
 
 TEST_F(ScanTest, CountingPassLooksAtTheInterruptAtEveryBase) {
   InterruptOnDirectory interrupting(folder_.path(), interrupt_);
+  replaceListFilesIn(interrupting);
   files_ = &interrupting;
   EXPECT_THROW(scan(mixedBoard()), Interrupted);
   // Stopped at the base after the first one counted: the total was never drawn.
@@ -397,6 +401,7 @@ TEST_F(ScanTest, UploadsDatThatShrinksDuringTheRunIsSeen) {
     CutUploadsOnScreen cutting(folder.path() + "/data/uploads.dat", c.when, c.keep);
     Console console(cutting, interrupt_);
     MachineFileSystem files(folder.path());
+    replaceListFilesIn(files);
     MachineListFileProbe listFileProbe(files);
     veldir::Run run(Platform{console, clock_, steadyClock_, files, listFileProbe});
     run.status.dataPath.assign("data/");

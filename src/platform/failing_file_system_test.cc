@@ -2,16 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 
+#include "platform/posix_file.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
 
+/// A list file opened plainly where it stands: what the failing files pass an open through to.
+std::unique_ptr<File> openPlainly(const std::string& path, int& error, const Interrupt& interrupt) {
+  const int fd = openDescriptor(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, error, interrupt);
+  if (fd < 0) return nullptr;
+  error = 0;
+  return adoptDescriptor(fd, interrupt);
+}
+
 class FailingFileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override { scratch.writeFile("data", "0123456789"); }
+  void SetUp() override {
+    scratch.writeFile("data", "0123456789");
+    posix.openListFilesWith(&openPlainly);
+  }
 
   /// Opens the data file and makes one of each operation; the results in order. A record file is
   /// open for reading only, so the write that reaches it fails with EBADF.

@@ -12,7 +12,6 @@
 #include "platform/file_system.h"
 #include "platform/held_folder.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_replacement.h"
 #include "platform/plain_listings.h"
 #include "platform/posix_file.h"
 
@@ -263,7 +262,11 @@ std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& name, i
 }
 
 std::unique_ptr<File> MachineFileSystem::createTextFile(const std::string& name, int& error) {
-  return openListFileForWriting(located(name), error, interrupt_);
+  if (openListFile_ == nullptr) {
+    error = ENOSYS;
+    return nullptr;
+  }
+  return openListFile_(located(name), error, interrupt_);
 }
 
 std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {

@@ -10,7 +10,6 @@
 #include "platform/file_result.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
-#include "platform/list_file_replacement.h"
 #include "platform/win32_file.h"
 
 namespace veldir {
@@ -346,7 +345,11 @@ std::unique_ptr<File> MachineFileSystem::openTextFile(const std::string& path, i
 }
 
 std::unique_ptr<File> MachineFileSystem::createTextFile(const std::string& path, int& error) {
-  return openListFileForWriting(located(path), error, interrupt_);
+  if (openListFile_ == nullptr) {
+    error = ERROR_NOT_SUPPORTED;
+    return nullptr;
+  }
+  return openListFile_(located(path), error, interrupt_);
 }
 
 std::optional<FileIdentity> MachineFileSystem::identify(const std::string& path) {

@@ -164,6 +164,23 @@ class HeldFolder;
 class PlainListings;
 struct CallStart;
 
+/// Opens the list file at a located name so that the new list takes the old one's place only at
+/// the close (the list file's replacement, openListFileForWriting in
+/// replacement/list_file_replacement.h, which builds on these files and so is handed to them
+/// from above).
+using ListFileOpening = std::unique_ptr<File> (*)(const std::string& path, int& error,
+                                                  const Interrupt& interrupt);
+
+/// The machine's jobs on the history kept with --history (replacement/history_file.h, which
+/// builds on these files and so is handed to them from above, as the list file's opening is).
+struct HistoryFileJobs {
+  std::unique_ptr<HistoryTurn> (*takeTurn)(const std::string& path, int& error,
+                                           const Interrupt& interrupt);
+  OpenedHistory (*open)(const std::string& path, const Interrupt& interrupt);
+  std::unique_ptr<NewHistoryFile> (*create)(const std::string& path, int& error,
+                                            const Interrupt& interrupt);
+};
+
 /// The machine's own files, one declaration for both systems: through POSIX calls
 /// (file_system-posix.cc), or on Windows through its own (file_system-win32.cc: names are UTF-8,
 /// "/" and "\\" both separators, files opened sharing read, write and delete since the board may
@@ -181,6 +198,8 @@ class MachineFileSystem : public FileSystem {
       : base_(std::move(baseFolder)), interrupt_(interrupt) {}
   std::unique_ptr<File> openRecordFile(const std::string& path, int& error) override;
   std::unique_ptr<File> openTextFile(const std::string& path, int& error) override;
+  /// Through the opening given to openListFilesWith; with none given, no list file opens
+  /// (error ENOSYS, on Windows ERROR_NOT_SUPPORTED).
   std::unique_ptr<File> createTextFile(const std::string& path, int& error) override;
   /// The process's own commit point: the machine's list file is the process's.
   ListFileCommit listFileCommit() const override { return listFileCommitOfProcess(); }
@@ -196,6 +215,7 @@ class MachineFileSystem : public FileSystem {
   std::size_t recordFilesToKeep() override;
   std::unique_ptr<File> reuseRecordFile(const std::string& path,
                                         std::unique_ptr<File>& kept) override;
+  /// Through the jobs given to keepHistoriesWith; with none given, none is kept (FileSystem's).
   std::unique_ptr<HistoryTurn> takeHistoryTurn(const std::string& path, int& error) override;
   OpenedHistory openHistoryFile(const std::string& path) override;
   std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path, int& error) override;
@@ -207,6 +227,12 @@ class MachineFileSystem : public FileSystem {
   /// Where each listing that finds a folder holding nothing but regular files and folders is
   /// noted from now on (POSIX; the list file guard's MachineListFileProbe), or nowhere (null).
   void notePlainListingsIn(PlainListings* listings) { plainListings_ = listings; }
+  /// How createTextFile opens the list file from now on (the programs' entries and the tests
+  /// that write a list give replaceListFilesIn's, replacement/list_file_replacement.h).
+  void openListFilesWith(ListFileOpening opening) { openListFile_ = opening; }
+  /// How the history's files are reached from now on (replaceListFilesIn gives the
+  /// replacement's); jobs must outlive these files.
+  void keepHistoriesWith(const HistoryFileJobs* jobs) { historyJobs_ = jobs; }
 
  private:
   /// Where a call on a located name starts (POSIX: HeldFolder::start).
@@ -219,6 +245,8 @@ class MachineFileSystem : public FileSystem {
   const Interrupt& interrupt_;
   std::shared_ptr<HeldFolder> held_;  // POSIX: made at the first name looked at
   PlainListings* plainListings_ = nullptr;
+  ListFileOpening openListFile_ = nullptr;
+  const HistoryFileJobs* historyJobs_ = nullptr;
   std::optional<std::size_t> toKeep_;  // recordFilesToKeep, once asked
 };
 

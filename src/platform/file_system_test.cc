@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -19,7 +18,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "base/run_end.h"
 #include "platform/file_result.h"
@@ -30,13 +28,6 @@
 
 namespace veldir {
 namespace {
-
-/// Kills the test (SIGALRM) if a call that must not block does.
-class BlockingGuard {
- public:
-  BlockingGuard() { alarm(10); }
-  ~BlockingGuard() { alarm(0); }
-};
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
@@ -65,7 +56,7 @@ TEST_F(PosixFileSystemTest, RecordFileThatIsNoRegularFileFailsAsMissingWithoutBl
   scratch.makeDirectory("folder");
   ASSERT_EQ(mkfifo(scratch.path("fifo").c_str(), 0666), 0);
   ASSERT_EQ(symlink("fifo", scratch.path("link-to-fifo").c_str()), 0);
-  const BlockingGuard guard;
+  const testing::BlockingGuard guard;
   for (const std::string& path :
        {scratch.path("missing"), scratch.path("folder"), scratch.path("fifo"),
         scratch.path("link-to-fifo"), std::string("/dev/null")}) {
@@ -137,59 +128,6 @@ TEST_F(PosixFileSystemTest, TextFileOpensPipesAndDevicesButNotDirectories) {
   EXPECT_NE(error, 0);
   EXPECT_EQ(files.openTextFile(scratch.path("missing"), error), nullptr);
   EXPECT_EQ(error, ENOENT);
-}
-
-TEST_F(PosixFileSystemTest, CreatedFileReplacesTheOldOne) {
-  scratch.writeFile("list.txt", "old content that is longer");
-  int error = -1;
-  std::unique_ptr<File> file = files.createTextFile(scratch.path("list.txt"), error);
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->write("new", 3), 0);
-  EXPECT_EQ(file->close(), 0);
-  EXPECT_EQ(scratch.readFile("list.txt"), "new");
-}
-
-TEST_F(PosixFileSystemTest, FailedReadGivesMinusTheErrorNumber) {
-  int error = -1;
-  std::unique_ptr<File> file = files.createTextFile(scratch.path("out.txt"), error);
-  ASSERT_NE(file, nullptr);
-  char buffer[4];
-  EXPECT_EQ(file->read(buffer, sizeof buffer), -EBADF);  // opened for writing only
-  EXPECT_EQ(file->readAt(0, buffer, sizeof buffer), -EBADF);
-}
-
-TEST_F(PosixFileSystemTest, WriteToFullDiskIsShortWrite) {
-  int error = -1;
-  std::unique_ptr<File> full = files.createTextFile("/dev/full", error);
-  if (full == nullptr) GTEST_SKIP() << "no /dev/full";
-  EXPECT_EQ(full->write("line\r\n", 6), kShortWrite);
-}
-
-TEST_F(PosixFileSystemTest, InterruptEndsAWriteThatASignalCutShort) {
-  // A pipe nobody reads: the write fills it and blocks until SIGINT cuts it short.
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  SignalInterrupt interrupt;
-  interrupt.install();
-  interrupt.clear();
-  MachineFileSystem interruptible(interrupt);
-  int error = 0;
-  auto file = interruptible.createTextFile("/dev/fd/" + std::to_string(ends[1]), error);
-  ASSERT_NE(file, nullptr);
-  const pthread_t writer = pthread_self();
-  const pid_t writerThread = gettid();
-  // SIGINT once the write waits on the full pipe.
-  std::thread signaller([writer, writerThread] {
-    testing::waitUntil([&] { return testing::threadState(writerThread) == 'S'; }, 10);
-    pthread_kill(writer, SIGINT);
-  });
-  BlockingGuard guard;
-  const std::string bytes(1 << 20, 'x');  // far more than a pipe holds
-  EXPECT_THROW(file->write(bytes.data(), bytes.size()), Interrupted);
-  signaller.join();
-  interrupt.clear();
-  close(ends[0]);
-  close(ends[1]);
 }
 
 TEST(WriteFailureCodeTest, LackOfSpaceIsShortWriteElseTheErrorNumber) {

@@ -8,7 +8,6 @@
 
 #include "platform/file_result.h"
 #include "platform/file_system.h"
-#include "platform/list_file_replacement.h"
 #include "platform/open_failure.h"
 #include "platform/win32_file.h"
 #include "support/scratch_directory.h"
@@ -140,30 +139,6 @@ TEST_F(WindowsFileSystemTest, NamesAreUtf8InsideAndLongNamesOpen) {
   ASSERT_NE(file, nullptr) << error;
   EXPECT_EQ(file->size(), 3);
   EXPECT_TRUE(files.status(deep) && files.status(deep)->isFolder);
-}
-
-TEST_F(WindowsFileSystemTest, ListFileReplacesAtCloseInBinaryOrIsLeftAsItWas) {
-  scratch.writeFile("files.txt", "old\r\n");
-  int error = -1;
-  auto list = files.createTextFile("files.txt", error);
-  ASSERT_NE(list, nullptr) << error;
-  EXPECT_TRUE(list->replacesAtClose());
-  ASSERT_EQ(list->write("a\r\nb\n\x1A", 6), kFileOk);
-  EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n");
-  list->discard();
-  EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n");
-  list = files.createTextFile("files.txt", error);
-  ASSERT_NE(list, nullptr) << error;
-  ASSERT_EQ(list->write("a\r\nb\n\x1A", 6), kFileOk);
-  EXPECT_EQ(list->close(), kFileOk);
-  EXPECT_EQ(scratch.readFile("files.txt"), std::string("a\r\nb\n\x1A", 6));
-  // Nothing but the list is left in the folder.
-  EXPECT_EQ(*files.listDirectory(""), std::vector<std::string>{"files.txt"});
-  // A device is written in place.
-  list = files.createTextFile("NUL", error);
-  ASSERT_NE(list, nullptr) << error;
-  EXPECT_FALSE(list->replacesAtClose());
-  EXPECT_EQ(list->close(), kFileOk);
 }
 
 TEST_F(WindowsFileSystemTest, StatusTellsFoldersAndIdentityFollowsTheFile) {

@@ -8,8 +8,8 @@ namespace veldir {
 
 // The files of the history kept with --history, as the machine holds them: a turn taken on it
 // for the whole run, the old history read, and the new one written beside it and put in its place
-// right after the list file's commit point. Each system's half is history_file-posix.cc and
-// history_file-win32.cc; the defaults here keep no history.
+// right after the list file's commit point. The machine's are the replacement's
+// (replacement/history_file.h), handed to its files from above; the defaults here keep none.
 
 /// A turn taken on a history: while it lives, no other run on the same history reads or replaces
 /// it (on POSIX a lock on the history's folder, on Windows a mutex named after its full name, in
@@ -45,9 +45,5 @@ class NewHistoryFile : public File {
   virtual int sync() = 0;
   bool replacesAtClose() const override { return true; }
 };
-
-/// Removes the temporary file of a new history, when there is one. Async-signal-safe, so the
-/// handler of a signal that ends the process calls it, as it removes a half list.
-void removeUnfinishedHistoryFile() noexcept;
 
 }  // namespace veldir

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/console_events_held.h"
 #include "platform/fatal_cleanup.h"
 #include "platform/interrupt.h"
 #include "platform/list_file_commit.h"
-#include "platform/windows_list_files.h"
 
 namespace veldir {
 

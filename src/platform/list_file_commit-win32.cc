@@ -3,8 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "platform/console_events_held.h"
 #include "platform/list_file_commit.h"
-#include "platform/windows_list_files.h"
 
 namespace veldir {
 

@@ -9,8 +9,9 @@
 #include "platform/byte_sink.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/list_file_probe.h"
 #include "platform/steady_clock.h"
+#include "replacement/list_file_probe.h"
+#include "replacement/list_file_replacement.h"
 #include "screen/console.h"
 #include "screen/transcript_output.h"
 #include "support/memory_list_file_probe.h"
@@ -32,6 +33,7 @@ class InProcessRun {
     return run(arguments, files, probe);
   }
   int run(const std::vector<std::string>& arguments, MachineFileSystem& files) {
+    replaceListFilesIn(files);
     MachineListFileProbe probe(files);
     return run(arguments, files, probe);
   }
@@ -48,6 +50,7 @@ class InProcessRun {
   }
   int run(const std::vector<std::string>& arguments, MachineFileSystem& files,
           DriveFolders drives) {
+    replaceListFilesIn(files);
     MachineListFileProbe probe(files);
     return run(arguments, files, probe, std::move(drives));
   }

@@ -5,12 +5,22 @@
 // (process_state-posix.cc).
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace veldir::testing {
+
+/// Kills the test (SIGALRM) if a call that must not block does, within 10 s of its making.
+class BlockingGuard {
+ public:
+  BlockingGuard() { alarm(10); }
+  ~BlockingGuard() { alarm(0); }
+  BlockingGuard(const BlockingGuard&) = delete;
+  BlockingGuard& operator=(const BlockingGuard&) = delete;
+};
 
 /// Asks ready every 20 ms until it holds or seconds have passed; its last answer.
 bool waitUntil(const std::function<bool()>& ready, double seconds);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/list_file_posix.h"
+#include "replacement/list_file_posix.h"
 
 namespace veldir {
 

@@ -6,17 +6,18 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
 
 #include "platform/file_result.h"
-#include "platform/list_file_cleanup.h"
 #include "platform/list_file_commit.h"
-#include "platform/list_file_posix.h"
-#include "platform/list_file_replacement.h"
 #include "platform/posix_file.h"
+#include "replacement/list_file_posix.h"
+#include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
 
 namespace veldir {
 
@@ -26,8 +27,8 @@ namespace {
 /// handler can reach nothing but globals. Written only with every signal blocked.
 char unfinishedName[PATH_MAX + 1] = {};
 
-/// The folder a list file stands in, open to be asked of and swept (-1 where it may not be
-/// opened for reading). Held only while the list file is opened, so that a run needs no more
+/// The folder a list file stands in, open to be asked of (-1 where it may not be opened for
+/// reading). Held only while the list file is opened, so that a run needs no more
 /// descriptors than it did.
 class ListFolder {
  public:
@@ -39,7 +40,6 @@ class ListFolder {
   ListFolder(const ListFolder&) = delete;
   ListFolder& operator=(const ListFolder&) = delete;
 
-  int fd() const { return fd_; }
   /// True when the folder only takes new entries (chattr +a): a rename out of it, or an unlink
   /// in it, fails.
   bool onlyTakesAppends() const {
@@ -79,7 +79,8 @@ std::string temporaryName(const std::string& target, unsigned attempt) {
   clock_gettime(CLOCK_REALTIME, &now);
   const unsigned long unique =
       (static_cast<unsigned long>(now.tv_nsec) << 16) | ((++counter + attempt) & 0xffffu);
-  return folderOf(target) + "/" + temporaryListLeaf(::getpid(), unique);
+  return folderOf(target) + "/" +
+         temporaryListLeaf(static_cast<std::uint64_t>(::getpid()), unique);
 }
 
 /// Creates the temporary file beside target, its name kept in unfinishedName; -1 when it cannot
@@ -241,7 +242,7 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
   bool appendsOnly = false;
   {
     const ListFolder folder(*target);
-    if (folder.mayBeWritten()) removeStaleTemporaryLists(folder.fd());
+    if (folder.mayBeWritten()) removeStaleTemporaryLists(folderOf(*target));
     appendsOnly = folder.onlyTakesAppends();
   }
   // Beside the old list, to be renamed over it; where that cannot be (other links, a folder

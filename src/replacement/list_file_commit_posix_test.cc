@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 #include "platform/list_file_commit.h"
+#include "replacement/list_file_replacement.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -45,6 +46,7 @@ class ListFileCommitPoint : public ::testing::TestWithParam<Replacement> {
 TEST_P(ListFileCommitPoint, AnInterruptAskedBeforeItKeepsTheOldList) {
   ManualInterrupt interrupt;
   MachineFileSystem files(interrupt);
+  replaceListFilesIn(files);
   int error = 0;
   auto file = files.createTextFile(list(), error);
   ASSERT_TRUE(file);
@@ -58,6 +60,7 @@ TEST_P(ListFileCommitPoint, AnInterruptAskedBeforeItKeepsTheOldList) {
 
 TEST_P(ListFileCommitPoint, IsInPlaceOnceClosedAndAfreshAtTheNextOpen) {
   MachineFileSystem files;
+  replaceListFilesIn(files);
   ASSERT_EQ(replace(files, list()), 0);
   EXPECT_EQ(scratch_.readFile("FILES.TXT"), kNew);
   EXPECT_TRUE(files.listFileCommit().inPlace);
@@ -77,6 +80,7 @@ TEST_P(ListFileCommitPoint, HoldsOverASignalThatComesAfterIt) {
         SignalInterrupt interrupt;
         interrupt.install();
         MachineFileSystem files(interrupt);
+        replaceListFilesIn(files);
         if (replace(files, name) != 0) _exit(2);
         raise(SIGTERM);
         raise(SIGINT);
@@ -89,6 +93,7 @@ TEST_P(ListFileCommitPoint, HoldsOverASignalThatComesAfterIt) {
       {
         installFatalSignalHandlers();
         MachineFileSystem files;
+        replaceListFilesIn(files);
         if (replace(files, name) != 0) _exit(2);
         raise(SIGSEGV);
         _exit(0);
@@ -102,6 +107,7 @@ TEST_P(ListFileCommitPoint, ASignalBeforeItEndsTheRunWithTheOldList) {
       {
         installFatalSignalHandlers();
         MachineFileSystem files;
+        replaceListFilesIn(files);
         int error = 0;
         auto file = files.createTextFile(name, error);
         if (!file || file->write(kNew.data(), kNew.size()) != 0) _exit(2);

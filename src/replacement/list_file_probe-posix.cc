@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/list_file_posix.h"
-#include "platform/list_file_probe.h"
-#include "platform/posix_file.h"
 #include "platform/mount_points.h"
-#include "platform/unreplaceable_list.h"
+#include "platform/posix_file.h"
+#include "replacement/list_file_posix.h"
+#include "replacement/list_file_probe.h"
+#include "replacement/unreplaceable_list.h"
 
 namespace veldir {
 

@@ -1,4 +1,4 @@
-#include "platform/list_file_probe.h"
+#include "replacement/list_file_probe.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

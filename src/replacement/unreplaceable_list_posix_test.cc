@@ -1,4 +1,4 @@
-#include "platform/unreplaceable_list.h"
+#include "replacement/unreplaceable_list.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

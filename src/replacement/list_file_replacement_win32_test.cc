@@ -13,7 +13,9 @@
 #include "base/run_end.h"
 #include "platform/file_result.h"
 #include "platform/win32_file.h"
-#include "platform/windows_list_files.h"
+#include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
+#include "replacement/windows_list_files.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -79,10 +81,36 @@ class ListFileReplacementWindowsTest : public ::testing::Test {
     return list->close();
   }
 
+  ListFileReplacementWindowsTest() { replaceListFilesIn(files); }
+
   ScratchDirectory scratch;
   MachineFileSystem files{scratch.path()};
   std::wstring name = *systemName(scratch.path("files.txt"));
 };
+
+TEST_F(ListFileReplacementWindowsTest, ListFileReplacesAtCloseInBinaryOrIsLeftAsItWas) {
+  scratch.writeFile("files.txt", "old\r\n");
+  int error = -1;
+  auto list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  EXPECT_TRUE(list->replacesAtClose());
+  ASSERT_EQ(list->write("a\r\nb\n\x1A", 6), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n");
+  list->discard();
+  EXPECT_EQ(scratch.readFile("files.txt"), "old\r\n");
+  list = files.createTextFile("files.txt", error);
+  ASSERT_NE(list, nullptr) << error;
+  ASSERT_EQ(list->write("a\r\nb\n\x1A", 6), kFileOk);
+  EXPECT_EQ(list->close(), kFileOk);
+  EXPECT_EQ(scratch.readFile("files.txt"), std::string("a\r\nb\n\x1A", 6));
+  // Nothing but the list is left in the folder.
+  EXPECT_EQ(*files.listDirectory(""), std::vector<std::string>{"files.txt"});
+  // A device is written in place.
+  list = files.createTextFile("NUL", error);
+  ASSERT_NE(list, nullptr) << error;
+  EXPECT_FALSE(list->replacesAtClose());
+  EXPECT_EQ(list->close(), kFileOk);
+}
 
 TEST_F(ListFileReplacementWindowsTest, TheNewListKeepsTheOldOnesAccessListAndAttributes) {
   scratch.writeFile("fresh.txt", "");
@@ -192,33 +220,7 @@ class IdleProcess {
 };
 
 std::string temporaryListOf(DWORD process) {
-  char name[64];
-  std::snprintf(name, sizeof name, ".veldir-%lu-1a2b3.tmp", static_cast<unsigned long>(process));
-  return name;
-}
-
-TEST(TemporaryListNames, TheProcessIsReadFromTheNameOfEveryBuild) {
-  struct Case {
-    const char* leaf;
-    std::optional<DWORD> process;
-  };
-  const Case cases[] = {
-      {".veldir-1234-1a2b3c4d1.tmp", 1234},
-      {".veldir-32-0.tmp", 32},
-      {".veldir-4294967295-f.tmp", 4294967295u},
-      {".veldir-4294967296-f.tmp", std::nullopt},
-      {".veldir--1a.tmp", std::nullopt},
-      {".veldir-12-.tmp", std::nullopt},
-      {".veldir-12-1A.tmp", std::nullopt},  // the builds write small letters
-      {".veldir-12-1g.tmp", std::nullopt},
-      {".veldir-12-1.copy.tmp", std::nullopt},  // the copy of a list written in place
-      {".veldir-12-1.tmp.bak", std::nullopt},
-      {"veldir-12-1.tmp", std::nullopt},
-      {".veldir-x12-1.tmp", std::nullopt},
-      {".veldir-12.tmp", std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(processOfTemporaryList(c.leaf), c.process) << c.leaf;
+  return temporaryListLeaf(process, 0x1a2b3);
 }
 
 TEST_F(ListFileReplacementWindowsTest, TemporaryListsOfEndedRunsAreRemovedAndNoOtherFile) {
@@ -237,7 +239,7 @@ TEST_F(ListFileReplacementWindowsTest, TemporaryListsOfEndedRunsAreRemovedAndNoO
   }
   scratch.makeDirectory(".veldir-1-2.tmp");  // a folder of that name stays
 
-  removeTemporaryListsOfEndedRuns(scratch.path());
+  removeStaleTemporaryLists(scratch.path());
   // The ended process's file goes, and one of this process's id, which has none while it
   // replaces a list: it is an ended process's whose id came round again.
   std::vector<std::string> kept = {
@@ -387,6 +389,7 @@ TEST(ListFileCommitWindows, AnInterruptBeforeTheCloseKeepsTheOldListAndACloseIsI
     ScratchDirectory scratch;
     ManualInterrupt interrupt;
     MachineFileSystem files(interrupt, scratch.path());
+    replaceListFilesIn(files);
     const std::wstring name = *systemName(scratch.path("files.txt"));
     scratch.writeFile("files.txt", "old\r\n");
     if (linked) {

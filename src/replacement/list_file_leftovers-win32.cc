@@ -1,21 +1,18 @@
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/win32_file.h"
-#include "platform/windows_list_files.h"
+#include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
+#include "replacement/windows_list_files.h"
 
 namespace veldir {
 
 namespace {
-
-bool isDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool isHexDigit(char c) {
-  return isDecimalDigit(c) || (c >= 'a' && c <= 'f');
-}
 
 /// The security identifiers that stand for this process's user as a file's owner: the user and
 /// the default owner of what it creates (for an administrator, that may be the Administrators
@@ -78,27 +75,7 @@ bool processRuns(DWORD id) {
 
 }  // namespace
 
-std::optional<DWORD> processOfTemporaryList(std::string_view leaf) {
-  constexpr std::string_view kStart = ".veldir-";
-  constexpr std::string_view kEnd = ".tmp";
-  if (!leaf.starts_with(kStart) || !leaf.ends_with(kEnd)) return std::nullopt;
-  std::string_view rest = leaf.substr(kStart.size(), leaf.size() - kStart.size() - kEnd.size());
-  const std::size_t dash = rest.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash > 10 || dash + 1 == rest.size())
-    return std::nullopt;
-  unsigned long long id = 0;
-  for (const char c : rest.substr(0, dash)) {
-    if (!isDecimalDigit(c)) return std::nullopt;
-    id = id * 10 + static_cast<unsigned>(c - '0');
-  }
-  for (const char c : rest.substr(dash + 1)) {
-    if (!isHexDigit(c)) return std::nullopt;
-  }
-  if (id > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<DWORD>(id);
-}
-
-void removeTemporaryListsOfEndedRuns(const std::string& folder) {
+void removeStaleTemporaryLists(const std::string& folder) {
   const std::optional<std::wstring> wideFolder = systemName(folder);
   if (!wideFolder) return;
   std::wstring prefix = *wideFolder;
@@ -114,8 +91,11 @@ void removeTemporaryListsOfEndedRuns(const std::string& folder) {
     // The pattern matches short names too: the whole name is checked again.
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
       continue;
-    const std::optional<DWORD> process = processOfTemporaryList(utf8Name(entry.cFileName));
-    if (!process || (*process != self && processRuns(*process))) continue;
+    const std::optional<std::uint64_t> process =
+        temporaryListProcess(utf8Name(entry.cFileName), MAXDWORD);
+    if (!process) continue;
+    const auto id = static_cast<DWORD>(*process);
+    if (id != self && processRuns(id)) continue;
     const std::wstring name = prefix + entry.cFileName;
     if (owners.own(name)) (void)::DeleteFileW(name.c_str());
   } while (::FindNextFileW(find, &entry));

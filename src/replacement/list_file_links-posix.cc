@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "platform/file_result.h"
-#include "platform/list_file_posix.h"
+#include "replacement/list_file_posix.h"
 
 namespace veldir {
 

@@ -11,7 +11,8 @@
 #include "platform/file_result.h"
 #include "platform/list_file_commit.h"
 #include "platform/win32_file.h"
-#include "platform/windows_list_files.h"
+#include "replacement/temporary_list_name.h"
+#include "replacement/windows_list_files.h"
 
 namespace veldir {
 
@@ -27,11 +28,9 @@ HANDLE createCopyFile() {
   static unsigned counter = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     // Not the pattern of the temporary files beside a list: this one is never left to remove.
-    wchar_t leaf[64];
-    std::swprintf(leaf, sizeof leaf / sizeof leaf[0], L".veldir-%lu-%llx%x.copy.tmp",
-                  ::GetCurrentProcessId(), static_cast<unsigned long long>(::GetTickCount64()),
-                  ++counter + attempt);
-    const std::wstring name = std::wstring(folder) + leaf;
+    const std::uint64_t unique = (::GetTickCount64() << 16) | ((++counter + attempt) & 0xffffu);
+    const std::string leaf = temporaryCopyLeaf(::GetCurrentProcessId(), unique);
+    const std::wstring name = std::wstring(folder) + std::wstring(leaf.begin(), leaf.end());
     const HANDLE handle =
         ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
@@ -299,8 +298,8 @@ int copyListOver(HANDLE from, HANDLE to, bool readable, const ListWrite& write) 
   return result;
 }
 
-std::unique_ptr<File> openListCopiedAtClose(const std::wstring& name, int& error,
-                                            const Interrupt& interrupt) {
+std::unique_ptr<File> openStagedListFile(const std::wstring& name, int& error,
+                                         const Interrupt& interrupt) {
   // Read too where it may be, so that the copy can compare it and keep what it overwrites.
   bool readable = true;
   HANDLE old = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,

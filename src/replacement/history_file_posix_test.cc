@@ -1,4 +1,4 @@
-#include "platform/history_file.h"
+#include "replacement/history_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "replacement/list_file_replacement.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -48,6 +49,7 @@ TEST(HistoryFilePosix, OpensOnlyARegularFile) {
       {"plain/x", HistoryOpen::kFailed},
   };
   MachineFileSystem files(folder.path());
+  replaceListFilesIn(files);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OpenedHistory opened = files.openHistoryFile(c.name);
@@ -67,6 +69,7 @@ TEST(HistoryFilePosix, ReplacesTheOldOneAtTheCloseKeepingItsMode) {
   ASSERT_EQ(chmod(folder.path("kept.txt").c_str(), 0604), 0);
   ASSERT_EQ(symlink("kept.txt", folder.path("history").c_str()), 0);
   MachineFileSystem files(folder.path());
+  replaceListFilesIn(files);
   int error = 0;
   {
     auto discarded = files.createHistoryFile("history", error);
@@ -100,6 +103,7 @@ TEST(HistoryFilePosix, ATurnWaitsForTheFolderItsHistoryIsIn) {
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   ManualInterrupt interrupt;
   MachineFileSystem files(interrupt, folder.path());
+  replaceListFilesIn(files);
   // An alarm cuts the wait short; the interrupt asked by then ends it.
   struct sigaction action {};
   action.sa_handler = [](int) {};

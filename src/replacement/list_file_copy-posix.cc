@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/file_result.h"
-#include "platform/list_file_posix.h"
+#include "replacement/list_file_posix.h"
 
 namespace veldir {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/file_result.h"
-#include "platform/list_file_cleanup.h"
 #include "platform/list_file_commit.h"
-#include "platform/list_file_replacement.h"
 #include "platform/win32_file.h"
-#include "platform/windows_list_files.h"
+#include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
+#include "replacement/windows_list_files.h"
 
 namespace veldir {
 
@@ -61,7 +61,7 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 /// Gives the new file the access list and the attributes of the one it replaces, as far as the
 /// system lets it. ReplaceFileW merges them too where it can; done here first, they hold also
 /// where it does not (Wine), and for the plain move that stands in for it.
-void takeOverAccess(const std::wstring& old, const wchar_t* replacement) {
+void takeOverAttributes(const std::wstring& old, const wchar_t* replacement) {
   DWORD needed = 0;
   ::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
   if (needed > 0) {
@@ -119,7 +119,7 @@ int replaceOldList(const std::wstring& target, bool& leaveTemporary) {
   const int denied = mayBeMovedOver(target);
   if (denied == ERROR_FILE_NOT_FOUND) return moveOver(target);  // gone since the open
   if (denied != kFileOk) return denied;
-  takeOverAccess(target, unfinishedName);
+  takeOverAttributes(target, unfinishedName);
   if (::ReplaceFileW(absoluteName(target).c_str(), absoluteName(unfinishedName).c_str(), nullptr, 0,
                      nullptr, nullptr)) {
     return kFileOk;
@@ -136,10 +136,9 @@ int replaceOldList(const std::wstring& target, bool& leaveTemporary) {
 HANDLE createTemporaryFile(const std::string& target) {
   static unsigned counter = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, "\\.veldir-%lu-%llx%x.tmp", ::GetCurrentProcessId(),
-                  static_cast<unsigned long long>(::GetTickCount64()), ++counter + attempt);
-    const std::optional<std::wstring> name = systemName(folderOf(target) + suffix);
+    const std::uint64_t unique = (::GetTickCount64() << 16) | ((++counter + attempt) & 0xffffu);
+    const std::optional<std::wstring> name =
+        systemName(folderOf(target) + "\\" + temporaryListLeaf(::GetCurrentProcessId(), unique));
     if (!name || name->size() >= sizeof unfinishedName / sizeof unfinishedName[0])
       return INVALID_HANDLE_VALUE;
     // Shared for deleting: the cleanup at an end from outside (the console window closed, a
@@ -267,16 +266,16 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
   }
   // A list that is not moved over (other hard links, reached through a link) stays as it was
   // until the close, where the new one is copied over it.
-  if (exists && !mayReplace(*target)) return openListCopiedAtClose(*target, error, interrupt);
+  if (exists && !mayReplace(*target)) return openStagedListFile(*target, error, interrupt);
   if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
     return openInPlace(path, error, interrupt);
-  removeTemporaryListsOfEndedRuns(folderOf(path));
+  removeStaleTemporaryLists(folderOf(path));
   const HANDLE handle = createTemporaryFile(path);
   // No temporary file beside it (a folder that may not be written to, say): an old list is
   // copied over at the close as well; a new one is created in place, and a folder that is
   // missing fails there as it always has.
   if (handle == INVALID_HANDLE_VALUE) {
-    return exists ? openListCopiedAtClose(*target, error, interrupt)
+    return exists ? openStagedListFile(*target, error, interrupt)
                   : openInPlace(path, error, interrupt);
   }
   error = kFileOk;

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/list_file_posix.h"
 #include "platform/mount_points.h"
-#include "platform/unreplaceable_list.h"
+#include "replacement/list_file_posix.h"
+#include "replacement/unreplaceable_list.h"
 
 namespace veldir {
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -11,9 +12,11 @@
 #include <string>
 
 #include "platform/file_result.h"
-#include "platform/history_file.h"
-#include "platform/list_file_posix.h"
 #include "platform/posix_file.h"
+#include "replacement/history_file.h"
+#include "replacement/list_file_posix.h"
+#include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
 
 namespace veldir {
 
@@ -107,7 +110,7 @@ int createTemporaryHistory(const std::string& target, int& error) {
     const unsigned long unique =
         (static_cast<unsigned long>(now.tv_nsec) << 16) | (++counter & 0xffffu);
     // The list file's form of name, so that a killed run's is swept as a killed list's is.
-    const std::string name = folderOf(target) + "/" + temporaryListLeaf(::getpid(), unique);
+    const std::string name = folderOf(target) + "/" + temporaryListLeaf(static_cast<std::uint64_t>(::getpid()), unique);
     if (name.size() >= sizeof unfinishedHistory) {
       error = ENAMETOOLONG;
       return -1;
@@ -137,14 +140,14 @@ void removeUnfinishedHistoryFile() noexcept {
   errno = saved;
 }
 
-std::unique_ptr<HistoryTurn> MachineFileSystem::takeHistoryTurn(const std::string& path,
-                                                                int& error) {
+std::unique_ptr<HistoryTurn> takeHistoryTurnAt(const std::string& path, int& error,
+                                               const Interrupt& interrupt) {
   error = kFileOk;
-  const std::string target = targetOf(located(path));
+  const std::string target = targetOf(path);
   const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::make_unique<HistoryTurn>();  // its open says what is wrong
   while (::flock(fd, LOCK_EX) != 0) {
-    if (errno == EINTR && !interrupt_.requested()) continue;
+    if (errno == EINTR && !interrupt.requested()) continue;
     error = errno;
     ::close(fd);
     if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP) {
@@ -154,12 +157,12 @@ std::unique_ptr<HistoryTurn> MachineFileSystem::takeHistoryTurn(const std::strin
     return nullptr;
   }
   // Killed runs' temporary files go, as they go from a list file's folder.
-  if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0) removeStaleTemporaryLists(fd);
+  if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0) removeStaleTemporaryLists(folderOf(target));
   return std::make_unique<FolderTurn>(fd);
 }
 
-OpenedHistory MachineFileSystem::openHistoryFile(const std::string& path) {
-  const std::string target = targetOf(located(path));
+OpenedHistory openHistoryFileAt(const std::string& path, const Interrupt& interrupt) {
+  const std::string target = targetOf(path);
   OpenedHistory opened;
   struct stat st {};
   // Looked at before it is opened: a device's open may do something.
@@ -179,7 +182,7 @@ OpenedHistory MachineFileSystem::openHistoryFile(const std::string& path) {
   // O_NONBLOCK: a FIFO put there meanwhile never waits for a writer, and is told by fstat.
   int error = 0;
   const int fd =
-      openDescriptor(target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error, interrupt_);
+      openDescriptor(target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, error, interrupt);
   if (fd < 0) {
     opened.error = error;
     opened.result = error == ENOENT ? HistoryOpen::kMissing : HistoryOpen::kFailed;
@@ -191,20 +194,20 @@ OpenedHistory MachineFileSystem::openHistoryFile(const std::string& path) {
     return opened;
   }
   opened.result = HistoryOpen::kOpened;
-  opened.file = adoptDescriptor(fd, interrupt_);
+  opened.file = adoptDescriptor(fd, interrupt);
   return opened;
 }
 
-std::unique_ptr<NewHistoryFile> MachineFileSystem::createHistoryFile(const std::string& path,
-                                                                     int& error) {
-  const std::string target = targetOf(located(path));
+std::unique_ptr<NewHistoryFile> createHistoryFileAt(const std::string& path, int& error,
+                                                    const Interrupt& interrupt) {
+  const std::string target = targetOf(path);
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const int fd = createTemporaryHistory(target, error);
   if (fd < 0) return nullptr;
   if (exists) takeOverAttributes(fd, target, old);
   error = kFileOk;
-  return std::make_unique<ReplacingHistory>(fd, target, interrupt_);
+  return std::make_unique<ReplacingHistory>(fd, target, interrupt);
 }
 
 }  // namespace veldir

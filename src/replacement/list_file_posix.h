@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
@@ -15,7 +14,9 @@
 namespace veldir {
 
 // The pieces of the list file's replacement on POSIX systems (list_file_replacement-posix.cc
-// puts them together).
+// puts them together); the jobs that Windows has too are named once in list_file_replacement.h,
+// and those whose arguments are the system's own (openStagedListFile, copyListOver) bear the same
+// names in windows_list_files.h.
 
 /// Blocks every catchable signal for its lifetime, so that what it guards (a temporary file and
 /// its name kept for the signal handlers, a list being copied over the old one) is done whole
@@ -54,17 +55,6 @@ std::optional<std::string> followListFileLinks(const std::string& base, const st
 /// True when path is in the /proc file system, whose links the system follows to open files
 /// (a descriptor's link), whatever their text says.
 bool isProcessLink(const std::string& path);
-
-/// The leaf of a temporary list file's name: ".veldir-<pid>-<unique, hexadecimal>.tmp".
-std::string temporaryListLeaf(pid_t pid, unsigned long unique);
-/// The process of a temporary list file's leaf, as temporaryListLeaf forms it; none for any
-/// other name.
-std::optional<pid_t> temporaryListProcess(std::string_view leaf);
-
-/// Removes the temporary list files that killed runs left in the open folder: only names of
-/// temporaryListLeaf's form, regular files that the effective user owns, whose process is not
-/// running (and never this process's). Anything that fails is left as it is.
-void removeStaleTemporaryLists(int folder);
 
 /// Gives the new list file (open as fd) what the old one (named old, as st tells of it) has
 /// that a new file does not: its owner and group where the system allows it (or at least its

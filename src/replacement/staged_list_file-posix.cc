@@ -9,8 +9,8 @@
 
 #include "platform/file_result.h"
 #include "platform/list_file_commit.h"
-#include "platform/list_file_posix.h"
 #include "platform/posix_file.h"
+#include "replacement/list_file_posix.h"
 
 namespace veldir {
 

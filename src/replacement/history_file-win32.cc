@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/file_result.h"
-#include "platform/history_file.h"
+#include "replacement/history_file.h"
 #include "platform/win32_file.h"
 
 namespace veldir {
@@ -130,10 +130,10 @@ void removeUnfinishedHistoryFile() noexcept {
   unfinishedHistory[0] = 0;
 }
 
-std::unique_ptr<HistoryTurn> MachineFileSystem::takeHistoryTurn(const std::string& path,
-                                                                int& error) {
+std::unique_ptr<HistoryTurn> takeHistoryTurnAt(const std::string& path, int& error,
+                                               const Interrupt& interrupt) {
   error = kFileOk;
-  const std::optional<std::wstring> name = systemName(located(path));
+  const std::optional<std::wstring> name = systemName(path);
   if (!name) return std::make_unique<HistoryTurn>();  // its open says what is wrong
   // FNV-1a of the folded full name.
   std::uint64_t hash = 14695981039346656037ull;
@@ -149,7 +149,7 @@ std::unique_ptr<HistoryTurn> MachineFileSystem::takeHistoryTurn(const std::strin
   for (;;) {
     const DWORD waited = ::WaitForSingleObject(mutex, 200);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) break;
-    if (waited == WAIT_TIMEOUT && !interrupt_.requested()) continue;
+    if (waited == WAIT_TIMEOUT && !interrupt.requested()) continue;
     error = waited == WAIT_TIMEOUT ? ERROR_OPERATION_ABORTED : static_cast<int>(::GetLastError());
     ::CloseHandle(mutex);
     return nullptr;
@@ -157,9 +157,9 @@ std::unique_ptr<HistoryTurn> MachineFileSystem::takeHistoryTurn(const std::strin
   return std::make_unique<MutexTurn>(mutex);
 }
 
-OpenedHistory MachineFileSystem::openHistoryFile(const std::string& path) {
+OpenedHistory openHistoryFileAt(const std::string& path, const Interrupt& interrupt) {
   OpenedHistory opened;
-  const std::string located = this->located(path);
+  const std::string& located = path;
   const std::optional<std::wstring> name = systemName(located);
   if (!name) {
     opened.error = ERROR_INVALID_NAME;
@@ -197,13 +197,13 @@ OpenedHistory MachineFileSystem::openHistoryFile(const std::string& path) {
     return opened;
   }
   opened.result = HistoryOpen::kOpened;
-  opened.file = adoptHandle(handle, interrupt_);
+  opened.file = adoptHandle(handle, interrupt);
   return opened;
 }
 
-std::unique_ptr<NewHistoryFile> MachineFileSystem::createHistoryFile(const std::string& path,
-                                                                     int& error) {
-  const std::string target = located(path);
+std::unique_ptr<NewHistoryFile> createHistoryFileAt(const std::string& path, int& error,
+                                                    const Interrupt& interrupt) {
+  const std::string& target = path;
   const std::optional<std::wstring> targetName = systemName(target);
   if (!targetName) {
     error = ERROR_INVALID_NAME;
@@ -227,7 +227,7 @@ std::unique_ptr<NewHistoryFile> MachineFileSystem::createHistoryFile(const std::
       if (::GetFileAttributesW(targetName->c_str()) != INVALID_FILE_ATTRIBUTES)
         takeOverAccess(*targetName, unfinishedHistory);
       error = kFileOk;
-      return std::make_unique<ReplacingHistory>(handle, *targetName, interrupt_);
+      return std::make_unique<ReplacingHistory>(handle, *targetName, interrupt);
     }
     if (::GetLastError() != ERROR_FILE_EXISTS) {
       error = static_cast<int>(::GetLastError());

@@ -7,36 +7,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <string_view>
 
+#include "platform/console_events_held.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 
 namespace veldir {
 
 // The pieces of the list file's replacement on Windows (list_file_replacement-win32.cc) that
-// stand in files of their own: the temporary files that runs ended from outside leave
-// (list_file_leftovers-win32.cc), and the list that is copied over the old one at the close
-// (list_file_copy-win32.cc).
-
-/// Held by the replacement from the moment the new list starts to take the old one's place
-/// until it is there, and by the console's event handler before it acts on an event: an event
-/// that comes meanwhile waits, and is then held over once the new list is in place
-/// (list_file_commit.h), as a signal is on POSIX systems.
-std::mutex& consoleEventsHeld();
-
-/// The process id in the name of a list's temporary file, ".veldir-<pid>-<n>.tmp" (pid in
-/// decimal, n in hexadecimal, the pattern of every system's build); none for any other name.
-std::optional<DWORD> processOfTemporaryList(std::string_view leaf);
-
-/// Removes from the folder (a UTF-8 name) the temporary list files of runs that ended before
-/// their close (TerminateProcess, a crash): only names of that pattern, in that folder, owned by
-/// this process's user, whose process no longer runs. A file of this process's own id is taken
-/// for one an ended process left: it is called only while this process has no temporary list.
-/// Whatever cannot be looked at or removed stays.
-void removeTemporaryListsOfEndedRuns(const std::string& folder);
+// stand in files of their own: the list that is copied over the old one at the close
+// (list_file_copy-win32.cc), under the names its POSIX half gives them (list_file_posix.h). The
+// temporary files that runs ended from outside leave are removed by removeStaleTemporaryLists
+// (list_file_replacement.h, list_file_leftovers-win32.cc).
 
 /// Opens a list that is written where it stands (it has other hard links, it is reached through
 /// a link, no temporary file can stand beside it) so that the old one stays as it was until the
@@ -45,8 +28,8 @@ void removeTemporaryListsOfEndedRuns(const std::string& folder);
 /// deletes when it is closed, however the process ends, and copied over the old list at the
 /// close. A device or a pipe, and a list where no such file can be made, is written in place.
 /// Null, and error set, when the list cannot be opened for writing.
-std::unique_ptr<File> openListCopiedAtClose(const std::wstring& name, int& error,
-                                            const Interrupt& interrupt);
+std::unique_ptr<File> openStagedListFile(const std::wstring& name, int& error,
+                                         const Interrupt& interrupt);
 
 /// Writes size bytes at offset of a file: 0 or the failure code. What the copy over an old list
 /// writes to it goes through one (writeListBytesAt, or in a test one that fails).
