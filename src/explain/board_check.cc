@@ -1,6 +1,7 @@
 #include "explain/board_check.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <utility>
 
@@ -14,6 +15,8 @@
 #include "files/record_file.h"
 #include "listing/base_list.h"
 #include "listing/call_sites.h"
+#include "listing/directory_file.h"
+#include "listing/list_forms.h"
 #include "listing/records.h"
 #include "listing/scan.h"
 #include "names/board_name_rules.h"
@@ -130,88 +133,6 @@ std::string driveRootHint(FileSystem& files, const std::string& formed,
   return hint + "the folder that holds \"" + missing + "\"";
 }
 
-/// veldir's exit code for a runtime failure: the code, as the process's exit status holds it.
-int exitStatusOf(int failureCode) {
-  return failureCode & 0xFF;
-}
-
-/// Runs look, which resolves a board name and may open it. Where the resolver ends the run on a
-/// folder listing that failed for a reason of the system, returns that failure instead of
-/// passing it on: veldir's run would end with it there.
-template <typename Look>
-std::optional<RuntimeFailure> listingFailureIn(Look&& look) {
-  try {
-    look();
-  } catch (const RuntimeFailure& failure) {
-    if (failure.site() != kFolderListingSite) throw;
-    return failure;
-  }
-  return std::nullopt;
-}
-
-/// A file whose name veldir could not resolve, a folder on its way having failed to list for a
-/// reason of the system; notes the stop it makes veldir's run end with.
-BoardFileCheck stopOnListing(BoardNames& names, std::string file, const std::string& formed,
-                             const RuntimeFailure& listing, BoardCheck& check) {
-  BoardFileCheck described = describeBoardFile(names, std::move(file), formed, listing.code());
-  described.verdict = FileVerdict::kListingFails;
-  described.error = listing.code();
-  check.stop(runtimeFailureText(listing.code(), listing.site()), exitStatusOf(listing.code()));
-  return described;
-}
-
-BoardFileCheck checkStatusFile(BoardNames& names, StatusRecord& status, BoardCheck& check) {
-  using Step = StatusFileFailure::Step;
-  std::optional<StatusFileFailure> failure;
-  if (const auto listing = listingFailureIn([&] { failure = loadStatusRecord(names, status); })) {
-    return stopOnListing(names, "status.dat", "status.dat", *listing, check);
-  }
-  const int openError = failure && failure->step == Step::kOpen ? failure->code : kFileOk;
-  BoardFileCheck file = describeBoardFile(names, "status.dat", "status.dat", openError);
-  if (!failure) return file;
-  switch (failure->step) {
-    case Step::kOpen:
-      check.stop(std::string(kStatusNotFound), 1);
-      break;
-    case Step::kRead:
-      file.verdict = failure->code == kShortRead ? FileVerdict::kShort : FileVerdict::kReadFails;
-      file.error = failure->code;
-      file.recordSize = kStatusRecordSize;
-      check.stop(runtimeFailureText(failure->code, driver_sites::kStatusRead),
-                 exitStatusOf(failure->code));
-      break;
-    case Step::kClose:
-      file.verdict = FileVerdict::kReadFails;
-      file.error = failure->code;
-      check.stop(runtimeFailureText(failure->code, driver_sites::kStatusClose),
-                 exitStatusOf(failure->code));
-      break;
-  }
-  return file;
-}
-
-/// Opens uploads.dat or verbose.dat as the scan does, and notes the report veldir ends with when
-/// it does not open: the fatal one where the board is at fault, else the runtime failure at site.
-std::unique_ptr<RecordFile> openScanFile(Run& run, const std::string& formed,
-                                         const std::string& ownName, std::size_t recordSize,
-                                         CallSite site, BoardCheck& check) {
-  int error = 0;
-  std::unique_ptr<RecordFile> opened;
-  if (const auto listing = listingFailureIn([&] {
-        opened = RecordFile::over(run.names.openRecordFile(formed, error), recordSize);
-      })) {
-    check.files.push_back(stopOnListing(run.names, ownName, formed, *listing, check));
-    return nullptr;
-  }
-  check.files.push_back(describeBoardFile(run.names, ownName, formed, opened ? kFileOk : error));
-  if (!opened && failsForTheSystem(error)) {
-    check.stop(runtimeFailureText(error, site), exitStatusOf(error));
-  } else if (!opened) {
-    check.stop(fatalErrorText(openingFailureMessage(run, ownName)), kFatalExitCode);
-  }
-  return opened;
-}
-
 /// Where a directory file's header counts fewer entries than the file holds after it: that
 /// veldir lists only as many as the header counts. Empty otherwise.
 std::string headerCountHint(const BaseExplanation& base) {
@@ -227,11 +148,12 @@ std::string headerCountHint(const BaseExplanation& base) {
          ", as the header says";
 }
 
-/// A visible base's directory file, from what explainBase's open, count and close met.
-BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCheck& check) {
+/// A visible base's directory file, from what the counting pass told of its open, count and
+/// close.
+BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base) {
   const bool openFailed = base.directory == DirectoryState::kCannotOpen ||
                           (base.directory == DirectoryState::kFailed && base.openError != 0);
-  BoardFileCheck file = describeBoardFile(run.names, "directory file", base.directoryName,
+  BoardFileCheck file = describeBoardFile(run.names, RunFile::kDirectory, base.directoryName,
                                           openFailed ? base.openError : kFileOk);
   file.base = base.number;
   switch (base.directory) {
@@ -246,7 +168,7 @@ BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCh
       file.passedOver = true;
       break;
     case DirectoryState::kFailed:
-      if (base.failureSite == kFolderListingSite) {
+      if (base.unresolved) {
         file.verdict = FileVerdict::kListingFails;
         file.error = base.failure;
       } else if (!openFailed) {
@@ -254,10 +176,212 @@ BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCh
         file.error = base.failure;
         file.recordSize = kFileEntryRecordSize;
       }
-      check.stop(runtimeFailureText(base.failure, base.failureSite), exitStatusOf(base.failure));
       break;
   }
   return file;
+}
+
+/// How many kinds of file RunFile names.
+constexpr std::size_t kRunFileKinds = static_cast<std::size_t>(RunFile::kListFile) + 1;
+
+/// veldir-explain's observer of veldir's run: keeps what the run tells as the board check and
+/// the bases' explanations.
+class BoardObserver : public RunObserver {
+ public:
+  explicit BoardObserver(Run& run) : run_(run) {}
+
+  void fileOpened(RunFile which, const std::string& formed, int error,
+                  RecordFile* file) override {
+    if (which == RunFile::kDirectory) {
+      directoryOpened(error, file != nullptr);
+      return;
+    }
+    BoardFileCheck described =
+        describeBoardFile(run_.names, which, formed, file ? kFileOk : error);
+    std::int64_t records = 0;
+    if (which == RunFile::kUploads && file && file->recordCount(records) == kFileOk) {
+      described.count = records;
+      if (records == 0) {
+        described.verdict = FileVerdict::kShort;
+        described.recordSize = kFileBaseRecordSize;
+      }
+    }
+    if (which == RunFile::kUploads) board_.walked = file != nullptr;
+    lineOf_[index(which)] = board_.check.files.size();
+    openedOf_[index(which)] = file != nullptr;
+    board_.check.files.push_back(std::move(described));
+  }
+
+  AccessObserver* baseMet(std::int64_t number, const FileBaseRecord& base) override {
+    closeBase();
+    base_.emplace();
+    directoryOpened_ = false;
+    base_->number = number;
+    base_->base = base;
+    base_->directoryName = directoryFileName(run_.status.dataPath.view(), base);
+    return &base_->trace;
+  }
+
+  void entriesCounted(std::int16_t listed, std::int16_t stored, std::int64_t held) override {
+    base_->directory = DirectoryState::kOpened;
+    base_->entries = listed;
+    base_->storedCount = stored;
+    base_->entriesHeld = held;
+  }
+
+  void stepWouldEnd(RunFile which, const RunEnd& end) override {
+    // The line veldir ends with: its report line, or what the step said before it ended.
+    board_.check.stop(reportLineOf(end).value_or(std::string(end.message())),
+                      exitStatusOf(end));
+    if (which == RunFile::kDirectory) {
+      baseEnded(end);
+      return;
+    }
+    if (which == RunFile::kListFile && !board_.check.commandLine) {
+      // The guard itself ended the run, before it could judge: the list file as it stands.
+      board_.check.commandLine.emplace().listFile =
+          checkListFile(run_.platform.files, run_.listFileName);
+    }
+    if (which == RunFile::kListFile || which == RunFile::kUserList) return;
+    const std::optional<std::size_t> line = lineOf_[index(which)];
+    if (!line) {
+      // The open itself ended the run: a folder on the way to the file could not be listed.
+      BoardFileCheck described =
+          describeBoardFile(run_.names, which, formedName(which), end.code());
+      described.verdict = FileVerdict::kListingFails;
+      described.error = end.code();
+      board_.check.files.push_back(std::move(described));
+      return;
+    }
+    // status.dat's read or close after its open; a failure in the walk of uploads.dat is told
+    // as the stop alone, and an open that failed has been described.
+    if (which == RunFile::kStatus && openedOf_[index(which)]) {
+      BoardFileCheck& status = board_.check.files[*line];
+      status.verdict = end.code() == kShortRead ? FileVerdict::kShort : FileVerdict::kReadFails;
+      status.error = end.code();
+      status.recordSize = kStatusRecordSize;
+    }
+  }
+
+  bool listFileJudged(bool replacesInput, bool neverPutInPlace) override {
+    CommandLineCheck& line = board_.check.commandLine.emplace();
+    line.listFile = checkListFile(run_.platform.files, run_.listFileName);
+    line.listFile.guardRefuses = replacesInput;
+    line.listFile.neverPutInPlace = neverPutInPlace;
+    return !line.listFile.stops();
+  }
+
+  void argumentMet(const std::string& argument, bool isOption) override {
+    if (!board_.check.commandLine) board_.check.commandLine.emplace();
+    board_.check.commandLine->arguments.push_back(
+        checkArgument(run_.platform.files, argument, isOption));
+  }
+
+  /// user.lst, which the run forms but never opens: the list file is only told apart from it.
+  void userListFormed() {
+    BoardFileCheck userList =
+        describeBoardFile(run_.names, RunFile::kUserList, run_.userListName, kFileOk);
+    if (userList.verdict != FileVerdict::kListingFails) userList.verdict = FileVerdict::kNotOpened;
+    board_.check.files.push_back(std::move(userList));
+  }
+
+  /// The check, once the run is over.
+  CheckedBoard finish() {
+    closeBase();
+    if (!board_.check.veldir.stops) board_.check.veldir.entries = board_.totals.entries;
+    return std::move(board_);
+  }
+
+ private:
+  static constexpr std::size_t index(RunFile which) { return static_cast<std::size_t>(which); }
+
+  /// The name the run formed for one of the board's files.
+  std::string formedName(RunFile which) const {
+    switch (which) {
+      case RunFile::kUploads:
+        return run_.uploadsName;
+      case RunFile::kVerbose:
+        return run_.verboseName;
+      case RunFile::kUserList:
+        return run_.userListName;
+      default:
+        return "status.dat";
+    }
+  }
+
+  void directoryOpened(int error, bool opened) {
+    directoryOpened_ = true;
+    if (opened) return;
+    base_->directory = DirectoryState::kCannotOpen;
+    base_->openError = error;
+  }
+
+  /// The step on the base's directory file would have ended the run.
+  void baseEnded(const RunEnd& end) {
+    BaseExplanation& base = *base_;
+    base.directory = DirectoryState::kFailed;
+    base.failure = end.code();
+    base.entries = 0;
+    base.storedCount = 0;
+    base.entriesHeld = 0;
+    if (!directoryOpened_) {
+      base.unresolved = true;
+      base.openError = end.code();
+    }
+  }
+
+  /// The base met last is done with: its verdict is in its trace.
+  void closeBase() {
+    if (!base_) return;
+    BaseExplanation& base = *base_;
+    base.visible = base.trace.holds();
+    board_.totals.add(base);
+    if (base.visible) {
+      board_.check.files.push_back(checkDirectoryFile(run_, base));
+    } else {
+      ++board_.check.hiddenBases;
+    }
+    board_.bases.push_back(std::move(base));
+    base_.reset();
+  }
+
+  Run& run_;
+  CheckedBoard board_;
+  /// Where each of the run's files (but the directory files) has its line in the check, and
+  /// whether its open succeeded.
+  std::array<std::optional<std::size_t>, kRunFileKinds> lineOf_{};
+  std::array<bool, kRunFileKinds> openedOf_{};
+  /// The base the counting pass is at, and whether its directory file's open has been told.
+  std::optional<BaseExplanation> base_;
+  bool directoryOpened_ = false;
+};
+
+/// Watches run while it lives; the run is unwatched again after it.
+class Watching {
+ public:
+  Watching(Run& run, RunObserver& observer) : run_(run) { run_.observer = &observer; }
+  ~Watching() { run_.observer = nullptr; }
+  Watching(const Watching&) = delete;
+  Watching& operator=(const Watching&) = delete;
+
+ private:
+  Run& run_;
+};
+
+/// Start-up after the status record, as veldir's own: its whole command line where one is
+/// given; else the options alone, on the data file names formed and the reference user built.
+void startUp(Run& run, const std::vector<std::string>& options,
+             const std::optional<VeldirCommandLine>& commandLine) {
+  if (commandLine) {
+    std::vector<std::string> arguments{commandLine->listFile};
+    arguments.insert(arguments.end(), commandLine->later.begin(), commandLine->later.end());
+    static_cast<void>(parseCommandLine(run, arguments, ListForm::kText, std::nullopt));
+    return;
+  }
+  formDataFileNames(run);
+  buildReferenceUser(run);
+  for (const std::string& option : options)
+    applyOptionArgument(run, option);
 }
 
 }  // namespace
@@ -299,6 +423,24 @@ std::string_view verdictWord(FileVerdict verdict) {
   return "read fails";
 }
 
+std::string_view runFileWord(RunFile file) {
+  switch (file) {
+    case RunFile::kStatus:
+      return "status.dat";
+    case RunFile::kUserList:
+      return "user.lst";
+    case RunFile::kUploads:
+      return "uploads.dat";
+    case RunFile::kVerbose:
+      return "verbose.dat";
+    case RunFile::kDirectory:
+      return "directory file";
+    case RunFile::kListFile:
+      break;
+  }
+  return "list file";
+}
+
 std::string_view ruleWord(NameRule rule) {
   switch (rule) {
     case NameRule::kExact:
@@ -325,15 +467,20 @@ bool driveFolderMissing(const NameResolution& resolution) {
          resolution.components.front().formed == resolution.missing;
 }
 
-BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std::string& formed,
+BoardFileCheck describeBoardFile(BoardNames& names, RunFile file, const std::string& formed,
                                  int openError) {
   BoardFileCheck check;
-  check.file = std::move(file);
+  check.file = file;
   check.formed = formed;
   check.error = openError;
-  if (const auto listing = listingFailureIn([&] { check.resolution = names.explain(formed); })) {
+  try {
+    check.resolution = names.explain(formed);
+  } catch (const RuntimeFailure& failure) {
+    // Resolving the name for the report met a folder that could not be listed, as the run's
+    // own open of it would have.
+    if (failure.site() != kFolderListingSite) throw;
     check.verdict = FileVerdict::kListingFails;
-    check.error = listing->code();
+    check.error = failure.code();
     return check;
   }
   if (check.resolution) check.resolvedName = shownResolvedName(formed, *check.resolution);
@@ -389,68 +536,18 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
 
 CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
                         const std::optional<VeldirCommandLine>& commandLine) {
-  CheckedBoard board;
-  BoardCheck& check = board.check;
-  StatusRecord status;
-  check.files.push_back(checkStatusFile(run.names, status, check));
-  if (check.veldir.stops) return board;
-  run.status = status;
-  formDataFileNames(run);
-  if (commandLine) {
-    // Start-up creates the list file next, once the guard allows it, then copies the prefiles.
-    run.listFileName = commandLine->listFile;
-    check.commandLine = checkCommandLine(run, *commandLine);
-    if (check.commandLine->listFile.stops()) {
-      check.stop(fatalErrorText(listFileFailureMessage(run.listFileName)), kFatalExitCode);
+  BoardObserver observer(run);
+  {
+    const Watching watching(run, observer);
+    // The lines veldir would add to standard error: the report says more of each file.
+    std::vector<std::string> notes;
+    if (goOnPast(run, RunFile::kStatus, [&] { readStatusRecord(run, notes); })) {
+      startUp(run, options, commandLine);
+      observer.userListFormed();
+      countFileBases(run);
     }
   }
-  buildReferenceUser(run);
-  for (const std::string& option : options)
-    applyOptionArgument(run, option);
-
-  // user.lst is never opened: the list file is only told apart from it.
-  BoardFileCheck userList = describeBoardFile(run.names, "user.lst", run.userListName, kFileOk);
-  if (userList.verdict != FileVerdict::kListingFails) userList.verdict = FileVerdict::kNotOpened;
-  check.files.push_back(std::move(userList));
-
-  auto uploads = openScanFile(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize,
-                              sites::kUploadsOpen, check);
-  if (uploads) {
-    BoardFileCheck& uploadsFile = check.files.back();
-    std::int64_t records = 0;
-    if (uploads->recordCount(records) == kFileOk) {
-      uploadsFile.count = records;
-      if (records == 0) {
-        uploadsFile.verdict = FileVerdict::kShort;
-        uploadsFile.recordSize = kFileBaseRecordSize;
-      }
-    }
-  }
-  if (auto verbose = openScanFile(run, run.verboseName, "verbose.dat", kVerboseRecordSize,
-                                  sites::kVerboseOpen, check)) {
-    verbose->close();
-  }
-  if (!uploads) return board;
-
-  // The counting pass: the first base that ends it ends veldir's run.
-  board.walked = true;
-  BaseWalk walk(*uploads, run.platform.interrupt());
-  try {
-    while (walk.next()) {
-      BaseExplanation base = explainBase(run, walk);
-      board.totals.add(base);
-      if (base.visible) {
-        check.files.push_back(checkDirectoryFile(run, base, check));
-      } else {
-        ++check.hiddenBases;
-      }
-      board.bases.push_back(std::move(base));
-    }
-  } catch (const RuntimeFailure& failure) {
-    check.stop(runtimeFailureText(failure.code(), failure.site()), exitStatusOf(failure.code()));
-  }
-  if (!check.veldir.stops) check.veldir.entries = board.totals.entries;
-  return board;
+  return observer.finish();
 }
 
 }  // namespace veldir

@@ -11,6 +11,7 @@
 #include "explain/command_line_check.h"
 #include "explain/explain_arguments.h"
 #include "listing/run.h"
+#include "listing/run_observer.h"
 #include "names/board_names.h"
 
 namespace veldir {
@@ -35,9 +36,9 @@ enum class FileVerdict {
 /// One file the run opens (or, for user.lst, tells the list file apart from): the name as
 /// formed, how it resolved, and what veldir's own open made of it.
 struct BoardFileCheck {
-  /// "status.dat", "user.lst", "uploads.dat", "verbose.dat", or "directory file".
-  std::string file;
-  /// The base whose directory file it is (file "directory file").
+  /// Which of the run's files it is (runFileWord names it).
+  RunFile file = RunFile::kStatus;
+  /// The base whose directory file it is (file kDirectory).
   std::int64_t base = -1;
   std::string formed;
   /// How each component resolved; none for a name holding byte 0, which reaches nothing.
@@ -96,6 +97,9 @@ struct BoardCheck {
 /// "not opened", "missing", ...; "exact", "letter case", "8.3 form", "drive variable",
 /// "machine drive", "drive folder", "trailing dots and blanks dropped".
 std::string_view verdictWord(FileVerdict verdict);
+/// The word for one of the run's files, as both reports name it: "status.dat", "user.lst",
+/// "uploads.dat", "verbose.dat", "directory file", "list file".
+std::string_view runFileWord(RunFile file);
 std::string_view ruleWord(NameRule rule);
 
 /// True when the component a name stops at is its drive letter, and the folder its
@@ -107,7 +111,7 @@ bool driveFolderMissing(const NameResolution& resolution);
 /// explained from the name's resolution and the file system's access checks. Where resolving
 /// the name for the report meets a folder that cannot be listed for a reason of the system, the
 /// verdict is kListingFails, whatever openError says.
-BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std::string& formed,
+BoardFileCheck describeBoardFile(BoardNames& names, RunFile file, const std::string& formed,
                                  int openError);
 
 /// The board check of a whole run, and the bases for the rest of the report.
@@ -119,12 +123,13 @@ struct CheckedBoard {
   ExplainTotals totals;
 };
 
-/// Goes through the board as a run of veldir does, with veldir's own code: status.dat, the
-/// data file names formed from its data path, veldir's command line where one is given (the
-/// list file and the guard on it, the prefiles), the reference user built and the options
-/// applied, uploads.dat and verbose.dat opened, then each base explained as the counting pass
-/// meets it (explainBase), its directory file checked when the base is visible. Stops nothing:
-/// every file that can be looked at is, and the check notes where veldir would have stopped.
+/// Runs veldir's own start-up and counting pass on the board, watched (listing/run_observer.h):
+/// status.dat read, the data file names formed, veldir's command line where one is given (the
+/// list file judged by the guard, not created; the prefiles met, not copied; the options
+/// applied), else the options alone, then uploads.dat and verbose.dat opened and each base
+/// counted. What the run tells is described file by file and base by base; where a step would
+/// have ended veldir's run the check notes that stop (only the first counts) and the run goes
+/// on wherever the rest can still be told.
 CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
                         const std::optional<VeldirCommandLine>& commandLine = std::nullopt);
 

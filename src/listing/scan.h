@@ -21,6 +21,11 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
 /// scanFileBases into a list file of the board's own text.
 void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver);
 
+/// The scan of a run watched by an observer (listing/run_observer.h): the opens of uploads.dat
+/// and verbose.dat and the counting pass, told to the observer; nothing is shown or written,
+/// and a step that would end the run is told and gone past where the rest can still be told.
+void countFileBases(const Run& run);
+
 /// The message of the fatal report when uploads.dat or verbose.dat (ownName) does not open:
 /// "Error opening" and the name as formed from the data path, in double quotes.
 std::string openingFailureMessage(const Run& run, std::string_view ownName);
