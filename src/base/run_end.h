@@ -21,9 +21,9 @@ struct CallSite {
 /// caught only by the program's entry (driver/program.cc for veldir, explain/explain_program.cc
 /// for veldir-explain), which closes what is open and forms the report line and the exit code
 /// (driver/end_report.h). It is never an error a caller may handle; only a run that is watched
-/// (listing/run_observer.h) hands it, step by step, to its observer and goes on to tell the rest. Plain data: its kind, its
-/// code, the call site and the message, no virtual call and no memory taken, so that a run can
-/// end the same way when memory or file descriptors have run out.
+/// (listing/run_observer.h) hands it, step by step, to its observer and goes on to tell the rest.
+/// Plain data: its kind, its code, the call site and the message, no virtual call and no memory
+/// taken, so that a run can end the same way when memory or file descriptors have run out.
 class RunEnd {
  public:
   enum class Kind {

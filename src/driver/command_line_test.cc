@@ -279,12 +279,18 @@ TEST(CommandLine, AWatchedStartUpCreatesAndCopiesNothingAndGoesOnPastARefusedLis
   };
   const std::string refused = "end list file: fatal " + listFileFailureMessage("uploads.dat");
   const Case cases[] = {
-      {"a list file that would be made", "FILES.TXT", true,
+      {"a list file that would be made",
+       "FILES.TXT",
+       true,
        {"list file 0 0", "prefile header.txt", "option -s50", "option -aB"}},
-      {"a list file that would not open", "FILES.TXT", false,
+      {"a list file that would not open",
+       "FILES.TXT",
+       false,
        {"list file 0 0", "end list file: fatal " + listFileFailureMessage("FILES.TXT"),
         "prefile header.txt", "option -s50", "option -aB"}},
-      {"a list file the guard refuses", "uploads.dat", true,
+      {"a list file the guard refuses",
+       "uploads.dat",
+       true,
        {"list file 1 0", refused, "prefile header.txt", "option -s50", "option -aB"}},
   };
   for (const Case& c : cases) {

@@ -190,14 +190,12 @@ class BoardObserver : public RunObserver {
  public:
   explicit BoardObserver(Run& run) : run_(run) {}
 
-  void fileOpened(RunFile which, const std::string& formed, int error,
-                  RecordFile* file) override {
+  void fileOpened(RunFile which, const std::string& formed, int error, RecordFile* file) override {
     if (which == RunFile::kDirectory) {
       directoryOpened(error, file != nullptr);
       return;
     }
-    BoardFileCheck described =
-        describeBoardFile(run_.names, which, formed, file ? kFileOk : error);
+    BoardFileCheck described = describeBoardFile(run_.names, which, formed, file ? kFileOk : error);
     std::int64_t records = 0;
     if (which == RunFile::kUploads && file && file->recordCount(records) == kFileOk) {
       described.count = records;
@@ -231,8 +229,7 @@ class BoardObserver : public RunObserver {
 
   void stepWouldEnd(RunFile which, const RunEnd& end) override {
     // The line veldir ends with: its report line, or what the step said before it ended.
-    board_.check.stop(reportLineOf(end).value_or(std::string(end.message())),
-                      exitStatusOf(end));
+    board_.check.stop(reportLineOf(end).value_or(std::string(end.message())), exitStatusOf(end));
     if (which == RunFile::kDirectory) {
       baseEnded(end);
       return;

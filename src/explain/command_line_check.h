@@ -29,9 +29,7 @@ struct ListFileCheck {
   bool neverPutInPlace = false;
 
   /// Whether veldir stops with "Unable to open output file".
-  bool stops() const {
-    return guardRefuses || neverPutInPlace || verdict == Verdict::kCannotMake;
-  }
+  bool stops() const { return guardRefuses || neverPutInPlace || verdict == Verdict::kCannotMake; }
 };
 
 /// How veldir takes one argument after the list file.

@@ -85,8 +85,7 @@ std::string jsonBoardFile(const BoardFileCheck& file) {
   member(out, "file", jsonString(runFileWord(file.file)));
   if (file.base >= 0) member(out, "base", std::to_string(file.base));
   member(out, "formed", jsonString(file.formed));
-  member(out, "resolvesTo",
-         file.resolution ? jsonString(boardFormOf(file.resolvedName)) : "null");
+  member(out, "resolvesTo", file.resolution ? jsonString(boardFormOf(file.resolvedName)) : "null");
   std::string components = "[";
   if (file.resolution) {
     for (const ComponentResolution& component : file.resolution->components) {

@@ -251,9 +251,8 @@ std::optional<std::string> consequence(const BoardFileCheck& file) {
 }
 
 void appendBoardFile(std::string& out, const BoardFileCheck& file) {
-  const std::string label =
-      file.file == RunFile::kDirectory ? "base " + std::to_string(file.base)
-                                     : std::string(runFileWord(file.file));
+  const std::string label = file.file == RunFile::kDirectory ? "base " + std::to_string(file.base)
+                                                             : std::string(runFileWord(file.file));
   appendRow(out, kFileIndent, kFileLabelWidth, {label}, quoted(file.formed));
   if (file.resolution && file.verdict != FileVerdict::kNotOpened) {
     for (const ComponentResolution& component : file.resolution->components) {

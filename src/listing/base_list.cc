@@ -44,16 +44,15 @@ namespace {
 /// base hidden or passed over. A watched run evaluates each condition afresh, for its observer
 /// to follow.
 std::int16_t countBase(const Run& run, const BaseWalk& walk, PassedOverBases& passedOver,
-                       AccessVerdicts& verdicts, ListContents* contents,
-                       KeptDirectoryFiles* kept) {
+                       AccessVerdicts& verdicts, ListContents* contents, KeptDirectoryFiles* kept) {
   const bool visible =
-      run.observer ? isBaseVisible(run, walk.base(), run.observer->baseMet(walk.number(), walk.base()))
-                   : verdicts.holds(walk.base().accessCondition.view());
+      run.observer
+          ? isBaseVisible(run, walk.base(), run.observer->baseMet(walk.number(), walk.base()))
+          : verdicts.holds(walk.base().accessCondition.view());
   if (!visible) return 0;
-  auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
-                                           walk.base(), sites::kCountingOpen, passedOver,
-                                           RecordFile::FirstRead::kRecordAlone, kept, false,
-                                           run.observer);
+  auto directory = openListedDirectoryFile(
+      run.names, run.status.dataPath.view(), walk.number(), walk.base(), sites::kCountingOpen,
+      passedOver, RecordFile::FirstRead::kRecordAlone, kept, false, run.observer);
   if (!directory) return 0;
   const std::int16_t count = readEntryCount(*directory, run.observer);
   if (contents && count > 0) {

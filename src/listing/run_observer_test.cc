@@ -34,8 +34,11 @@ TEST(GoOnPast, UnwatchedPassesTheEndOnAndWatchedTellsItAndGoesOn) {
   };
   const Case cases[] = {
       {"a step that goes through", [] {}, true, ""},
-      {"a failed operation", [] { failOperation(5, CallSite{2, 0x34}); }, false,
-       "end directory file: failure 5 at 2:34"},
+      {"a failed operation",
+       [] {
+         failOperation(5, CallSite{2, 0x34});
+       },
+       false, "end directory file: failure 5 at 2:34"},
       {"a fatal report", [] { fatalError("Error opening \"uploads.dat\""); }, false,
        "end directory file: fatal Error opening \"uploads.dat\""},
       {"an end after a message", [] { endRun(1, "STATUS.DAT: File not found."); }, false,
@@ -64,8 +67,7 @@ TEST(GoOnPast, AnInterruptEndsAWatchedRunAllTheSame) {
   EmptyRun watched;
   testing::RecordingRunObserver observer;
   watched.run.observer = &observer;
-  EXPECT_THROW(goOnPast(watched.run, RunFile::kUploads, [] { throw Interrupted(); }),
-               Interrupted);
+  EXPECT_THROW(goOnPast(watched.run, RunFile::kUploads, [] { throw Interrupted(); }), Interrupted);
   EXPECT_TRUE(observer.told.empty());
 }
 

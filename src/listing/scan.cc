@@ -49,14 +49,14 @@ ScanInputs openScanInputs(const Run& run) {
   // uploads.dat is read through by every walk; verbose.dat only at the records entries name.
   ScanInputs inputs;
   goOnPast(run, RunFile::kUploads, [&] {
-    inputs.uploads = openOrFail(run, RunFile::kUploads, run.uploadsName, "uploads.dat",
-                                kFileBaseRecordSize, RecordFile::FirstRead::kFill,
-                                sites::kUploadsOpen);
+    inputs.uploads =
+        openOrFail(run, RunFile::kUploads, run.uploadsName, "uploads.dat", kFileBaseRecordSize,
+                   RecordFile::FirstRead::kFill, sites::kUploadsOpen);
   });
   goOnPast(run, RunFile::kVerbose, [&] {
-    inputs.verbose = openOrFail(run, RunFile::kVerbose, run.verboseName, "verbose.dat",
-                                kVerboseRecordSize, RecordFile::FirstRead::kRecordAlone,
-                                sites::kVerboseOpen);
+    inputs.verbose =
+        openOrFail(run, RunFile::kVerbose, run.verboseName, "verbose.dat", kVerboseRecordSize,
+                   RecordFile::FirstRead::kRecordAlone, sites::kVerboseOpen);
   });
   return inputs;
 }
@@ -115,8 +115,8 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   AccessVerdicts verdicts = referenceVerdicts(run);
   // The directory files counted stay open for the listing pass, while descriptors remain.
   KeptDirectoryFiles kept(run.platform.files.recordFilesToKeep());
-  const std::int32_t total = countListedFiles(
-      run, uploads, passedOver, verdicts, list.wantsContents() ? &contents : nullptr, &kept);
+  const std::int32_t total = countListedFiles(run, uploads, passedOver, verdicts,
+                                              list.wantsContents() ? &contents : nullptr, &kept);
   ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 

@@ -435,10 +435,18 @@ TEST_F(ScanTest, AWatchedScanTellsItsOpensAndCountsGoesOnPastAFailureAndWritesNo
   const std::string general = "end directory file: " + failureAt(EIO, sites::kCountingOpen);
   const std::string uploads = "end uploads.dat: " + failureAt(EIO, sites::kUploadsOpen);
   const std::vector<std::string> counted = {
-      "base 1", "base 2", "open directory file " + std::to_string(ENOENT) + " (none)",
-      "base 3", "open directory file 0", "count 0 0 1",
-      "base 4", "open directory file 0", "count 0 -5 1",
-      "base 5", "open directory file 0", "count 2 100 2"};
+      "base 1",
+      "base 2",
+      "open directory file " + std::to_string(ENOENT) + " (none)",
+      "base 3",
+      "open directory file 0",
+      "count 0 0 1",
+      "base 4",
+      "open directory file 0",
+      "count 0 -5 1",
+      "base 5",
+      "open directory file 0",
+      "count 2 100 2"};
   auto with = [&](std::vector<std::string> first) {
     first.insert(first.end(), counted.begin(), counted.end());
     return first;
@@ -452,7 +460,8 @@ TEST_F(ScanTest, AWatchedScanTellsItsOpensAndCountsGoesOnPastAFailureAndWritesNo
        with({"open uploads.dat 0", "open verbose.dat 0", "base 0",
              "open directory file " + std::to_string(EIO) + " (none)", general})},
       // Without uploads.dat there is no base to count, but verbose.dat is still tried.
-      {"uploads.dat's open fails", 1,
+      {"uploads.dat's open fails",
+       1,
        {"open uploads.dat " + std::to_string(EIO) + " (none)", uploads, "open verbose.dat 0"}},
   };
   for (const Case& c : cases) {
