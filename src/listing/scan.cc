@@ -103,6 +103,7 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
 
 void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver) {
   Console& console = run.platform.console;
+  // Unwatched, a file that does not open has ended the run.
   ScanInputs inputs = openScanInputs(run);
   RecordFile& uploads = *inputs.uploads;
   RecordFile& verbose = *inputs.verbose;

@@ -15,7 +15,8 @@ namespace veldir {
 /// total, then walks the bases again and writes each visible base's heading and file lines to
 /// the list file while the progress display follows along, and closes every file, the list
 /// file included. The list is written in the writer's form. The visible bases passed over on the
-/// way are noted in passedOver, for the program to name once the run is over.
+/// way are noted in passedOver, for the program to name once the run is over. For a run with no
+/// observer: a watched run goes through countFileBases.
 void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver);
 
 /// scanFileBases into a list file of the board's own text.
