@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "listing/call_sites.h"
 #include "support/memory_file.h"
+#include "support/recording_run_observer.h"
 
 namespace veldir {
 namespace {
@@ -24,26 +26,6 @@ std::unique_ptr<RecordFile> directoryOf(std::size_t size, std::int16_t count) {
   return std::make_unique<RecordFile>(std::make_unique<MemoryFile>(state), kFileEntryRecordSize);
 }
 
-/// Keeps what readEntryCount tells an observer of the count.
-struct CountWatcher : RunObserver {
-  void fileOpened(RunFile, const std::string&, int, RecordFile*) override {}
-  AccessObserver* baseMet(std::int64_t, const FileBaseRecord&) override { return nullptr; }
-  void entriesCounted(std::int16_t count, std::int16_t header, std::int64_t after) override {
-    ++told;
-    listed = count;
-    stored = header;
-    held = after;
-  }
-  void stepWouldEnd(RunFile, const RunEnd&) override {}
-  bool listFileJudged(bool, bool) override { return true; }
-  void argumentMet(const std::string&, bool) override {}
-
-  int told = 0;
-  std::int16_t listed = -1;
-  std::int16_t stored = -1;
-  std::int64_t held = -1;
-};
-
 TEST(ReadEntryCount, CountsAsTheListingDoesAndTellsTheHeaderAndTheEntriesHeld) {
   struct Case {
     std::size_t size;
@@ -57,26 +39,26 @@ TEST(ReadEntryCount, CountsAsTheListingDoesAndTellsTheHeaderAndTheEntriesHeld) {
       {kFileEntryRecordSize, 5, 0, 0},     {4 * kFileEntryRecordSize, -4, 0, 3},
   };
   for (const Case& c : cases) {
-    CountWatcher watcher;
-    EXPECT_EQ(readEntryCount(*directoryOf(c.size, c.header), &watcher), c.expected);
+    testing::RecordingRunObserver observer;
+    EXPECT_EQ(readEntryCount(*directoryOf(c.size, c.header), &observer), c.expected);
     EXPECT_EQ(readEntryCount(*directoryOf(c.size, c.header)), c.expected);
-    EXPECT_EQ(watcher.told, 1) << c.size << " " << c.header;
-    EXPECT_EQ(watcher.listed, c.expected) << c.size << " " << c.header;
-    EXPECT_EQ(watcher.stored, c.header) << c.size << " " << c.header;
-    EXPECT_EQ(watcher.held, c.held) << c.size << " " << c.header;
+    EXPECT_EQ(observer.told,
+              std::vector<std::string>{"count " + std::to_string(c.expected) + " " +
+                                       std::to_string(c.header) + " " + std::to_string(c.held)})
+        << c.size << " " << c.header;
   }
 }
 
 TEST(ReadEntryCount, EndsTheRunOnAFileTooShortForItsHeader) {
-  CountWatcher watcher;
+  testing::RecordingRunObserver observer;
   try {
-    readEntryCount(*directoryOf(kFileEntryRecordSize - 1, 0), &watcher);
+    readEntryCount(*directoryOf(kFileEntryRecordSize - 1, 0), &observer);
     ADD_FAILURE() << "a file too short for its header is counted";
   } catch (const RuntimeFailure& failure) {
     EXPECT_EQ(failure.code(), 100);
     EXPECT_EQ(failure.site(), sites::kHeaderRead);
   }
-  EXPECT_EQ(watcher.told, 0);
+  EXPECT_TRUE(observer.told.empty());
 }
 
 }  // namespace
