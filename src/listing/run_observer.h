@@ -41,7 +41,8 @@ class RunObserver {
 
   /// Start-up judged the list file: whether the guard refuses it as one of the run's inputs,
   /// and whether it refuses it as a file that could never be put in place. Returns whether the
-  /// list file's creation would succeed, as the observer judges it without creating anything.
+  /// list file's creation would succeed, as the observer judges it without creating anything;
+  /// a list file the guard refuses is not made whatever it returns.
   virtual bool listFileJudged(bool replacesInput, bool neverPutInPlace) = 0;
   /// Start-up met an argument after the list file: a prefile it would copy, or an option it
   /// applied.
