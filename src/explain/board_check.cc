@@ -6,15 +6,12 @@
 #include <utility>
 
 #include "base/run_end.h"
-#include "driver/call_sites.h"
 #include "driver/command_line.h"
 #include "driver/end_report.h"
 #include "driver/reference_user.h"
 #include "driver/status_file.h"
 #include "explain/shown_names.h"
 #include "files/record_file.h"
-#include "listing/base_list.h"
-#include "listing/call_sites.h"
 #include "listing/directory_file.h"
 #include "listing/list_forms.h"
 #include "listing/records.h"
