@@ -158,24 +158,6 @@ std::string_view verdictWord(FileVerdict verdict) {
   return "read fails";
 }
 
-std::string_view runFileWord(RunFile file) {
-  switch (file) {
-    case RunFile::kStatus:
-      return "status.dat";
-    case RunFile::kUserList:
-      return "user.lst";
-    case RunFile::kUploads:
-      return "uploads.dat";
-    case RunFile::kVerbose:
-      return "verbose.dat";
-    case RunFile::kDirectory:
-      return "directory file";
-    case RunFile::kListFile:
-      break;
-  }
-  return "list file";
-}
-
 std::string_view ruleWord(NameRule rule) {
   switch (rule) {
     case NameRule::kExact:

@@ -94,9 +94,6 @@ struct BoardCheck {
 /// "not opened", "missing", ...; "exact", "letter case", "8.3 form", "drive variable",
 /// "machine drive", "drive folder", "trailing dots and blanks dropped".
 std::string_view verdictWord(FileVerdict verdict);
-/// The word for one of the run's files, as both reports name it: "status.dat", "user.lst",
-/// "uploads.dat", "verbose.dat", "directory file", "list file".
-std::string_view runFileWord(RunFile file);
 std::string_view ruleWord(NameRule rule);
 
 /// True when the component a name stops at is its drive letter, and the folder its

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/run_end.h"
 #include "common/access.h"
@@ -14,6 +15,10 @@ namespace veldir {
 /// The files a run opens, or (user.lst) only tells the list file apart from: the board's, and
 /// the list file it creates.
 enum class RunFile { kStatus, kUserList, kUploads, kVerbose, kDirectory, kListFile };
+
+/// The word for one of the run's files, as veldir-explain's reports name it: "status.dat",
+/// "user.lst", "uploads.dat", "verbose.dat", "directory file", "list file".
+std::string_view runFileWord(RunFile file);
 
 /// Watches a run's start-up and counting pass, for a tool that explains what the run does
 /// (veldir-explain). A watched run writes nothing: the list file is not created, no prefile is

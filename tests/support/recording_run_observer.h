@@ -15,26 +15,10 @@ namespace veldir::testing {
 /// (the guard's two verdicts), "option -s50", "prefile header.txt". The list file's creation
 /// is judged by listFileOpens.
 struct RecordingRunObserver : RunObserver {
-  static const char* fileName(RunFile which) {
-    switch (which) {
-      case RunFile::kStatus:
-        return "status.dat";
-      case RunFile::kUserList:
-        return "user.lst";
-      case RunFile::kUploads:
-        return "uploads.dat";
-      case RunFile::kVerbose:
-        return "verbose.dat";
-      case RunFile::kDirectory:
-        return "directory file";
-      case RunFile::kListFile:
-        break;
-    }
-    return "list file";
-  }
+  static std::string fileName(RunFile which) { return std::string(runFileWord(which)); }
 
   void fileOpened(RunFile which, const std::string&, int error, RecordFile* file) override {
-    told.push_back(std::string("open ") + fileName(which) + " " + std::to_string(error) +
+    told.push_back("open " + fileName(which) + " " + std::to_string(error) +
                    (file ? "" : " (none)"));
   }
   AccessObserver* baseMet(std::int64_t number, const FileBaseRecord&) override {
@@ -46,7 +30,7 @@ struct RecordingRunObserver : RunObserver {
                    std::to_string(held));
   }
   void stepWouldEnd(RunFile which, const RunEnd& end) override {
-    std::string line = std::string("end ") + fileName(which) + ": ";
+    std::string line = "end " + fileName(which) + ": ";
     switch (end.kind()) {
       case RunEnd::Kind::kFailure: {
         char site[32];
