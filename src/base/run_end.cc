@@ -18,8 +18,8 @@ void fatalError(std::string_view message) {
   throw FatalError(message);
 }
 
-void endRun(int exitCode) {
-  throw RunEnded(exitCode);
+void endRun(int exitCode, std::string_view said) {
+  throw RunEnded(exitCode, said);
 }
 
 }  // namespace veldir

@@ -20,9 +20,10 @@ struct CallSite {
 /// The one way a run ends early: thrown from wherever the run has to stop with what ended it,
 /// caught only by the program's entry (driver/program.cc for veldir, explain/explain_program.cc
 /// for veldir-explain), which closes what is open and forms the report line and the exit code
-/// (driver/end_report.h). It is never an error a caller may handle. Plain data: its kind, its
-/// code, the call site and the message, no virtual call and no memory taken, so that a run can
-/// end the same way when memory or file descriptors have run out.
+/// (driver/end_report.h). It is never an error a caller may handle; only a run that is watched
+/// (listing/run_observer.h) hands it, step by step, to its observer and goes on to tell the rest.
+/// Plain data: its kind, its code, the call site and the message, no virtual call and no memory
+/// taken, so that a run can end the same way when memory or file descriptors have run out.
 class RunEnd {
  public:
   enum class Kind {
@@ -63,9 +64,11 @@ struct FatalError : RunEnd {
 };
 
 /// The run has said what it had to (the usage screen, the status-file message) and ends with
-/// the exit code its stage chose.
+/// the exit code its stage chose; said is the last line it showed, for a run's observer (the
+/// report shows nothing more).
 struct RunEnded : RunEnd {
-  explicit RunEnded(int exitCode) : RunEnd(Kind::kEnded, exitCode, {}) {}
+  explicit RunEnded(int exitCode, std::string_view said = {})
+      : RunEnd(Kind::kEnded, exitCode, {}, said) {}
 };
 
 /// The user interrupted the run.
@@ -85,7 +88,8 @@ inline void checkFileOperation(int result, CallSite site) {
 /// Ends the run with an expected failure that message tells.
 [[noreturn]] void fatalError(std::string_view message);
 
-/// Ends the run with exitCode, its stage having said whatever had to be said.
-[[noreturn]] void endRun(int exitCode);
+/// Ends the run with exitCode, its stage having said whatever had to be said (said: its last
+/// line, where an observer is to know it).
+[[noreturn]] void endRun(int exitCode, std::string_view said = {});
 
 }  // namespace veldir

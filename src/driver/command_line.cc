@@ -10,6 +10,7 @@
 #include "driver/reference_user.h"
 #include "driver/usage.h"
 #include "files/text_reader.h"
+#include "listing/run_observer.h"
 
 namespace veldir {
 
@@ -23,6 +24,14 @@ std::unique_ptr<ListWriter> createListFile(const Run& run,
                                            const std::vector<std::string>& arguments, ListForm form,
                                            const std::optional<std::string>& title,
                                            ListDates dates) {
+  if (run.observer) {
+    // Watched: the guard's verdicts are told, and the creation judged by the observer, not done.
+    const bool replacesInput = listFileWouldReplaceInput(run, prefileNames(arguments));
+    const bool neverPutInPlace = listFileNeverPutInPlace(run);
+    const bool wouldOpen = run.observer->listFileJudged(replacesInput, neverPutInPlace);
+    if (replacesInput || neverPutInPlace || !wouldOpen) cannotCreateListFile(run);
+    return nullptr;
+  }
   if (listFileWouldReplaceInput(run, prefileNames(arguments)) || listFileNeverPutInPlace(run)) {
     cannotCreateListFile(run);
   }
@@ -103,19 +112,23 @@ std::unique_ptr<ListWriter> parseCommandLine(Run& run, const std::vector<std::st
   run.listFileName = arguments[0];
   // The names are formed before the list file is created so that it can be told apart from them.
   formDataFileNames(run);
-  std::unique_ptr<ListWriter> listFile = createListFile(run, arguments, form, title, dates);
+  // None in a watched run, which goes on past a list file it could not create.
+  std::unique_ptr<ListWriter> listFile;
+  goOnPast(run, RunFile::kListFile,
+           [&] { listFile = createListFile(run, arguments, form, title, dates); });
   buildReferenceUser(run);
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (run.observer) run.observer->argumentMet(argument, isOption(argument));
     if (isOption(argument)) {
       applyOptionArgument(run, argument);
-    } else {
+    } else if (listFile) {
       copyPrefile(run, *listFile, argument);
     }
   }
   // The prefiles' lines go out now, so that a list file that cannot be written is reported here
   // and not hidden behind whatever ends the scan.
-  checkFileOperation(listFile->flush(), driver_sites::kListFileFlush);
+  if (listFile) checkFileOperation(listFile->flush(), driver_sites::kListFileFlush);
   return listFile;
 }
 

@@ -43,7 +43,9 @@ void formDataFileNames(Run& run);
 /// listFileNeverPutInPlace) and creates it; builds the reference user; then applies each later
 /// argument in order, an option or a prefile copied into the list file. Returns the list file in
 /// the given form (with the title given, where the form shows one; with dates where the run keeps
-/// a history), its prefile lines written out.
+/// a history), its prefile lines written out. A watched run (Run::observer) creates and copies
+/// nothing: the observer judges the list file and is told each later argument, and the list
+/// file returned is none.
 std::unique_ptr<ListWriter> parseCommandLine(
     Run& run, const std::vector<std::string>& arguments, ListForm form = ListForm::kText,
     const std::optional<std::string>& title = std::nullopt, ListDates dates = ListDates::kNone);

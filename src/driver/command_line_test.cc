@@ -10,6 +10,7 @@
 #include "driver/reference_user.h"
 #include "replacement/list_file_replacement.h"
 #include "screen/console.h"
+#include "support/recording_run_observer.h"
 #include "support/scratch_directory.h"
 
 namespace veldir {
@@ -269,6 +270,49 @@ TEST(CommandLine, NeverReplacesAFileTheRunReads) {
     startUp.run.status.dataPath = LineText("data/");
     EXPECT_THROW(parseCommandLine(startUp.run, {name, "pre.txt"}), FatalError) << name;
     EXPECT_EQ(folder.readFile(name), bytes) << name;
+  }
+}
+
+TEST(CommandLine, AWatchedStartUpCreatesAndCopiesNothingAndGoesOnPastARefusedListFile) {
+  struct Case {
+    const char* what;
+    std::string listFile;
+    bool listFileOpens;  // as the observer judges it
+    std::vector<std::string> told;
+  };
+  const std::string refused = "end list file: fatal " + listFileFailureMessage("uploads.dat");
+  const Case cases[] = {
+      {"a list file that would be made",
+       "FILES.TXT",
+       true,
+       {"list file 0 0", "prefile header.txt", "option -s50", "option -aB"}},
+      {"a list file that would not open",
+       "FILES.TXT",
+       false,
+       {"list file 0 0", "end list file: fatal " + listFileFailureMessage("FILES.TXT"),
+        "prefile header.txt", "option -s50", "option -aB"}},
+      {"a list file the guard refuses",
+       "uploads.dat",
+       true,
+       {"list file 1 0", refused, "prefile header.txt", "option -s50", "option -aB"}},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory folder;
+    folder.writeFile("header.txt", "header\r\n");
+    folder.writeFile("uploads.dat", "");
+    StartUp start(folder);
+    testing::RecordingRunObserver observer;
+    observer.listFileOpens = c.listFileOpens;
+    start.run.observer = &observer;
+    const auto list = parseCommandLine(start.run, {c.listFile, "header.txt", "-s50", "-aB"});
+    EXPECT_EQ(list, nullptr) << c.what;
+    EXPECT_EQ(observer.told, c.told) << c.what;
+    // The options are applied all the same; nothing is made.
+    EXPECT_EQ(start.run.referenceUser.sl, 50) << c.what;
+    EXPECT_EQ(arFlagText(start.run.referenceUser), "B") << c.what;
+    EXPECT_EQ(start.run.uploadsName, "uploads.dat") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("FILES.TXT"))) << c.what;
+    EXPECT_EQ(std::filesystem::file_size(folder.path("uploads.dat")), 0u) << c.what;
   }
 }
 

@@ -31,6 +31,10 @@ int exitCodeOf(const RunEnd& end) {
   return kFatalExitCode;
 }
 
+int exitStatusOf(const RunEnd& end) {
+  return exitCodeOf(end) & 0xFF;
+}
+
 std::optional<std::string> reportLineOf(const RunEnd& end) {
   switch (end.kind()) {
     case RunEnd::Kind::kFailure:

@@ -20,6 +20,9 @@ inline constexpr int kInterruptedExitCode = 255;
 /// code an ended run asked for, 255 for the interrupt.
 int exitCodeOf(const RunEnd& end);
 
+/// exitCodeOf as a shell reads it from the ended process: its low eight bits.
+int exitStatusOf(const RunEnd& end);
+
 /// The report line for the screen (no line end): the runtime failure report, or "** " and the
 /// message of a fatal one; none for an end after which all was said, or an interrupt ("^C" is
 /// not a report).

@@ -21,30 +21,35 @@ TEST(FailureReport, FatalLineHoldsAtMost252CharactersOfTheMessage) {
   EXPECT_EQ(fatalErrorText(std::string(252, 'y')), "** " + std::string(252, 'y'));
 }
 
-TEST(EndReport, EachKindOfEndHasItsExitCodeAndReportLine) {
+TEST(EndReport, EachKindOfEndHasItsExitCodeExitStatusAndReportLine) {
   struct Case {
     const char* name;
     RunEnd end;
     int exitCode;
+    int exitStatus;  // what a shell reads of the exit code
     std::optional<std::string> report;
   };
   const Case cases[] = {
-      {"a short read", RuntimeFailure(100, {0x0002, 0x0010}), 100,
+      {"a short read", RuntimeFailure(100, {0x0002, 0x0010}), 100, 100,
        "Runtime error 100 at 0002:0010."},
-      {"a Windows error number past 999", RuntimeFailure(1392, {0x0001, 0x0B20}), 1392,
+      {"a Windows error number past 999", RuntimeFailure(1392, {0x0001, 0x0B20}), 1392, 112,
        "Runtime error 392 at 0001:0B20."},
-      {"a fatal report", FatalError("Error opening \"data/uploads.dat\""), 1,
+      {"a fatal report", FatalError("Error opening \"data/uploads.dat\""), 1, 1,
        "** Error opening \"data/uploads.dat\""},
-      {"a fatal report of a long message", FatalError(std::string(300, 'm')), 1,
+      {"a fatal report of a long message", FatalError(std::string(300, 'm')), 1, 1,
        "** " + std::string(252, 'm')},
-      {"the usage screen", RunEnded(1), 1, std::nullopt},
-      {"--help", RunEnded(0), 0, std::nullopt},
-      {"the interrupt", Interrupted(), 255, std::nullopt},
+      {"the usage screen", RunEnded(1), 1, 1, std::nullopt},
+      // What the stage said is kept for an observer, and is no report line.
+      {"the status file's message", RunEnded(1, "STATUS.DAT: File not found."), 1, 1, std::nullopt},
+      {"--help", RunEnded(0), 0, 0, std::nullopt},
+      {"the interrupt", Interrupted(), 255, 255, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(exitCodeOf(c.end), c.exitCode) << c.name;
+    EXPECT_EQ(exitStatusOf(c.end), c.exitStatus) << c.name;
     EXPECT_EQ(reportLineOf(c.end), c.report) << c.name;
   }
+  EXPECT_EQ(RunEnded(1, "STATUS.DAT: File not found.").message(), "STATUS.DAT: File not found.");
 }
 
 }  // namespace

@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/run_end.h"
 #include "explain/access_trace.h"
-#include "listing/base_list.h"
 #include "listing/records.h"
-#include "listing/run.h"
 
 namespace veldir {
 
@@ -19,7 +16,8 @@ enum class DirectoryState {
   kFailed,  ///< visible, but opening or reading it fails: veldir would end with that runtime error
 };
 
-/// Why one base is listed or hidden, and what veldir would list of it.
+/// Why one base is listed or hidden, and what veldir would list of it, as veldir's counting
+/// pass told it (explain/board_check.h).
 struct BaseExplanation {
   /// The base's record number in uploads.dat.
   std::int64_t number = 0;
@@ -28,25 +26,21 @@ struct BaseExplanation {
   std::string directoryName;
   bool visible = false;
   DirectoryState directory = DirectoryState::kNotOpened;
-  /// kOpened: the entries veldir lists (readEntryCount's rule).
+  /// kOpened: the entries veldir lists (readEntryCount's count).
   std::int16_t entries = 0;
   /// kOpened: the header's count as stored, and the entries the file holds after the header.
   std::int16_t storedCount = 0;
   std::int64_t entriesHeld = 0;
   /// kFailed: the failure code (100 for a file too short to hold its header).
   int failure = 0;
-  /// kFailed: the call site veldir's runtime failure report names.
-  CallSite failureSite;
+  /// kFailed: the name could not be resolved, a folder on the way having failed to list for a
+  /// reason of the system; nothing was opened.
+  bool unresolved = false;
   /// kCannotOpen, or kFailed at the open: the failure code the open gave.
   int openError = 0;
   /// The evaluation of the access condition, step by step.
   AccessTrace trace;
 };
-
-/// Explains the base the walk stands on: the verdict through veldir's own visibility test,
-/// watched step by step, and for a visible base its directory file opened, counted and closed
-/// as veldir's counting pass does it. A hidden base's file is not opened. Nothing ends the run.
-BaseExplanation explainBase(const Run& run, const BaseWalk& walk);
 
 /// The totals over all bases.
 struct ExplainTotals {

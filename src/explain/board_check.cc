@@ -1,21 +1,10 @@
 #include "explain/board_check.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "base/run_end.h"
-#include "driver/call_sites.h"
-#include "driver/command_line.h"
-#include "driver/end_report.h"
-#include "driver/reference_user.h"
-#include "driver/status_file.h"
 #include "explain/shown_names.h"
-#include "files/record_file.h"
-#include "listing/base_list.h"
-#include "listing/call_sites.h"
-#include "listing/records.h"
-#include "listing/scan.h"
 #include "names/board_name_rules.h"
 #include "names/board_name_text.h"
 #include "names/drive_folders.h"
@@ -130,136 +119,6 @@ std::string driveRootHint(FileSystem& files, const std::string& formed,
   return hint + "the folder that holds \"" + missing + "\"";
 }
 
-/// veldir's exit code for a runtime failure: the code, as the process's exit status holds it.
-int exitStatusOf(int failureCode) {
-  return failureCode & 0xFF;
-}
-
-/// Runs look, which resolves a board name and may open it. Where the resolver ends the run on a
-/// folder listing that failed for a reason of the system, returns that failure instead of
-/// passing it on: veldir's run would end with it there.
-template <typename Look>
-std::optional<RuntimeFailure> listingFailureIn(Look&& look) {
-  try {
-    look();
-  } catch (const RuntimeFailure& failure) {
-    if (failure.site() != kFolderReadSite) throw;
-    return failure;
-  }
-  return std::nullopt;
-}
-
-/// A file whose name veldir could not resolve, a folder on its way having failed to list for a
-/// reason of the system; notes the stop it makes veldir's run end with.
-BoardFileCheck stopOnListing(BoardNames& names, std::string file, const std::string& formed,
-                             const RuntimeFailure& listing, BoardCheck& check) {
-  BoardFileCheck described = describeBoardFile(names, std::move(file), formed, listing.code());
-  described.verdict = FileVerdict::kListingFails;
-  described.error = listing.code();
-  check.stop(runtimeFailureText(listing.code(), listing.site()), exitStatusOf(listing.code()));
-  return described;
-}
-
-BoardFileCheck checkStatusFile(BoardNames& names, StatusRecord& status, BoardCheck& check) {
-  using Step = StatusFileFailure::Step;
-  std::optional<StatusFileFailure> failure;
-  if (const auto listing = listingFailureIn([&] { failure = loadStatusRecord(names, status); })) {
-    return stopOnListing(names, "status.dat", "status.dat", *listing, check);
-  }
-  const int openError = failure && failure->step == Step::kOpen ? failure->code : kFileOk;
-  BoardFileCheck file = describeBoardFile(names, "status.dat", "status.dat", openError);
-  if (!failure) return file;
-  switch (failure->step) {
-    case Step::kOpen:
-      check.stop(std::string(kStatusNotFound), 1);
-      break;
-    case Step::kRead:
-      file.verdict = failure->code == kShortRead ? FileVerdict::kShort : FileVerdict::kReadFails;
-      file.error = failure->code;
-      file.recordSize = kStatusRecordSize;
-      check.stop(runtimeFailureText(failure->code, driver_sites::kStatusRead),
-                 exitStatusOf(failure->code));
-      break;
-    case Step::kClose:
-      file.verdict = FileVerdict::kReadFails;
-      file.error = failure->code;
-      check.stop(runtimeFailureText(failure->code, driver_sites::kStatusClose),
-                 exitStatusOf(failure->code));
-      break;
-  }
-  return file;
-}
-
-/// Opens uploads.dat or verbose.dat as the scan does, and notes the report veldir ends with when
-/// it does not open: the fatal one where the board is at fault, else the runtime failure at site.
-std::unique_ptr<RecordFile> openScanFile(Run& run, const std::string& formed,
-                                         const std::string& ownName, std::size_t recordSize,
-                                         CallSite site, BoardCheck& check) {
-  int error = 0;
-  std::unique_ptr<RecordFile> opened;
-  if (const auto listing = listingFailureIn([&] {
-        opened = RecordFile::over(run.names.openRecordFile(formed, error), recordSize);
-      })) {
-    check.files.push_back(stopOnListing(run.names, ownName, formed, *listing, check));
-    return nullptr;
-  }
-  check.files.push_back(describeBoardFile(run.names, ownName, formed, opened ? kFileOk : error));
-  if (!opened && failsForTheSystem(error)) {
-    check.stop(runtimeFailureText(error, site), exitStatusOf(error));
-  } else if (!opened) {
-    check.stop(fatalErrorText(openingFailureMessage(run, ownName)), kFatalExitCode);
-  }
-  return opened;
-}
-
-/// Where a directory file's header counts fewer entries than the file holds after it: that
-/// veldir lists only as many as the header counts. Empty otherwise.
-std::string headerCountHint(const BaseExplanation& base) {
-  if (base.entriesHeld <= base.entries) return {};
-  const auto entries = [](std::int64_t count) {
-    return std::to_string(count) + (count == 1 ? " entry" : " entries");
-  };
-  std::string counts = "the header counts " + entries(base.storedCount);
-  if (base.storedCount < 0) counts += " (read as 0)";
-  return counts + " but the file holds " + entries(base.entriesHeld) + " after it: veldir lists " +
-         (base.entries == 0 ? std::string("none of them")
-                            : "only the first " + std::to_string(base.entries)) +
-         ", as the header says";
-}
-
-/// A visible base's directory file, from what explainBase's open, count and close met.
-BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base, BoardCheck& check) {
-  const bool openFailed = base.directory == DirectoryState::kCannotOpen ||
-                          (base.directory == DirectoryState::kFailed && base.openError != 0);
-  BoardFileCheck file = describeBoardFile(run.names, "directory file", base.directoryName,
-                                          openFailed ? base.openError : kFileOk);
-  file.base = base.number;
-  switch (base.directory) {
-    case DirectoryState::kNotOpened:
-      file.count = base.entries;
-      break;
-    case DirectoryState::kOpened:
-      file.count = base.entries;
-      file.hint = headerCountHint(base);
-      break;
-    case DirectoryState::kCannotOpen:
-      file.passedOver = true;
-      break;
-    case DirectoryState::kFailed:
-      if (base.failureSite == kFolderReadSite) {
-        file.verdict = FileVerdict::kListingFails;
-        file.error = base.failure;
-      } else if (!openFailed) {
-        file.verdict = base.failure == kShortRead ? FileVerdict::kShort : FileVerdict::kReadFails;
-        file.error = base.failure;
-        file.recordSize = kFileEntryRecordSize;
-      }
-      check.stop(runtimeFailureText(base.failure, base.failureSite), exitStatusOf(base.failure));
-      break;
-  }
-  return file;
-}
-
 }  // namespace
 
 void BoardCheck::stop(std::string message, int exitCode) {
@@ -325,15 +184,20 @@ bool driveFolderMissing(const NameResolution& resolution) {
          resolution.components.front().formed == resolution.missing;
 }
 
-BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std::string& formed,
+BoardFileCheck describeBoardFile(BoardNames& names, RunFile file, const std::string& formed,
                                  int openError) {
   BoardFileCheck check;
-  check.file = std::move(file);
+  check.file = file;
   check.formed = formed;
   check.error = openError;
-  if (const auto listing = listingFailureIn([&] { check.resolution = names.explain(formed); })) {
+  try {
+    check.resolution = names.explain(formed);
+  } catch (const RuntimeFailure& failure) {
+    // Resolving the name for the report met a folder that could not be listed, as the run's
+    // own open of it would have.
+    if (failure.site() != kFolderReadSite) throw;
     check.verdict = FileVerdict::kListingFails;
-    check.error = listing->code();
+    check.error = failure.code();
     return check;
   }
   if (check.resolution) check.resolvedName = shownResolvedName(formed, *check.resolution);
@@ -385,72 +249,6 @@ BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std:
       break;
   }
   return check;
-}
-
-CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
-                        const std::optional<VeldirCommandLine>& commandLine) {
-  CheckedBoard board;
-  BoardCheck& check = board.check;
-  StatusRecord status;
-  check.files.push_back(checkStatusFile(run.names, status, check));
-  if (check.veldir.stops) return board;
-  run.status = status;
-  formDataFileNames(run);
-  if (commandLine) {
-    // Start-up creates the list file next, once the guard allows it, then copies the prefiles.
-    run.listFileName = commandLine->listFile;
-    check.commandLine = checkCommandLine(run, *commandLine);
-    if (check.commandLine->listFile.stops()) {
-      check.stop(fatalErrorText(listFileFailureMessage(run.listFileName)), kFatalExitCode);
-    }
-  }
-  buildReferenceUser(run);
-  for (const std::string& option : options)
-    applyOptionArgument(run, option);
-
-  // user.lst is never opened: the list file is only told apart from it.
-  BoardFileCheck userList = describeBoardFile(run.names, "user.lst", run.userListName, kFileOk);
-  if (userList.verdict != FileVerdict::kListingFails) userList.verdict = FileVerdict::kNotOpened;
-  check.files.push_back(std::move(userList));
-
-  auto uploads = openScanFile(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize,
-                              sites::kUploadsOpen, check);
-  if (uploads) {
-    BoardFileCheck& uploadsFile = check.files.back();
-    std::int64_t records = 0;
-    if (uploads->recordCount(records) == kFileOk) {
-      uploadsFile.count = records;
-      if (records == 0) {
-        uploadsFile.verdict = FileVerdict::kShort;
-        uploadsFile.recordSize = kFileBaseRecordSize;
-      }
-    }
-  }
-  if (auto verbose = openScanFile(run, run.verboseName, "verbose.dat", kVerboseRecordSize,
-                                  sites::kVerboseOpen, check)) {
-    verbose->close();
-  }
-  if (!uploads) return board;
-
-  // The counting pass: the first base that ends it ends veldir's run.
-  board.walked = true;
-  BaseWalk walk(*uploads, run.platform.interrupt());
-  try {
-    while (walk.next()) {
-      BaseExplanation base = explainBase(run, walk);
-      board.totals.add(base);
-      if (base.visible) {
-        check.files.push_back(checkDirectoryFile(run, base, check));
-      } else {
-        ++check.hiddenBases;
-      }
-      board.bases.push_back(std::move(base));
-    }
-  } catch (const RuntimeFailure& failure) {
-    check.stop(runtimeFailureText(failure.code(), failure.site()), exitStatusOf(failure.code()));
-  }
-  if (!check.veldir.stops) check.veldir.entries = board.totals.entries;
-  return board;
 }
 
 }  // namespace veldir

@@ -7,10 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "explain/base_explanation.h"
 #include "explain/command_line_check.h"
-#include "explain/explain_arguments.h"
-#include "listing/run.h"
+#include "listing/run_observer.h"
 #include "names/board_names.h"
 
 namespace veldir {
@@ -35,9 +33,9 @@ enum class FileVerdict {
 /// One file the run opens (or, for user.lst, tells the list file apart from): the name as
 /// formed, how it resolved, and what veldir's own open made of it.
 struct BoardFileCheck {
-  /// "status.dat", "user.lst", "uploads.dat", "verbose.dat", or "directory file".
-  std::string file;
-  /// The base whose directory file it is (file "directory file").
+  /// Which of the run's files it is (runFileWord names it).
+  RunFile file = RunFile::kStatus;
+  /// The base whose directory file it is (file kDirectory).
   std::int64_t base = -1;
   std::string formed;
   /// How each component resolved; none for a name holding byte 0, which reaches nothing.
@@ -107,25 +105,7 @@ bool driveFolderMissing(const NameResolution& resolution);
 /// explained from the name's resolution and the file system's access checks. Where resolving
 /// the name for the report meets a folder that cannot be listed for a reason of the system, the
 /// verdict is kListingFails, whatever openError says.
-BoardFileCheck describeBoardFile(BoardNames& names, std::string file, const std::string& formed,
+BoardFileCheck describeBoardFile(BoardNames& names, RunFile file, const std::string& formed,
                                  int openError);
-
-/// The board check of a whole run, and the bases for the rest of the report.
-struct CheckedBoard {
-  BoardCheck check;
-  /// Whether uploads.dat opened, so that its bases were walked: bases and totals hold them.
-  bool walked = false;
-  std::vector<BaseExplanation> bases;
-  ExplainTotals totals;
-};
-
-/// Goes through the board as a run of veldir does, with veldir's own code: status.dat, the
-/// data file names formed from its data path, veldir's command line where one is given (the
-/// list file and the guard on it, the prefiles), the reference user built and the options
-/// applied, uploads.dat and verbose.dat opened, then each base explained as the counting pass
-/// meets it (explainBase), its directory file checked when the base is visible. Stops nothing:
-/// every file that can be looked at is, and the check notes where veldir would have stopped.
-CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
-                        const std::optional<VeldirCommandLine>& commandLine = std::nullopt);
 
 }  // namespace veldir

@@ -62,7 +62,7 @@ TEST(BoardCheckHints, NameTheFolderForTheDriveWhereTheVariableNamesAFolderBelowI
     }
     FixedSteadyClock steadyClock;
     BoardNames names(files, drives, steadyClock);
-    const BoardFileCheck check = describeBoardFile(names, "uploads.dat", c.formed, ENOENT);
+    const BoardFileCheck check = describeBoardFile(names, RunFile::kUploads, c.formed, ENOENT);
     EXPECT_EQ(check.verdict, FileVerdict::kMissing) << c.name;
     EXPECT_EQ(check.hint, c.hint) << c.name;
   }

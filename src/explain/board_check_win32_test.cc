@@ -34,7 +34,7 @@ TEST(BoardCheckWindows, AFileHeldOpenByAnotherProgramIsInUse) {
   EXPECT_EQ(files.openRecordFile("MAIN.dir", error), nullptr);
   const FixedSteadyClock steadyClock;
   BoardNames names(files, DriveFolders{}, steadyClock);
-  BoardFileCheck file = describeBoardFile(names, "directory file", "MAIN.dir", error);
+  BoardFileCheck file = describeBoardFile(names, RunFile::kDirectory, "MAIN.dir", error);
   CloseHandle(holder);
 
   EXPECT_EQ(error, ERROR_SHARING_VIOLATION);
@@ -74,7 +74,7 @@ TEST(BoardCheckWindows, ADriveLetterWithNoVariableIsTheMachinesDrive) {
   for (const std::string& formed : {present, std::string("Q:\\BBS\\STATUS.DAT"), missingFolder}) {
     int error = -1;
     const auto opened = files.openRecordFile(*names.resolve(formed), error);
-    check.files.push_back(describeBoardFile(names, "status.dat", formed, opened ? 0 : error));
+    check.files.push_back(describeBoardFile(names, RunFile::kStatus, formed, opened ? 0 : error));
   }
   EXPECT_EQ(check.files[0].verdict, FileVerdict::kOpens);
   EXPECT_EQ(check.files[1].verdict, FileVerdict::kMissing);
@@ -140,7 +140,7 @@ TEST(BoardCheckWindows, AResolvedNameHasTheEntriesCaseAndOneSeparator) {
     int error = -1;
     const auto opened = files.openRecordFile(*names.resolve(c.formed), error);
     const BoardFileCheck file =
-        describeBoardFile(names, "uploads.dat", c.formed, opened ? 0 : error);
+        describeBoardFile(names, RunFile::kUploads, c.formed, opened ? 0 : error);
     EXPECT_EQ(file.formed, c.formed);
     EXPECT_EQ(file.resolvedName, c.resolved);
     EXPECT_EQ(file.missingIn, c.missingIn);

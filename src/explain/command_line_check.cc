@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "driver/command_line.h"
-#include "driver/list_file_guard.h"
 #include "platform/file_result.h"
 
 namespace veldir {
@@ -16,6 +14,8 @@ std::string folderOf(const std::string& name) {
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : name.substr(0, slash);
 }
+
+}  // namespace
 
 ListFileCheck checkListFile(FileSystem& files, const std::string& name) {
   ListFileCheck check;
@@ -46,6 +46,8 @@ ListFileCheck checkListFile(FileSystem& files, const std::string& name) {
   }
   return check;
 }
+
+namespace {
 
 /// A prefile as copyPrefile would meet it: opened for reading, a folder passed over.
 ArgumentCheck checkPrefile(FileSystem& files, const std::string& name) {
@@ -98,22 +100,8 @@ ArgumentCheck checkOption(const std::string& argument) {
 
 }  // namespace
 
-CommandLineCheck checkCommandLine(const Run& run, const VeldirCommandLine& commandLine) {
-  FileSystem& files = run.platform.files;
-  CommandLineCheck check;
-  check.listFile = checkListFile(files, commandLine.listFile);
-  std::vector<std::string> prefiles;
-  for (const std::string& argument : commandLine.later) {
-    if (isOption(argument)) {
-      check.arguments.push_back(checkOption(argument));
-    } else {
-      prefiles.push_back(argument);
-      check.arguments.push_back(checkPrefile(files, argument));
-    }
-  }
-  check.listFile.guardRefuses = listFileWouldReplaceInput(run, prefiles);
-  check.listFile.neverPutInPlace = listFileNeverPutInPlace(run);
-  return check;
+ArgumentCheck checkArgument(FileSystem& files, const std::string& argument, bool isOption) {
+  return isOption ? checkOption(argument) : checkPrefile(files, argument);
 }
 
 }  // namespace veldir

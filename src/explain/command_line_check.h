@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "explain/explain_arguments.h"
-#include "listing/run.h"
+#include "platform/file_system.h"
 
 namespace veldir {
 
@@ -30,9 +29,7 @@ struct ListFileCheck {
   bool neverPutInPlace = false;
 
   /// Whether veldir stops with "Unable to open output file".
-  bool stops() const {
-    return guardRefuses || neverPutInPlace || verdict == Verdict::kCannotMake;
-  }
+  bool stops() const { return guardRefuses || neverPutInPlace || verdict == Verdict::kCannotMake; }
 };
 
 /// How veldir takes one argument after the list file.
@@ -58,10 +55,13 @@ struct CommandLineCheck {
   std::vector<ArgumentCheck> arguments;
 };
 
-/// Checks veldir's command line on the run's files and board names, as start-up meets it: the
-/// list file (which run.listFileName must name, the data file names formed), veldir's own guard
-/// on it, and each later argument. Opens nothing for writing, and no prefile at all (one may be
-/// a pipe that only veldir should read).
-CommandLineCheck checkCommandLine(const Run& run, const VeldirCommandLine& commandLine);
+/// What veldir's open of the list file would make of name, told from what is there now:
+/// nothing is created or opened. The guard's verdicts are for the caller to add.
+ListFileCheck checkListFile(FileSystem& files, const std::string& name);
+
+/// How veldir takes an argument after the list file that start-up met: an option (isOption),
+/// or a prefile judged by what is there now. No prefile is opened (one may be a pipe that only
+/// veldir should read).
+ArgumentCheck checkArgument(FileSystem& files, const std::string& argument, bool isOption);
 
 }  // namespace veldir

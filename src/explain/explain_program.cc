@@ -8,7 +8,7 @@
 #include "base/run_end.h"
 #include "driver/end_report.h"
 #include "driver/version.h"
-#include "explain/board_check.h"
+#include "explain/board_observer.h"
 #include "explain/explain_arguments.h"
 #include "explain/json_report.h"
 #include "explain/reference_summary.h"

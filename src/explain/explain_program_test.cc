@@ -708,6 +708,45 @@ TEST(ExplainRun, PredictsTheEndOfARunThatTheSystemFails) {
   }
 }
 
+TEST(ExplainRun, GoesOnPastTheFirstStopAndTellsTheRest) {
+  // The first base's directory file fails for a reason of the system: veldir would end its run
+  // there, and the report still explains the bases after it.
+  const BoardFolder folder(
+      "status path=\"data/\"\nbase \"Main\" file=\"MAIN\"\n  entry \"A.ZIP\" \"a\"\n"
+      "base \"More\" file=\"MORE\"\n  entry \"B.ZIP\" \"b\"\n  entry \"C.ZIP\" \"c\"\n");
+  RefusingFileSystem files(folder.path(), "data/MAIN.dir", EIO);
+  MachineListFileProbe listFileProbe(files);
+  const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
+  const FixedSteadyClock steadyClock;
+  StringSink output;
+  StringSink errors;
+  EXPECT_EQ(runExplain({}, files, listFileProbe, clock, steadyClock, output, errors), 1);
+  EXPECT_EQ(errors.text(), "");
+  const std::string& report = output.text();
+  EXPECT_NE(
+      report.find("  base 0           \"data/MAIN.dir\"\n    does not open  "
+                  "\"data/MAIN.dir\": error 5\n    so             veldir ends its run on it\n"),
+      std::string::npos)
+      << report;
+  EXPECT_NE(report.find("  base 1           \"data/MORE.dir\"\n    opens          "
+                        "\"data/MORE.dir\", 2 entries listed\n"),
+            std::string::npos)
+      << report;
+
+  // The stop is the one veldir's own run ends with on the same files.
+  testing::InProcessRun veldir;
+  const int veldirExit = veldir.run({"FILES.TXT"}, files);
+  EXPECT_EQ(veldirExit, EIO);
+  const std::string stops =
+      "\nveldir would stop with exit code " + std::to_string(veldirExit) + ": Runtime error ";
+  const std::size_t at = report.find(stops);
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::size_t from = at + stops.size() - std::string("Runtime error ").size();
+  const std::string message = report.substr(from, report.find('\n', from) - from);
+  EXPECT_TRUE(testing::lastLine(veldir.transcript()).ends_with(message)) << message << "\n"
+                                                                         << veldir.transcript();
+}
+
 TEST(ExplainRun, StopsWithAMessageWhenTheOutputFails) {
   const BoardFolder folder(kBoard);
   const Outcome outcome = explainIn(folder, {}, 28);

@@ -82,11 +82,10 @@ std::string jsonComponent(const ComponentResolution& component) {
 
 std::string jsonBoardFile(const BoardFileCheck& file) {
   std::string out = "{";
-  member(out, "file", jsonString(file.file));
+  member(out, "file", jsonString(runFileWord(file.file)));
   if (file.base >= 0) member(out, "base", std::to_string(file.base));
   member(out, "formed", jsonString(file.formed));
-  member(out, "resolvesTo",
-         file.resolution ? jsonString(boardFormOf(file.resolvedName)) : "null");
+  member(out, "resolvesTo", file.resolution ? jsonString(boardFormOf(file.resolvedName)) : "null");
   std::string components = "[";
   if (file.resolution) {
     for (const ComponentResolution& component : file.resolution->components) {
@@ -107,9 +106,9 @@ std::string jsonBoardFile(const BoardFileCheck& file) {
     member(out, "recordSize", std::to_string(file.recordSize));
   }
   if (file.count) {
-    member(out, file.file == "uploads.dat" ? "bases" : "entries", std::to_string(*file.count));
+    member(out, file.file == RunFile::kUploads ? "bases" : "entries", std::to_string(*file.count));
   }
-  if (file.file == "directory file") member(out, "passedOver", jsonBool(file.passedOver));
+  if (file.file == RunFile::kDirectory) member(out, "passedOver", jsonBool(file.passedOver));
   if (!file.hint.empty()) member(out, "hint", jsonString(file.hint));
   return out + "}";
 }

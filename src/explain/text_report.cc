@@ -191,7 +191,7 @@ std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
   switch (file.verdict) {
     case FileVerdict::kOpens:
       if (!file.count) return {"opens", path};
-      if (file.file == "uploads.dat")
+      if (file.file == RunFile::kUploads)
         return {"opens", path + ", " + countText(*file.count, "base", "bases")};
       return {"opens", path + ", " + countText(*file.count, "entry", "entries") + " listed"};
     case FileVerdict::kShort:
@@ -241,7 +241,7 @@ std::pair<std::string, std::string> verdictRow(const BoardFileCheck& file) {
 /// What becomes of the run when the file does not serve: none where the last line says it all.
 std::optional<std::string> consequence(const BoardFileCheck& file) {
   const bool mayNotBeWritten = file.verdict == FileVerdict::kMayNotBeWritten;
-  if (file.file == "directory file" && file.verdict != FileVerdict::kOpens) {
+  if (file.file == RunFile::kDirectory && file.verdict != FileVerdict::kOpens) {
     if (!file.passedOver) return "veldir ends its run on it";
     return mayNotBeWritten ? "veldir treats it as missing: the base is passed over"
                            : "the base is passed over";
@@ -251,8 +251,8 @@ std::optional<std::string> consequence(const BoardFileCheck& file) {
 }
 
 void appendBoardFile(std::string& out, const BoardFileCheck& file) {
-  const std::string label =
-      file.file == "directory file" ? "base " + std::to_string(file.base) : file.file;
+  const std::string label = file.file == RunFile::kDirectory ? "base " + std::to_string(file.base)
+                                                             : std::string(runFileWord(file.file));
   appendRow(out, kFileIndent, kFileLabelWidth, {label}, quoted(file.formed));
   if (file.resolution && file.verdict != FileVerdict::kNotOpened) {
     for (const ComponentResolution& component : file.resolution->components) {

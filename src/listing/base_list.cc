@@ -8,6 +8,7 @@
 #include "listing/directory_file.h"
 #include "listing/listed_history.h"
 #include "listing/listing_format.h"
+#include "listing/run_observer.h"
 
 namespace veldir {
 
@@ -38,6 +39,40 @@ bool isBaseVisible(const Run& run, const FileBaseRecord& base, AccessObserver* o
                         AccessContext{run.caller, run.platform.clock}, observer);
 }
 
+namespace {
+
+/// The counting pass at the base the walk stands on: the entries it adds to the total, 0 for a
+/// base hidden or passed over. A watched run evaluates each condition afresh, for its observer
+/// to follow.
+std::int32_t countBase(const Run& run, const BaseWalk& walk, PassedOverBases& passedOver,
+                       AccessVerdicts& verdicts, ListContents* contents, KeptDirectoryFiles* kept,
+                       ListedHistory* history) {
+  const bool visible =
+      run.observer
+          ? isBaseVisible(run, walk.base(), run.observer->baseMet(walk.number(), walk.base()))
+          : verdicts.holds(walk.base().accessCondition.view());
+  if (!visible) return 0;
+  auto directory = openListedDirectoryFile(
+      run.names, run.status.dataPath.view(), walk.number(), walk.base(), sites::kCountingOpen,
+      passedOver, RecordFile::FirstRead::kRecordAlone, kept, false, run.observer);
+  if (!directory) return 0;
+  const std::int16_t entries = readEntryCount(*directory, run.observer);
+  const std::int32_t count =
+      history ? history->entriesToList(walk.base(), *directory, entries) : entries;
+  if (contents && count > 0) {
+    contents->add(walk.number(), stripColourCodes(walk.base().name.view()).view(), count);
+  }
+  if (kept && kept->hasRoom()) {
+    checkFileOperation(kept->keep(walk.number(), directory->releaseFile()),
+                       sites::kCountingClose);
+  } else {
+    checkFileOperation(directory->close(), sites::kCountingClose);
+  }
+  return count;
+}
+
+}  // namespace
+
 std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBases& passedOver,
                               AccessVerdicts& verdicts, ListContents* contents,
                               KeptDirectoryFiles* kept, ListedHistory* history) {
@@ -45,24 +80,9 @@ std::int32_t countListedFiles(const Run& run, RecordFile& uploads, PassedOverBas
   std::int64_t sum = 0;
   BaseWalk walk(uploads, run.platform.interrupt());
   while (walk.next()) {
-    if (!verdicts.holds(walk.base().accessCondition.view())) continue;
-    auto directory = openListedDirectoryFile(run.names, run.status.dataPath.view(), walk.number(),
-                                             walk.base(), sites::kCountingOpen, passedOver,
-                                             RecordFile::FirstRead::kRecordAlone, kept);
-    if (!directory) continue;
-    const std::int16_t entries = readEntryCount(*directory);
-    const std::int32_t count =
-        history ? history->entriesToList(walk.base(), *directory, entries) : entries;
-    sum += count;
-    if (contents && count > 0) {
-      contents->add(walk.number(), stripColourCodes(walk.base().name.view()).view(), count);
-    }
-    if (kept && kept->hasRoom()) {
-      checkFileOperation(kept->keep(walk.number(), directory->releaseFile()),
-                         sites::kCountingClose);
-    } else {
-      checkFileOperation(directory->close(), sites::kCountingClose);
-    }
+    // A watched run goes on past a base that would end it, to tell the rest.
+    goOnPast(run, RunFile::kDirectory,
+             [&] { sum += countBase(run, walk, passedOver, verdicts, contents, kept, history); });
   }
   return static_cast<std::int32_t>(sum < kMost ? sum : kMost);
 }

@@ -34,7 +34,8 @@ std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::stri
                                                     std::int64_t number, const FileBaseRecord& base,
                                                     CallSite site, PassedOverBases& passedOver,
                                                     RecordFile::FirstRead firstRead,
-                                                    KeptDirectoryFiles* kept, bool reuse) {
+                                                    KeptDirectoryFiles* kept, bool reuse,
+                                                    RunObserver* observer) {
   const std::string name = directoryFileName(dataPath, base);
   std::unique_ptr<File> held;
   if (kept && reuse) {
@@ -52,32 +53,24 @@ std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::stri
     file = names.openRecordFile(name, error);
   }
   auto directory = RecordFile::over(std::move(file), kFileEntryRecordSize, firstRead);
+  if (observer) observer->fileOpened(RunFile::kDirectory, name, error, directory.get());
   if (directory) return directory;
   if (!passesBaseOver(error)) failOperation(error, site);
   passedOver.note(passedOverBase(names, number, base, name, error));
   return nullptr;
 }
 
-EntryCountResult tryReadEntryCount(RecordFile& directory) {
+std::int16_t readEntryCount(RecordFile& directory, RunObserver* observer) {
   const std::uint8_t* header = nullptr;  // decoded where it lies in the buffer
-  if (const int code = directory.viewRecord(0, header); code != 0) {
-    return {0, code, sites::kHeaderRead};
-  }
+  checkFileOperation(directory.viewRecord(0, header), sites::kHeaderRead);
   const std::int16_t stored = decodeEntryCount(FileEntryBytes(header, kFileEntryRecordSize));
   std::int64_t records = 0;
-  if (const int code = directory.knownRecordCount(records); code != 0) {
-    return {0, code, sites::kDirectoryCount};
-  }
+  checkFileOperation(directory.knownRecordCount(records), sites::kDirectoryCount);
   std::int16_t count = stored;
   if (count >= records) count = static_cast<std::int16_t>(records - 1);
   if (count < 0) count = 0;
-  return {count, 0, {}, stored, records - 1};
-}
-
-std::int16_t readEntryCount(RecordFile& directory) {
-  const EntryCountResult result = tryReadEntryCount(directory);
-  checkFileOperation(result.failure, result.site);
-  return result.count;
+  if (observer) observer->entriesCounted(count, stored, records - 1);
+  return count;
 }
 
 }  // namespace veldir

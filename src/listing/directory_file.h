@@ -11,6 +11,7 @@
 #include "listing/kept_directory_files.h"
 #include "listing/passed_over.h"
 #include "listing/records.h"
+#include "listing/run_observer.h"
 #include "platform/file_system.h"
 
 namespace veldir {
@@ -40,34 +41,19 @@ bool passesBaseOver(int openError);
 /// with the runtime failure report for it at site. Where files are kept (kept given), the
 /// writing pass (reuse true) reads the file kept for the base where its name still reaches it,
 /// and an open that finds no descriptor left while files are kept lets them go and is tried
-/// once more; a kept file not read is closed, checked as the counting pass's close.
-std::unique_ptr<RecordFile> openListedDirectoryFile(BoardNames& names, std::string_view dataPath,
-                                                    std::int64_t number, const FileBaseRecord& base,
-                                                    CallSite site, PassedOverBases& passedOver,
-                                                    RecordFile::FirstRead firstRead,
-                                                    KeptDirectoryFiles* kept = nullptr,
-                                                    bool reuse = false);
+/// once more; a kept file not read is closed, checked as the counting pass's close. An
+/// observer, when given, is told the open.
+std::unique_ptr<RecordFile> openListedDirectoryFile(
+    BoardNames& names, std::string_view dataPath, std::int64_t number, const FileBaseRecord& base,
+    CallSite site, PassedOverBases& passedOver, RecordFile::FirstRead firstRead,
+    KeptDirectoryFiles* kept = nullptr, bool reuse = false, RunObserver* observer = nullptr);
 
 /// The number of entries to list: the header's count, lowered to the records present after the
 /// header (as the open measured the file, where it did: RecordFile::knownRecordCount), and 0
 /// when the header holds a negative count. Reading the header is checked: a file too short to
-/// hold it ends the run.
-std::int16_t readEntryCount(RecordFile& directory);
-
-/// What readEntryCount finds, without ending anything: the count, or the failure code (100 for a
-/// file too short to hold its header) and the call site of the step that failed.
-struct EntryCountResult {
-  std::int16_t count = 0;
-  int failure = 0;
-  CallSite site;
-  /// The header's count as stored, and the entries the file holds after the header (its
-  /// records less one), for tools that tell a header that counts fewer than the file holds.
-  std::int16_t stored = 0;
-  std::int64_t held = 0;
-};
-
-/// readEntryCount's rule for tools that report a failure their own way.
-EntryCountResult tryReadEntryCount(RecordFile& directory);
+/// hold it ends the run. An observer, when given, is told the count, the header's count as
+/// stored and the entries the file holds after its header.
+std::int16_t readEntryCount(RecordFile& directory, RunObserver* observer = nullptr);
 
 /// Reads entry k (from 1), checked.
 inline FileEntryRecord readEntry(RecordFile& directory, std::int32_t k) {

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "listing/call_sites.h"
 #include "support/memory_file.h"
+#include "support/recording_run_observer.h"
 
 namespace veldir {
 namespace {
@@ -24,31 +26,39 @@ std::unique_ptr<RecordFile> directoryOf(std::size_t size, std::int16_t count) {
   return std::make_unique<RecordFile>(std::make_unique<MemoryFile>(state), kFileEntryRecordSize);
 }
 
-TEST(TryReadEntryCount, CountsAsTheListingDoes) {
+TEST(ReadEntryCount, CountsAsTheListingDoesAndTellsTheHeaderAndTheEntriesHeld) {
   struct Case {
     std::size_t size;
     std::int16_t header;
     std::int16_t expected;
+    std::int64_t held;
   };
   const Case cases[] = {
-      {4 * kFileEntryRecordSize, 3, 3}, {4 * kFileEntryRecordSize, 100, 3},
-      {4 * kFileEntryRecordSize, 2, 2}, {4 * kFileEntryRecordSize + 10, 9, 3},
-      {kFileEntryRecordSize, 5, 0},     {4 * kFileEntryRecordSize, -4, 0},
+      {4 * kFileEntryRecordSize, 3, 3, 3}, {4 * kFileEntryRecordSize, 100, 3, 3},
+      {4 * kFileEntryRecordSize, 2, 2, 3}, {4 * kFileEntryRecordSize + 10, 9, 3, 3},
+      {kFileEntryRecordSize, 5, 0, 0},     {4 * kFileEntryRecordSize, -4, 0, 3},
   };
   for (const Case& c : cases) {
-    const EntryCountResult result = tryReadEntryCount(*directoryOf(c.size, c.header));
-    EXPECT_EQ(result.failure, 0) << c.size << " " << c.header;
-    EXPECT_EQ(result.count, c.expected) << c.size << " " << c.header;
+    testing::RecordingRunObserver observer;
+    EXPECT_EQ(readEntryCount(*directoryOf(c.size, c.header), &observer), c.expected);
     EXPECT_EQ(readEntryCount(*directoryOf(c.size, c.header)), c.expected);
+    EXPECT_EQ(observer.told,
+              std::vector<std::string>{"count " + std::to_string(c.expected) + " " +
+                                       std::to_string(c.header) + " " + std::to_string(c.held)})
+        << c.size << " " << c.header;
   }
 }
 
-TEST(TryReadEntryCount, ReportsAFileTooShortForItsHeader) {
-  const EntryCountResult result = tryReadEntryCount(*directoryOf(kFileEntryRecordSize - 1, 0));
-  EXPECT_EQ(result.failure, 100);
-  EXPECT_EQ(result.site.segment, sites::kHeaderRead.segment);
-  EXPECT_EQ(result.site.offset, sites::kHeaderRead.offset);
-  EXPECT_THROW(readEntryCount(*directoryOf(10, 0)), RuntimeFailure);
+TEST(ReadEntryCount, EndsTheRunOnAFileTooShortForItsHeader) {
+  testing::RecordingRunObserver observer;
+  try {
+    readEntryCount(*directoryOf(kFileEntryRecordSize - 1, 0), &observer);
+    ADD_FAILURE() << "a file too short for its header is counted";
+  } catch (const RuntimeFailure& failure) {
+    EXPECT_EQ(failure.code(), 100);
+    EXPECT_EQ(failure.site(), sites::kHeaderRead);
+  }
+  EXPECT_TRUE(observer.told.empty());
 }
 
 }  // namespace

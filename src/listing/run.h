@@ -19,6 +19,8 @@
 
 namespace veldir {
 
+class RunObserver;
+
 /// The platform a run works on: the real terminal, clock, files and environment, or a test's
 /// fakes.
 struct Platform {
@@ -61,6 +63,9 @@ struct Run {
   std::string userListName;
   std::string uploadsName;
   std::string verboseName;
+  /// What watches the run (listing/run_observer.h): none for veldir's own runs; for
+  /// veldir-explain, which the run then tells what it does instead of writing anything.
+  RunObserver* observer = nullptr;
 };
 
 }  // namespace veldir

@@ -15,6 +15,7 @@
 #include "listing/listed_history.h"
 #include "listing/progress_display.h"
 #include "listing/records.h"
+#include "listing/run_observer.h"
 #include "listing/text_list_writer.h"
 #include "platform/open_failure.h"
 #include "screen/pc_colours.h"
@@ -26,14 +27,39 @@ namespace {
 /// Opens one of the scan's two board files (firstRead: RecordFile's), or ends the run: with the
 /// report naming it as it was formed from dataPath where the board is at fault (missing, not a
 /// regular file, may not be had), with the runtime failure at site where the system is.
-std::unique_ptr<RecordFile> openOrFail(const Run& run, const std::string& formed,
+std::unique_ptr<RecordFile> openOrFail(const Run& run, RunFile which, const std::string& formed,
                                        std::string_view ownName, std::size_t recordSize,
                                        RecordFile::FirstRead firstRead, CallSite site) {
   int error = 0;
   auto file = RecordFile::over(run.names.openRecordFile(formed, error), recordSize, firstRead);
+  if (run.observer) run.observer->fileOpened(which, formed, error, file.get());
   if (!file && failsForTheSystem(error)) failOperation(error, site);
   if (!file) fatalError(openingFailureMessage(run, ownName));
   return file;
+}
+
+/// uploads.dat and verbose.dat, as the scan reads them.
+struct ScanInputs {
+  std::unique_ptr<RecordFile> uploads;
+  std::unique_ptr<RecordFile> verbose;
+};
+
+/// Opens the scan's two board files. A watched run that cannot open one goes on to the other,
+/// to tell of both.
+ScanInputs openScanInputs(const Run& run) {
+  // uploads.dat is read through by every walk; verbose.dat only at the records entries name.
+  ScanInputs inputs;
+  goOnPast(run, RunFile::kUploads, [&] {
+    inputs.uploads =
+        openOrFail(run, RunFile::kUploads, run.uploadsName, "uploads.dat", kFileBaseRecordSize,
+                   RecordFile::FirstRead::kFill, sites::kUploadsOpen);
+  });
+  goOnPast(run, RunFile::kVerbose, [&] {
+    inputs.verbose =
+        openOrFail(run, RunFile::kVerbose, run.verboseName, "verbose.dat", kVerboseRecordSize,
+                   RecordFile::FirstRead::kRecordAlone, sites::kVerboseOpen);
+  });
+  return inputs;
 }
 
 /// Writes one visible base: its place on the progress row, then, when its directory file opens
@@ -101,11 +127,10 @@ std::string openingFailureMessage(const Run& run, std::string_view ownName) {
 void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver,
                    ListedHistory* history) {
   Console& console = run.platform.console;
-  // uploads.dat is read through by every walk; verbose.dat only at the records entries name.
-  auto uploads = openOrFail(run, run.uploadsName, "uploads.dat", kFileBaseRecordSize,
-                            RecordFile::FirstRead::kFill, sites::kUploadsOpen);
-  auto verbose = openOrFail(run, run.verboseName, "verbose.dat", kVerboseRecordSize,
-                            RecordFile::FirstRead::kRecordAlone, sites::kVerboseOpen);
+  // Unwatched, a file that does not open has ended the run.
+  ScanInputs inputs = openScanInputs(run);
+  RecordFile& uploads = *inputs.uploads;
+  RecordFile& verbose = *inputs.verbose;
 
   console.setForeground(pc_colours::kLightCyan);
   console.write("Scanning directory lists ..... ");
@@ -116,16 +141,16 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   // The directory files counted stay open for the writing pass, while descriptors remain.
   KeptDirectoryFiles kept(run.platform.files.recordFilesToKeep());
   const std::int32_t total =
-      countListedFiles(run, *uploads, passedOver, verdicts,
+      countListedFiles(run, uploads, passedOver, verdicts,
                        list.wantsContents() ? &contents : nullptr, &kept, history);
   ProgressDisplay progress(console, total);
   progress.showTotalAndLabels();
 
   list.beginBases(run, total, std::move(contents));
-  const EntryWriting how{list, *verbose, run.showExtendedDescriptions};
+  const EntryWriting how{list, verbose, run.showExtendedDescriptions};
   std::int32_t done = 0;
   try {
-    BaseWalk walk(*uploads, run.platform.interrupt());
+    BaseWalk walk(uploads, run.platform.interrupt());
     while (walk.next()) {
       if (verdicts.holds(walk.base().accessCondition.view()))
         writeBase(walk, run, how, progress, done, passedOver, kept, history);
@@ -139,14 +164,23 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
     throw;
   }
 
-  checkFileOperation(uploads->close(), sites::kUploadsClose);
-  checkFileOperation(verbose->close(), sites::kVerboseClose);
+  checkFileOperation(uploads.close(), sites::kUploadsClose);
+  checkFileOperation(verbose.close(), sites::kVerboseClose);
   // The new history on the disk before the list takes the old one's place, and in the old
   // history's place right after: a run that ends before the list's close replaces neither, and
   // one killed between the two shows tonight's new files as new once more at worst.
   if (history) history->writeOut();
   checkFileOperation(list.close(), sites::kListFileClose);
   if (history) history->putInPlace();
+}
+
+void countFileBases(const Run& run) {
+  ScanInputs inputs = openScanInputs(run);
+  if (!inputs.uploads) return;  // the observer has been told
+  PassedOverBases passedOver;
+  AccessVerdicts verdicts = referenceVerdicts(run);
+  goOnPast(run, RunFile::kUploads,
+           [&] { countListedFiles(run, *inputs.uploads, passedOver, verdicts); });
 }
 
 void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver) {

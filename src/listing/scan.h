@@ -19,12 +19,18 @@ namespace veldir {
 /// way are noted in passedOver, for the program to name once the run is over. Where history is
 /// given (--history), each entry listed is recorded in it (with --new, only the new ones are
 /// listed, and counted), the new history is written out before the list's close and put in
-/// place right after it.
+/// place right after it. For a run with no observer: a watched run goes through
+/// countFileBases.
 void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver,
                    ListedHistory* history = nullptr);
 
 /// scanFileBases into a list file of the board's own text.
 void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver);
+
+/// The scan of a run watched by an observer (listing/run_observer.h): the opens of uploads.dat
+/// and verbose.dat and the counting pass, told to the observer; nothing is shown or written,
+/// and a step that would end the run is told and gone past where the rest can still be told.
+void countFileBases(const Run& run);
 
 /// The message of the fatal report when uploads.dat or verbose.dat (ownName) does not open:
 /// "Error opening" and the name as formed from the data path, in double quotes.

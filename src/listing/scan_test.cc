@@ -20,6 +20,7 @@
 #include "support/failing_file_system.h"
 #include "support/list_file_text.h"
 #include "support/memory_list_file_probe.h"
+#include "support/recording_run_observer.h"
 #include "support/scratch_directory.h"
 #include "support/topics_board.h"
 
@@ -419,6 +420,73 @@ TEST_F(ScanTest, UploadsDatThatShrinksDuringTheRunIsSeen) {
       EXPECT_EQ(failure.site(), sites::kBaseRead);
     }
     EXPECT_TRUE(cutting.cut) << "the cut was never made";
+  }
+}
+
+/// "failure CODE at SEGMENT:OFFSET" as RecordingRunObserver writes a runtime failure.
+std::string failureAt(int code, CallSite site) {
+  char text[64];
+  std::snprintf(text, sizeof text, "failure %d at %X:%X", code, unsigned{site.segment},
+                unsigned{site.offset});
+  return text;
+}
+
+TEST_F(ScanTest, AWatchedScanTellsItsOpensAndCountsGoesOnPastAFailureAndWritesNothing) {
+  struct Case {
+    const char* what;
+    int failedOpen;  // the scan's open (from 1) that fails with EIO, 0 for none
+    std::vector<std::string> told;
+  };
+  const std::string general = "end directory file: " + failureAt(EIO, sites::kCountingOpen);
+  const std::string uploads = "end uploads.dat: " + failureAt(EIO, sites::kUploadsOpen);
+  const std::vector<std::string> counted = {
+      "base 1",
+      "base 2",
+      "open directory file " + std::to_string(ENOENT) + " (none)",
+      "base 3",
+      "open directory file 0",
+      "count 0 0 1",
+      "base 4",
+      "open directory file 0",
+      "count 0 -5 1",
+      "base 5",
+      "open directory file 0",
+      "count 2 100 2"};
+  auto with = [&](std::vector<std::string> first) {
+    first.insert(first.end(), counted.begin(), counted.end());
+    return first;
+  };
+  const Case cases[] = {
+      {"a clean board", 0,
+       with({"open uploads.dat 0", "open verbose.dat 0", "base 0", "open directory file 0",
+             "count 2 2 2"})},
+      // The first base's directory file fails for the system: the next bases are still told.
+      {"a directory file's open fails", 3,
+       with({"open uploads.dat 0", "open verbose.dat 0", "base 0",
+             "open directory file " + std::to_string(EIO) + " (none)", general})},
+      // Without uploads.dat there is no base to count, but verbose.dat is still tried.
+      {"uploads.dat's open fails",
+       1,
+       {"open uploads.dat " + std::to_string(EIO) + " (none)", uploads, "open verbose.dat 0"}},
+  };
+  for (const Case& c : cases) {
+    FailingFileSystem failing(posix_);
+    // The list file the fixture makes is the first open.
+    if (c.failedOpen > 0) failing.failAt(FileOperation::kOpen, c.failedOpen + 1, EIO);
+    files_ = &failing;
+    veldir::Run run = makeRun(mixedBoard(), console_);
+    const std::size_t before = failing.operations().size();
+    testing::RecordingRunObserver observer;
+    run.observer = &observer;
+    countFileBases(run);
+    EXPECT_EQ(observer.told, c.told) << c.what;
+    for (std::size_t i = before; i < failing.operations().size(); ++i) {
+      const CountedOperation& operation = failing.operations()[i];
+      EXPECT_NE(operation.kind, FileOperation::kWrite) << c.what << ": " << operation.path;
+    }
+    for (int r = 1; r <= kScreenRows; ++r)
+      EXPECT_EQ(screenRow(r), row("")) << c.what << ", row " << r;
+    files_ = &posix_;
   }
 }
 
