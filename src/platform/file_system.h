@@ -61,6 +61,10 @@ class File {
   /// Ends a file the run will not finish: a list file being replaced is removed, leaving the
   /// previous one as it was; any other file is closed, keeping what was written.
   virtual void discard() { close(); }
+  /// How many bytes a writer should gather before each write to this file; 0 (every file of the
+  /// machine) leaves it to the writer. A test's file asks for small writes, so that a small
+  /// board's list is written in many of them.
+  virtual std::size_t writeChunkBytes() const { return 0; }
 };
 
 /// What an access check asks of a file: reading it, or writing it.
