@@ -24,8 +24,10 @@ enum class LineBytes {
 class TextWriter {
  public:
   /// The buffer is written out once it holds this much, unless the file asks for another size
-  /// (File::writeChunkBytes): large writes, a few hundred for the list file of a million entries.
-  static constexpr std::size_t kBufferBytes = 256 * 1024;
+  /// (File::writeChunkBytes): large writes, about 300 for the list file of a million entries.
+  /// Timed at a million entries against 256 KiB: 0.98 of its time (1 MiB: 0.97, but the run's
+  /// peak memory then passes 4 MiB).
+  static constexpr std::size_t kBufferBytes = 512 * 1024;
 
   explicit TextWriter(std::unique_ptr<File> file, LineBytes lineBytes = LineBytes::kAsGiven);
   /// Ends a file that was not closed (a run that ends early) by discarding it: a list file being
