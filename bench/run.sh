@@ -275,6 +275,44 @@ for board in "${boards[@]}"; do
   cd "$scratch"
 done
 
+# The medium board with fewer descriptors than its visible bases: run under `ulimit -n 256`,
+# which leaves none to keep beyond the reserve, so that the listing pass opens each directory
+# file again (the path of a machine that allows few open files). Timed in interleaved pairs
+# against the floor of the same board and against veldir with the machine's limit (keeping),
+# the list file there from the run before; its list file and screen must be the same.
+reopen_pairs=31
+cd "$scratch/medium"
+printf 'ulimit -n 256\n%q FILES.TXT | cat >/dev/null\n' "$veldir" >reopen.sh
+reopen_same=yes
+(ulimit -n 256 && "$veldir" FILES.TXT | cat >reopen-screen.txt)
+[[ $(sha256sum <FILES.TXT | cut -d' ' -f1) == "${expected_list[medium]}" ]] || reopen_same=NO
+cmp -s reopen-screen.txt screen.txt || reopen_same=NO
+[[ $reopen_same == yes ]] || output_differs=1
+warm_up reopen.sh floor.sh
+time_pairs "$reopen_pairs" reopen.sh floor.sh
+reopen_time=$(median times.0)
+reopen_floor=$(median times.1)
+reopen_ratio=$(median ratios)
+time_pairs "$reopen_pairs" reopen.sh veldir.sh
+reopen_kept=$(median times.1)
+reopen_to_kept=$(median ratios)
+echo
+echo "medium board under ulimit -n 256 (no directory file kept: each opened again for the"   "listing), list file present from the run before"
+echo "  list file and screen as with the files kept: $reopen_same;" \
+  "load average after the pairs: $(load_average)"
+awk -v v="$reopen_time" -v f="$reopen_floor" -v r="$reopen_ratio" -v k="$reopen_kept" \
+  -v rk="$reopen_to_kept" -v n="$reopen_pairs" 'BEGIN {
+  printf "  veldir median %8.2f ms   floor median %8.2f ms   ratio %.2f (%d pairs)\n",
+    v * 1e3, f * 1e3, r, n
+  printf "  against veldir keeping its files (median %.2f ms): ratio %.2f (%d pairs)\n",
+    k * 1e3, rk, n }'
+if ((have_strace)); then
+  reopen_calls=$(ulimit -n 256 && count_syscalls | head -n 1)
+  awk -v c="$reopen_calls" -v k="${calls[medium,present]}" -v b="${bases_of[medium]}" 'BEGIN {
+    printf "  system calls per base %.2f (keeping: %.2f)\n", c / b, k / b }'
+fi
+cd "$scratch"
+
 # The list's other forms on the large board: the page (--html) and the document (--json), each
 # timed interleaved with the text list in the same run, each into a list file of its own that is
 # there from the run before (as the text list's is); their peak memory on both boards, which must
