@@ -202,6 +202,18 @@ load_average() {
   cut -d' ' -f1-3 /proc/loadavg
 }
 
+# The mean user and system time of one run of a script, in ms ("user system"): RUNS runs in a
+# subshell, its children's times as the shell's `times` gives them (the scripts' shells
+# included, which both programs of a pair pay alike).
+cpu_split() {
+  local script="$1" runs="$2"
+  # shellcheck disable=SC1090  # written by this script
+  (for ((run = 0; run < runs; run++)); do . "./$script"; done; times) | tail -n 1 |
+    awk -v n="$runs" '{
+      split($1, u, /[ms]/); split($2, s, /[ms]/)
+      printf "%.2f %.2f\n", (u[1] * 60 + u[2]) * 1e3 / n, (s[1] * 60 + s[2]) * 1e3 / n }'
+}
+
 # The shell command run, untimed, before each timed run in STATE: none removes both list files.
 prepare_for() {
   [[ $1 == none ]] && echo 'rm -f FILES.TXT FLOOR.TXT' || echo ':'
@@ -256,6 +268,18 @@ for board in "${boards[@]}"; do
           r, listed / v, listed }'
     echo "    load average after the pairs: $(load_average)"
   done
+  # Where veldir's time above the floor goes, with the list file there from the run before:
+  # user time (its own work: decoding, formatting, the names), system time (the calls), and the
+  # rest of the wall time (waiting, mostly for the flush to the disk), each the difference of the
+  # two programs' means.
+  read -r user_veldir system_veldir <<<"$(cpu_split veldir.sh 11)"
+  read -r user_floor system_floor <<<"$(cpu_split floor.sh 11)"
+  awk -v uv="$user_veldir" -v sv="$system_veldir" -v uf="$user_floor" -v sf="$system_floor" \
+    -v wv="${median_veldir[$name,present]}" -v wf="${median_floor[$name,present]}" 'BEGIN {
+    printf "  above the floor, list file present: %+.1f ms in all: user %+.1f ms (%.1f against" \
+      " %.1f), system %+.1f ms (%.1f against %.1f), waiting %+.1f ms (means of 11 runs)\n",
+      (wv - wf) * 1e3, uv - uf, uv, uf, sv - sf, sv, sf,
+      ((wv - wf) * 1e3) - (uv - uf) - (sv - sf) }'
   # The last timed runs leave both list files there, as the peak and the calls want them.
   peak[$name]=$(peak_memory)
   echo "  peak resident memory, list file present: ${peak[$name]} KiB"
