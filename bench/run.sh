@@ -202,16 +202,19 @@ load_average() {
   cut -d' ' -f1-3 /proc/loadavg
 }
 
-# The mean user and system time of one run of a script, in ms ("user system"): RUNS runs in a
-# subshell, its children's times as the shell's `times` gives them (the scripts' shells
-# included, which both programs of a pair pay alike).
+# The mean wall, user and system time of one run of a script, in ms ("wall user system"): RUNS
+# runs in a subshell, timed around the loop, its children's times as the shell's `times` gives
+# them (the scripts' shells included, which both programs pay alike).
 cpu_split() {
-  local script="$1" runs="$2"
+  local script="$1" runs="$2" start end
+  start=$(date +%s%N)
   # shellcheck disable=SC1090  # written by this script
-  (for ((run = 0; run < runs; run++)); do . "./$script"; done; times) | tail -n 1 |
-    awk -v n="$runs" '{
-      split($1, u, /[ms]/); split($2, s, /[ms]/)
-      printf "%.2f %.2f\n", (u[1] * 60 + u[2]) * 1e3 / n, (s[1] * 60 + s[2]) * 1e3 / n }'
+  (for ((run = 0; run < runs; run++)); do . "./$script"; done; times) | tail -n 1 >cpu.txt
+  end=$(date +%s%N)
+  awk -v n="$runs" -v ns=$((end - start)) '{
+    split($1, u, /[ms]/); split($2, s, /[ms]/)
+    printf "%.2f %.2f %.2f\n", ns / 1e6 / n, (u[1] * 60 + u[2]) * 1e3 / n,
+      (s[1] * 60 + s[2]) * 1e3 / n }' cpu.txt
 }
 
 # The shell command run, untimed, before each timed run in STATE: none removes both list files.
@@ -272,14 +275,14 @@ for board in "${boards[@]}"; do
   # user time (its own work: decoding, formatting, the names), system time (the calls), and the
   # rest of the wall time (waiting, mostly for the flush to the disk), each the difference of the
   # two programs' means.
-  read -r user_veldir system_veldir <<<"$(cpu_split veldir.sh 11)"
-  read -r user_floor system_floor <<<"$(cpu_split floor.sh 11)"
+  read -r wall_veldir user_veldir system_veldir <<<"$(cpu_split veldir.sh 11)"
+  read -r wall_floor user_floor system_floor <<<"$(cpu_split floor.sh 11)"
   awk -v uv="$user_veldir" -v sv="$system_veldir" -v uf="$user_floor" -v sf="$system_floor" \
-    -v wv="${median_veldir[$name,present]}" -v wf="${median_floor[$name,present]}" 'BEGIN {
-    printf "  above the floor, list file present: %+.1f ms in all: user %+.1f ms (%.1f against" \
-      " %.1f), system %+.1f ms (%.1f against %.1f), waiting %+.1f ms (means of 11 runs)\n",
-      (wv - wf) * 1e3, uv - uf, uv, uf, sv - sf, sv, sf,
-      ((wv - wf) * 1e3) - (uv - uf) - (sv - sf) }'
+    -v wv="$wall_veldir" -v wf="$wall_floor" 'BEGIN {
+    printf "  above the floor, list file present (means of 11 runs each, %.1f ms against %.1f):" \
+      " %+.1f ms: user %+.1f ms (%.1f against %.1f), system %+.1f ms (%.1f against %.1f)," \
+      " the rest (waiting) %+.1f ms\n", wv, wf, wv - wf, uv - uf, uv, uf, sv - sf, sv, sf,
+      (wv - wf) - (uv - uf) - (sv - sf) }'
   # The last timed runs leave both list files there, as the peak and the calls want them.
   peak[$name]=$(peak_memory)
   echo "  peak resident memory, list file present: ${peak[$name]} KiB"
@@ -331,8 +334,8 @@ awk -v v="$reopen_time" -v f="$reopen_floor" -v r="$reopen_ratio" -v k="$reopen_
   printf "  against veldir keeping its files (median %.2f ms): ratio %.2f (%d pairs)\n",
     k * 1e3, rk, n }'
 if ((have_strace)); then
-  reopen_calls=$(ulimit -n 256 && count_syscalls | head -n 1)
-  awk -v c="$reopen_calls" -v k="${calls[medium,present]}" -v b="${bases_of[medium]}" 'BEGIN {
+  mapfile -t reopen_calls < <(ulimit -n 256 && count_syscalls)
+  awk -v c="${reopen_calls[0]}" -v k="${calls[medium,present]}" -v b="${bases_of[medium]}" 'BEGIN {
     printf "  system calls per base %.2f (keeping: %.2f)\n", c / b, k / b }'
 fi
 cd "$scratch"
