@@ -81,8 +81,10 @@ int RecordFile::fillAndView(std::int64_t n, const std::uint8_t*& record) {
   bufferRecords_ = 0;
   const std::size_t bytes = fillBytes(n);
   if (bytes > allocated_) {
-    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-    allocated_ = bytes;
+    // A fill takes the whole buffer at once, whatever this read needs of it: buffers of one
+    // size, made and freed file after file, take the same place in the heap each time.
+    allocated_ = fillsBuffer_ ? bufferBytes_ : bytes;
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(allocated_);
   }
   const std::int64_t got =
       file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.get(), bytes);
