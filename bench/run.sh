@@ -324,7 +324,8 @@ time_pairs "$reopen_pairs" reopen.sh veldir.sh
 reopen_kept=$(median times.1)
 reopen_to_kept=$(median ratios)
 echo
-echo "medium board under ulimit -n 256 (no directory file kept: each opened again for the"   "listing), list file present from the run before"
+echo "medium board under ulimit -n 256 (no directory file kept: each opened again for the" \
+  "listing), list file present from the run before"
 echo "  list file and screen as with the files kept: $reopen_same;" \
   "load average after the pairs: $(load_average)"
 awk -v v="$reopen_time" -v f="$reopen_floor" -v r="$reopen_ratio" -v k="$reopen_kept" \

@@ -15,8 +15,8 @@ namespace veldir {
 /// no further than the end of the file as last measured (the open's measure first, where the
 /// open took one), so that no read is spent only to find the end. The buffer is made at the
 /// first read: a file read for its header alone (FirstRead::kRecordAlone, and no read after)
-/// costs the room of one record, not a whole buffer. recordCount asks the size
-/// afresh; knownRecordCount takes the open's. By default the first read after the open fetches
+/// costs the room of one record, not a whole buffer. recordCount asks the size afresh;
+/// knownRecordCount takes the open's. By default the first read after the open fetches
 /// only the record asked for, so that a file read for its header alone (a directory file in the
 /// counting pass) costs one small read; a file read through (FirstRead::kFill) has its buffer
 /// filled by the first read already.

@@ -147,8 +147,8 @@ TEST_F(TextWriterTest, WritesOutAFullBufferAndKeepsTheOrder) {
 
 TEST_F(TextWriterTest, WritesAsManyBytesAtATimeAsTheFileAsksFor) {
   struct Case {
-    std::size_t asked;     // what the file asks for; 0 leaves it to the writer
-    std::size_t written;   // what each write but the last then holds at least
+    std::size_t asked;    // what the file asks for; 0 leaves it to the writer
+    std::size_t written;  // what each write but the last then holds at least
   };
   const Case cases[] = {
       {0, TextWriter::kBufferBytes}, {1000, 1000}, {4096, 4096}, {100000, 100000}};

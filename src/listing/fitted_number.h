@@ -55,11 +55,10 @@ inline std::uint64_t fittedTextOfEightDigits(std::uint32_t value) {
   };
   const std::uint32_t high = value / 10000;
   const std::uint32_t low = value % 10000;
-  std::uint64_t text = pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 |
-                       pair(low % 100) << 48;
-  const unsigned length = 1u + (value >= 10) + (value >= 100) + (value >= 1000) +
-                          (value >= 10000) + (value >= 100000) + (value >= 1000000) +
-                          (value >= 10000000);
+  std::uint64_t text =
+      pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+  const unsigned length = 1u + (value >= 10) + (value >= 100) + (value >= 1000) + (value >= 10000) +
+                          (value >= 100000) + (value >= 1000000) + (value >= 10000000);
   text >>= 8 * (8 - length);
   // Blanks after the text: shifted in two steps, so that a text of eight leaves none.
   text |= (0x2020202020202020ull << (8 * length - 1)) << 1;

@@ -22,7 +22,7 @@ struct MemoryFileState {
   int reads = 0;
   int writes = 0;
   std::vector<std::size_t> writeSizes;  // the bytes of each write that went through
-  std::size_t writeChunk = 0;  // the writes it asks a writer for (File::writeChunkBytes)
+  std::size_t writeChunk = 0;           // the writes it asks a writer for (File::writeChunkBytes)
   bool closed = false;
 };
 
