@@ -30,6 +30,8 @@
 set -euo pipefail
 
 build=$(cd "${1:-build-bench}" && pwd)
+# The bench's own folder, as an absolute name: the blocks below run in the scratch folder.
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 veldir="$build/veldir"
 board_tool="$build/veldir-board"
 peak_tool="$build/veldir-bench-peak"
@@ -556,7 +558,7 @@ cd "$scratch"
 browser_lines=""
 if command -v python3 >/dev/null && command -v chromium >/dev/null; then
   echo
-  browser_lines=$(python3 "$(dirname "${BASH_SOURCE[0]}")/browser_first_screen.py" "$build" \
+  browser_lines=$(python3 "$bench_dir/browser_first_screen.py" "$build" \
     100000 1000000) || true
   echo "$browser_lines"
 else
