@@ -7,9 +7,12 @@
 # verbose.dat once each, whole, through one buffer of 1 MiB, and writes as many bytes as veldir's
 # list file the way veldir replaces its list: a temporary file in the board's folder, flushed to
 # the disk, renamed over the floor's own list file, the folder flushed. veldir does more than
-# that: it opens each visible base's directory file twice (the counting pass and the listing
-# pass), looks at each file and asks its access before opening it, and, where the list file is
-# there from the run before, checks every file that uploads.dat names against it.
+# that: it reads each visible base's directory file in two passes (the counting pass keeps it
+# open for the listing pass while descriptors allow; the medium board is timed once more under
+# `ulimit -n 256`, where each is opened again), looks at each file and asks its access before
+# opening it, and, where the list file is there from the run before, checks every file that
+# uploads.dat names against it. For each board the bench also prints where veldir's time above
+# the floor goes: user time, system time and the rest.
 #
 # Each board is timed in both states a nightly run meets: the list file there from the run
 # before, and no list file (removed, untimed, before each run of either program). Timing is warm
@@ -275,8 +278,9 @@ for board in "${boards[@]}"; do
   done
   # Where veldir's time above the floor goes, with the list file there from the run before:
   # user time (its own work: decoding, formatting, the names), system time (the calls), and the
-  # rest of the wall time (waiting, mostly for the flush to the disk), each the difference of the
-  # two programs' means.
+  # rest of the wall time (waiting, mostly for the flush to the disk: below zero where veldir's
+  # longer work overlaps the disk's writing of the list), each the difference of the two
+  # programs' means.
   read -r wall_veldir user_veldir system_veldir <<<"$(cpu_split veldir.sh 11)"
   read -r wall_floor user_floor system_floor <<<"$(cpu_split floor.sh 11)"
   awk -v uv="$user_veldir" -v sv="$system_veldir" -v uf="$user_floor" -v sf="$system_floor" \
