@@ -7,9 +7,12 @@
 # verbose.dat once each, whole, through one buffer of 1 MiB, and writes as many bytes as veldir's
 # list file the way veldir replaces its list: a temporary file in the board's folder, flushed to
 # the disk, renamed over the floor's own list file, the folder flushed. veldir does more than
-# that: it opens each visible base's directory file twice (the counting pass and the listing
-# pass), looks at each file and asks its access before opening it, and, where the list file is
-# there from the run before, checks every file that uploads.dat names against it.
+# that: it reads each visible base's directory file in two passes (the counting pass keeps it
+# open for the listing pass while descriptors allow; the medium board is timed once more under
+# `ulimit -n 256`, where each is opened again), looks at each file and asks its access before
+# opening it, and, where the list file is there from the run before, checks every file that
+# uploads.dat names against it. For each board the bench also prints where veldir's time above
+# the floor goes: user time, system time and the rest.
 #
 # Each board is timed in both states a nightly run meets: the list file there from the run
 # before, and no list file (removed, untimed, before each run of either program). Timing is warm
@@ -30,6 +33,8 @@
 set -euo pipefail
 
 build=$(cd "${1:-build-bench}" && pwd)
+# The bench's own folder, as an absolute name: the blocks below run in the scratch folder.
+bench_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 veldir="$build/veldir"
 board_tool="$build/veldir-board"
 peak_tool="$build/veldir-bench-peak"
@@ -202,6 +207,21 @@ load_average() {
   cut -d' ' -f1-3 /proc/loadavg
 }
 
+# The mean wall, user and system time of one run of a script, in ms ("wall user system"): RUNS
+# runs in a subshell, timed around the loop, its children's times as the shell's `times` gives
+# them (the scripts' shells included, which both programs pay alike).
+cpu_split() {
+  local script="$1" runs="$2" start end
+  start=$(date +%s%N)
+  # shellcheck disable=SC1090  # written by this script
+  (for ((run = 0; run < runs; run++)); do . "./$script"; done; times) | tail -n 1 >cpu.txt
+  end=$(date +%s%N)
+  awk -v n="$runs" -v ns=$((end - start)) '{
+    split($1, u, /[ms]/); split($2, s, /[ms]/)
+    printf "%.2f %.2f %.2f\n", ns / 1e6 / n, (u[1] * 60 + u[2]) * 1e3 / n,
+      (s[1] * 60 + s[2]) * 1e3 / n }' cpu.txt
+}
+
 # The shell command run, untimed, before each timed run in STATE: none removes both list files.
 prepare_for() {
   [[ $1 == none ]] && echo 'rm -f FILES.TXT FLOOR.TXT' || echo ':'
@@ -256,6 +276,19 @@ for board in "${boards[@]}"; do
           r, listed / v, listed }'
     echo "    load average after the pairs: $(load_average)"
   done
+  # Where veldir's time above the floor goes, with the list file there from the run before:
+  # user time (its own work: decoding, formatting, the names), system time (the calls), and the
+  # rest of the wall time (waiting, mostly for the flush to the disk: below zero where veldir's
+  # longer work overlaps the disk's writing of the list), each the difference of the two
+  # programs' means.
+  read -r wall_veldir user_veldir system_veldir <<<"$(cpu_split veldir.sh 11)"
+  read -r wall_floor user_floor system_floor <<<"$(cpu_split floor.sh 11)"
+  awk -v uv="$user_veldir" -v sv="$system_veldir" -v uf="$user_floor" -v sf="$system_floor" \
+    -v wv="$wall_veldir" -v wf="$wall_floor" 'BEGIN {
+    printf "  above the floor, list file present (means of 11 runs each, %.1f ms against %.1f):" \
+      " %+.1f ms: user %+.1f ms (%.1f against %.1f), system %+.1f ms (%.1f against %.1f)," \
+      " the rest (waiting) %+.1f ms\n", wv, wf, wv - wf, uv - uf, uv, uf, sv - sf, sv, sf,
+      (wv - wf) - (uv - uf) - (sv - sf) }'
   # The last timed runs leave both list files there, as the peak and the calls want them.
   peak[$name]=$(peak_memory)
   echo "  peak resident memory, list file present: ${peak[$name]} KiB"
@@ -274,6 +307,45 @@ for board in "${boards[@]}"; do
   fi
   cd "$scratch"
 done
+
+# The medium board with fewer descriptors than its visible bases: run under `ulimit -n 256`,
+# which leaves none to keep beyond the reserve, so that the listing pass opens each directory
+# file again (the path of a machine that allows few open files). Timed in interleaved pairs
+# against the floor of the same board and against veldir with the machine's limit (keeping),
+# the list file there from the run before; its list file and screen must be the same.
+reopen_pairs=31
+cd "$scratch/medium"
+printf 'ulimit -n 256\n%q FILES.TXT | cat >/dev/null\n' "$veldir" >reopen.sh
+reopen_same=yes
+(ulimit -n 256 && "$veldir" FILES.TXT | cat >reopen-screen.txt)
+[[ $(sha256sum <FILES.TXT | cut -d' ' -f1) == "${expected_list[medium]}" ]] || reopen_same=NO
+cmp -s reopen-screen.txt screen.txt || reopen_same=NO
+[[ $reopen_same == yes ]] || output_differs=1
+warm_up reopen.sh floor.sh
+time_pairs "$reopen_pairs" reopen.sh floor.sh
+reopen_time=$(median times.0)
+reopen_floor=$(median times.1)
+reopen_ratio=$(median ratios)
+time_pairs "$reopen_pairs" reopen.sh veldir.sh
+reopen_kept=$(median times.1)
+reopen_to_kept=$(median ratios)
+echo
+echo "medium board under ulimit -n 256 (no directory file kept: each opened again for the" \
+  "listing), list file present from the run before"
+echo "  list file and screen as with the files kept: $reopen_same;" \
+  "load average after the pairs: $(load_average)"
+awk -v v="$reopen_time" -v f="$reopen_floor" -v r="$reopen_ratio" -v k="$reopen_kept" \
+  -v rk="$reopen_to_kept" -v n="$reopen_pairs" 'BEGIN {
+  printf "  veldir median %8.2f ms   floor median %8.2f ms   ratio %.2f (%d pairs)\n",
+    v * 1e3, f * 1e3, r, n
+  printf "  against veldir keeping its files (median %.2f ms): ratio %.2f (%d pairs)\n",
+    k * 1e3, rk, n }'
+if ((have_strace)); then
+  mapfile -t reopen_calls < <(ulimit -n 256 && count_syscalls)
+  awk -v c="${reopen_calls[0]}" -v k="${calls[medium,present]}" -v b="${bases_of[medium]}" 'BEGIN {
+    printf "  system calls per base %.2f (keeping: %.2f)\n", c / b, k / b }'
+fi
+cd "$scratch"
 
 # The list's other forms on the large board: the page (--html) and the document (--json), each
 # timed interleaved with the text list in the same run, each into a list file of its own that is
@@ -490,7 +562,7 @@ cd "$scratch"
 browser_lines=""
 if command -v python3 >/dev/null && command -v chromium >/dev/null; then
   echo
-  browser_lines=$(python3 "$(dirname "${BASH_SOURCE[0]}")/browser_first_screen.py" "$build" \
+  browser_lines=$(python3 "$bench_dir/browser_first_screen.py" "$build" \
     100000 1000000) || true
   echo "$browser_lines"
 else

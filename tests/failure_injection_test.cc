@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -275,14 +276,21 @@ TEST(FailureInjection, EveryOperationFailsInTurnWhenTheListFileIsThereFromBefore
   injectEveryFailure("an old list\r\n");
 }
 
-/// A board whose web page and JSON document fill the list file's buffer many times over, in the
-/// contents as well as in the bases: the writes of those forms fail at every step in turn.
+/// The size of each write of the list file in the test of the forms' writes: small, so that a
+/// small board's page and document are written in many writes, whatever the writer's own size.
+constexpr std::size_t kSmallWriteBytes = 8 * 1024;
+
+/// A board whose web page and JSON document fill a buffer of kSmallWriteBytes many times over, in
+/// the contents as well as in the bases: the writes of those forms fail at every step in turn.
 std::string manyBasesBoard() {
   std::string description = "status path=\"data/\"\n";
-  for (int b = 0; b < 4000; ++b) {
+  for (int b = 0; b < 400; ++b) {
     const std::string name = "B" + std::to_string(b);
     description += "base \"File base number " + std::to_string(b) + "\" file=\"" + name + "\"\n";
-    description += "  entry \"" + name + ".ZIP\" \"the one file of base " + name + "\" blocks=8\n";
+    for (int e = 0; e < 3; ++e) {
+      description += "  entry \"" + name + "_" + std::to_string(e) + ".ZIP\" \"file " +
+                     std::to_string(e) + " of base " + name + "\" blocks=8\n";
+    }
   }
   return description;
 }
@@ -330,14 +338,18 @@ TEST(FailureInjection, AFailedWriteOfAPageOrADocumentIsReportedAtThatFormsOwnSit
     std::int64_t writes = 0;
     {
       FailingFileSystem files(board);
+      files.writeInChunksOf(kSmallWriteBytes);
       testing::InProcessRun run;
       ASSERT_EQ(run.run(arguments, files), 0) << run.transcript();
       writes = files.count(FileOperation::kWrite);
+      // The page or the document is many writes long.
+      ASSERT_GT(board.readFile("FILES.TXT").value_or("").size(), 10 * kSmallWriteBytes);
     }
     std::set<std::pair<int, int>> seen;
     for (std::int64_t nth = 1; nth <= writes; ++nth) {
       board.remove("FILES.TXT");
       FailingFileSystem files(board);
+      files.writeInChunksOf(kSmallWriteBytes);
       files.failAt(FileOperation::kWrite, nth, EIO);
       testing::InProcessRun run;
       EXPECT_EQ(run.run(arguments, files), EIO);

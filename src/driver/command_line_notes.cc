@@ -17,7 +17,15 @@ namespace {
 
 /// An argument as a message shows it: as the command line holds it, in double quotes.
 std::string quoted(std::string_view argument) {
-  return "\"" + std::string(heldArgument(argument).view()) + "\"";
+  // Put together by appends into one string: GCC 12 at -O3 warns of an overlap (-Wrestrict)
+  // in the inlined insert that "\"" + std::string(...) makes, where the two cannot overlap.
+  const LineText held = heldArgument(argument);
+  std::string text;
+  text.reserve(held.view().size() + 2);
+  text += '"';
+  text += held.view();
+  text += '"';
+  return text;
 }
 
 std::string lowerCase(std::string_view text) {

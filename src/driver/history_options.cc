@@ -14,7 +14,15 @@ constexpr std::string_view kNewWord = "--new=";
 
 /// A value as a message shows it: its first 255 characters, in double quotes.
 std::string quoted(std::string_view value) {
-  return "\"" + std::string(heldArgument(value).view()) + "\"";
+  // Put together by appends into one string: GCC 12 at -O3 warns of an overlap (-Wrestrict)
+  // in the inlined insert that "\"" + std::string(...) makes, where the two cannot overlap.
+  const LineText held = heldArgument(value);
+  std::string text;
+  text.reserve(held.view().size() + 2);
+  text += '"';
+  text += held.view();
+  text += '"';
+  return text;
 }
 
 /// The days of a --new value: decimal digits alone, at most kMostNewDays; none otherwise.

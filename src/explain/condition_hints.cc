@@ -12,7 +12,14 @@ namespace veldir {
 namespace {
 
 std::string quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  // Put together by appends into one string: GCC 12 at -O3 warns of an overlap (-Wrestrict)
+  // in the inlined insert that "\"" + std::string(...) makes, where the two cannot overlap.
+  std::string quotedText;
+  quotedText.reserve(text.size() + 2);
+  quotedText += '"';
+  quotedText += text;
+  quotedText += '"';
+  return quotedText;
 }
 
 bool isDigit(char c) {

@@ -27,7 +27,6 @@ RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t recordSize, First
     : file_(std::move(file)),
       recordSize_(recordSize == 0 ? 1 : recordSize),
       bufferBytes_(bufferBytes(recordSize_)),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(bufferBytes_)),
       fillsBuffer_(firstRead == FirstRead::kFill),
       sizeAtOpen_(file_ ? file_->sizeAtOpen() : -1),
       lastSize_(sizeAtOpen_) {}
@@ -80,8 +79,15 @@ int RecordFile::fillAndView(std::int64_t n, const std::uint8_t*& record) {
   if (n < 0 || n > std::numeric_limits<std::int64_t>::max() / size) return kShortRead;
   // Fill the buffer from record n on: the files are read front to back.
   bufferRecords_ = 0;
+  const std::size_t bytes = fillBytes(n);
+  if (bytes > allocated_) {
+    // A fill takes the whole buffer at once, whatever this read needs of it: buffers of one
+    // size, made and freed file after file, take the same place in the heap each time.
+    allocated_ = fillsBuffer_ ? bufferBytes_ : bytes;
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(allocated_);
+  }
   const std::int64_t got =
-      file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.get(), fillBytes(n));
+      file_->readAt(static_cast<std::uint64_t>(n * size), buffer_.get(), bytes);
   if (got < 0) return static_cast<int>(-got);
   fillsBuffer_ = true;
   bufferFirst_ = n;

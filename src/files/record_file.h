@@ -13,8 +13,10 @@ namespace veldir {
 /// A file of fixed-size records read by record number, numbered from 0. Reads go through a
 /// buffer that lives from the open to the close (large preads, not one call per record), filled
 /// no further than the end of the file as last measured (the open's measure first, where the
-/// open took one), so that no read is spent only to find the end. recordCount asks the size
-/// afresh; knownRecordCount takes the open's. By default the first read after the open fetches
+/// open took one), so that no read is spent only to find the end. The buffer is made at the
+/// first read: a file read for its header alone (FirstRead::kRecordAlone, and no read after)
+/// costs the room of one record, not a whole buffer. recordCount asks the size afresh;
+/// knownRecordCount takes the open's. By default the first read after the open fetches
 /// only the record asked for, so that a file read for its header alone (a directory file in the
 /// counting pass) costs one small read; a file read through (FirstRead::kFill) has its buffer
 /// filled by the first read already.
@@ -78,6 +80,7 @@ class RecordFile {
   std::size_t bufferBytes_;
   // Not zeroed: only what a read put there is ever looked at.
   std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t allocated_ = 0;       // the bytes buffer_ holds room for (0 before the first read)
   std::int64_t bufferFirst_ = 0;    // record number of the buffer's first record
   std::int64_t bufferRecords_ = 0;  // whole records held
   bool fillsBuffer_ = false;        // false until the first read, for FirstRead::kRecordAlone

@@ -12,9 +12,9 @@ namespace veldir {
 
 namespace {
 
-/// Room past kBufferBytes, so that a line of up to this many bytes always fits: the list file's
-/// lines hold at most 255 characters, 765 bytes as glyphs in UTF-8, and a row of a web page or
-/// a JSON document, put together in place, takes at most a few kilobytes.
+/// Room past the chunk written at a time, so that a line of up to this many bytes always fits: the
+/// list file's lines hold at most 255 characters, 765 bytes as glyphs in UTF-8, and a row of a web
+/// page or a JSON document, put together in place, takes at most a few kilobytes.
 constexpr std::size_t kSlackBytes = 4096;
 
 /// The longest line commitLine turns into glyphs without a copy on the heap: any line of a list.
@@ -25,7 +25,8 @@ constexpr std::size_t kLongestLineInPlace = 256;
 TextWriter::TextWriter(std::unique_ptr<File> file, LineBytes lineBytes)
     : file_(std::move(file)),
       glyphs_(lineBytes == LineBytes::kUtf8Glyphs),
-      buffer_(kBufferBytes + kSlackBytes) {}
+      chunkBytes_(file_ && file_->writeChunkBytes() > 0 ? file_->writeChunkBytes() : kBufferBytes),
+      buffer_(chunkBytes_ + kSlackBytes) {}
 
 TextWriter::~TextWriter() {
   if (!file_) return;

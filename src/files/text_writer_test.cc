@@ -145,6 +145,38 @@ TEST_F(TextWriterTest, WritesOutAFullBufferAndKeepsTheOrder) {
   EXPECT_TRUE(state->closed);
 }
 
+TEST_F(TextWriterTest, WritesAsManyBytesAtATimeAsTheFileAsksFor) {
+  struct Case {
+    std::size_t asked;    // what the file asks for; 0 leaves it to the writer
+    std::size_t written;  // what each write but the last then holds at least
+  };
+  const Case cases[] = {
+      {0, TextWriter::kBufferBytes}, {1000, 1000}, {4096, 4096}, {100000, 100000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    auto file = std::make_shared<MemoryFileState>();
+    file->writeChunk = c.asked;
+    std::string expected;
+    {
+      TextWriter writer(std::make_unique<MemoryFile>(file));
+      // Lines of 100 bytes, line ends included, to three and a half writes.
+      while (expected.size() < 7 * c.written / 2) {
+        const std::string line = std::to_string(expected.size()) + std::string(90, '.');
+        ASSERT_EQ(writer.writeLine(line.substr(0, 98)), 0);
+        expected += line.substr(0, 98) + "\r\n";
+      }
+      ASSERT_EQ(writer.close(), 0);
+    }
+    EXPECT_EQ(file->bytes, expected);
+    ASSERT_EQ(file->writeSizes.size(), 4u);
+    for (std::size_t i = 0; i + 1 < file->writeSizes.size(); ++i) {
+      // Written out at the line that filled it: at least the chunk, less than a line past it.
+      EXPECT_GE(file->writeSizes[i], c.written);
+      EXPECT_LT(file->writeSizes[i], c.written + 100);
+    }
+  }
+}
+
 TEST_F(TextWriterTest, DestructorWritesOutWhatIsBuffered) {
   { TextWriter(std::make_unique<MemoryFile>(state)).writeLine("kept"); }
   EXPECT_EQ(state->bytes, "kept\r\n");

@@ -28,15 +28,22 @@ std::string fitted(std::int32_t value) {
 }
 
 TEST(FittedNumberTest, MatchesTheTextRuleAtEveryEdge) {
+  // The last row: where the halves of eight digits meet, and eight digits at their edge.
   const std::int32_t values[] = {
       0,        9,     10,        99,        100,           999,        1000,
       9999,     12800, 999999,    1000000,   4194176,       9999999,    10000000,
       -1,       -9,    -10,       -99,       -100,          -999999,    -1000000,
-      -4194304, 4096,  INT32_MAX, INT32_MIN, INT32_MIN + 1, 1234567890, -1234567890};
+      -4194304, 4096,  INT32_MAX, INT32_MIN, INT32_MIN + 1, 1234567890, -1234567890,
+      10000,    10001, 99990000,  12345678,  99999999,      100000000,  1};
   for (const std::int32_t value : values) {
     EXPECT_EQ(fitted<3>(value), byTextRule(value, 3)) << value;
     EXPECT_EQ(fitted<7>(value), byTextRule(value, 7)) << value;
     EXPECT_EQ(fitted<1>(value), byTextRule(value, 1)) << value;
+    // Every width made in a register (each stores its bytes its own way).
+    EXPECT_EQ(fitted<2>(value), byTextRule(value, 2)) << value;
+    EXPECT_EQ(fitted<4>(value), byTextRule(value, 4)) << value;
+    EXPECT_EQ(fitted<5>(value), byTextRule(value, 5)) << value;
+    EXPECT_EQ(fitted<8>(value), byTextRule(value, 8)) << value;
     EXPECT_EQ(fitted<11>(value), byTextRule(value, 11)) << value;
   }
 }

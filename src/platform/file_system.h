@@ -67,6 +67,10 @@ class File {
   /// FileSystem::reuseRecordFile to check; 0 or the close's failure code. The default keeps the
   /// file open.
   virtual int whileKept() { return 0; }
+  /// How many bytes a writer should gather before each write to this file; 0 (every file of the
+  /// machine) leaves it to the writer. A test's file asks for small writes, so that a small
+  /// board's list is written in many of them.
+  virtual std::size_t writeChunkBytes() const { return 0; }
 };
 
 class HistoryTurn;

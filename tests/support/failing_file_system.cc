@@ -45,6 +45,9 @@ class FailingFile : public File {
   std::int64_t sizeAtOpen() const override { return inner_->sizeAtOpen(); }
   bool replacesAtClose() const override { return inner_->replacesAtClose(); }
   void discard() override { inner_->discard(); }
+  std::size_t writeChunkBytes() const override {
+    return files_.writeChunkBytes() > 0 ? files_.writeChunkBytes() : inner_->writeChunkBytes();
+  }
 
  private:
   std::unique_ptr<File> inner_;

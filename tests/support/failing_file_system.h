@@ -40,6 +40,10 @@ class FailingFileSystem : public FileSystem {
   void failAt(FileOperation kind, std::int64_t nth, int code);
   /// How many operations of kind have been made, the failed one included.
   std::int64_t count(FileOperation kind) const;
+  /// Makes the files it opens ask their writers for writes of bytes each (0: what the files
+  /// underneath ask), so that a small board's list is written in many writes.
+  void writeInChunksOf(std::size_t bytes) { writeChunkBytes_ = bytes; }
+  std::size_t writeChunkBytes() const { return writeChunkBytes_; }
   /// True once the chosen operation has failed.
   bool failed() const { return failed_; }
   /// The name the failed operation's file was opened under (or the name of a failed open).
@@ -86,6 +90,7 @@ class FailingFileSystem : public FileSystem {
   bool failed_ = false;
   std::string failedPath_;
   std::vector<CountedOperation> operations_;
+  std::size_t writeChunkBytes_ = 0;
 };
 
 }  // namespace veldir

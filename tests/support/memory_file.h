@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -20,6 +21,8 @@ struct MemoryFileState {
   int sizeError = 0;             // when set, every size query fails with it
   int reads = 0;
   int writes = 0;
+  std::vector<std::size_t> writeSizes;  // the bytes of each write that went through
+  std::size_t writeChunk = 0;           // the writes it asks a writer for (File::writeChunkBytes)
   bool closed = false;
 };
 
@@ -49,6 +52,7 @@ class MemoryFile : public File {
     ++state_->writes;
     if (state_->writeError != 0) return state_->writeError;
     state_->bytes.append(static_cast<const char*>(data), size);
+    state_->writeSizes.push_back(size);
     return 0;
   }
   std::int64_t size() override {
@@ -56,6 +60,7 @@ class MemoryFile : public File {
     return static_cast<std::int64_t>(state_->bytes.size());
   }
   std::int64_t sizeAtOpen() const override { return sizeAtOpen_; }
+  std::size_t writeChunkBytes() const override { return state_->writeChunk; }
   int close() override {
     state_->closed = true;
     return 0;
