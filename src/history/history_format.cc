@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace veldir {
@@ -89,11 +90,15 @@ void appendHistoryLine(std::string& out, const HistoryEntry& entry) {
   appendIsoDate(out, entry.lastListed);
 }
 
-std::optional<std::string> parseHistoryLine(std::string_view line, HistoryEntry& entry) {
+namespace {
+
+/// What is wrong with an entry line, told in the order a reader meets it: a byte, the fields'
+/// count, an escape, a date, the dates' order. The slow half of scanHistoryLine, for a line that
+/// its quick look found at fault.
+std::string problemOf(std::string_view line) {
   for (char c : line) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte != '\t' && !isTextByte(byte))
-      return "a byte that is not text (" + byteText(byte) + ")";
+    if (byte != '\t' && !isTextByte(byte)) return "a byte that is not text (" + byteText(byte) + ")";
   }
   std::array<std::string_view, 4> fields;
   std::size_t count = 0;
@@ -110,18 +115,77 @@ std::optional<std::string> parseHistoryLine(std::string_view line, HistoryEntry&
   if (count != fields.size()) {
     return std::to_string(count) + (count == 1 ? " field" : " fields") + ", not 4";
   }
-  HistoryEntry read;
-  if (!unescapeHistoryField(fields[0], read.baseKey) ||
-      !unescapeHistoryField(fields[1], read.fileName)) {
-    return std::string("a backslash that is not \"\\\\\" or \"\\x\" and two hex digits");
+  std::string bytes;
+  if (!unescapeHistoryField(fields[0], bytes) || !unescapeHistoryField(fields[1], bytes)) {
+    return "a backslash that is not \"\\\\\" or \"\\x\" and two hex digits";
   }
   const auto first = parseIsoDate(fields[2]);
   const auto last = parseIsoDate(fields[3]);
-  if (!first || !last) return std::string("a date that is not YYYY-MM-DD");
-  if (*last < *first) return std::string("last listed before first listed");
-  read.firstListed = *first;
-  read.lastListed = *last;
-  entry = std::move(read);
+  if (!first || !last) return "a date that is not YYYY-MM-DD";
+  return "last listed before first listed";
+}
+
+/// True when every escape of a field is "\\" or "\x" and two hex digits.
+bool escapesSound(std::string_view field) {
+  for (std::size_t i = field.find('\\'); i != std::string_view::npos; i = field.find('\\', i)) {
+    if (i + 1 < field.size() && field[i + 1] == '\\') {
+      i += 2;
+    } else if (i + 3 < field.size() && field[i + 1] == 'x' && hexValue(field[i + 2]) >= 0 &&
+               hexValue(field[i + 3]) >= 0) {
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// The quick look at a sound line: one pass over its bytes, three tabs found, the escapes and
+/// dates checked. False for any fault, which problemOf then tells.
+bool quickScan(std::string_view line, HistoryLineFields& fields) {
+  unsigned bad = 0;
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    bad |= static_cast<unsigned>((byte < 32 && byte != '\t') || byte > 126);
+  }
+  if (bad != 0) return false;
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* tabs[3];
+  const char* from = begin;
+  for (const char*& tab : tabs) {
+    tab = static_cast<const char*>(std::memchr(from, '\t', static_cast<std::size_t>(end - from)));
+    if (tab == nullptr) return false;
+    from = tab + 1;
+  }
+  if (std::memchr(from, '\t', static_cast<std::size_t>(end - from)) != nullptr) return false;
+  const std::string_view baseKey(begin, static_cast<std::size_t>(tabs[0] - begin));
+  const std::string_view fileName(tabs[0] + 1, static_cast<std::size_t>(tabs[1] - tabs[0] - 1));
+  if (!escapesSound(baseKey) || !escapesSound(fileName)) return false;
+  const auto first = parseIsoDate(std::string_view(tabs[1] + 1,
+                                                   static_cast<std::size_t>(tabs[2] - tabs[1] - 1)));
+  const auto last = parseIsoDate(std::string_view(from, static_cast<std::size_t>(end - from)));
+  if (!first || !last || *last < *first) return false;
+  fields = HistoryLineFields{baseKey, fileName, *first, *last};
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> scanHistoryLine(std::string_view line, HistoryLineFields& fields) {
+  if (quickScan(line, fields)) return std::nullopt;
+  return problemOf(line);
+}
+
+std::optional<std::string> parseHistoryLine(std::string_view line, HistoryEntry& entry) {
+  HistoryLineFields fields;
+  if (auto problem = scanHistoryLine(line, fields)) return problem;
+  entry.baseKey.clear();
+  entry.fileName.clear();
+  unescapeHistoryField(fields.baseKey, entry.baseKey);
+  unescapeHistoryField(fields.fileName, entry.fileName);
+  entry.firstListed = fields.firstListed;
+  entry.lastListed = fields.lastListed;
   return std::nullopt;
 }
 

@@ -59,6 +59,19 @@ void appendHistoryLine(std::string& out, const HistoryEntry& entry);
 /// with it ("2 fields, not 4", "a byte that is not text (0x09)"...).
 std::optional<std::string> parseHistoryLine(std::string_view line, HistoryEntry& entry);
 
+/// An entry line's four fields where they stand in the line, the two names still escaped, and
+/// its dates read: what the reader and the index take of a line without copying its names.
+struct HistoryLineFields {
+  std::string_view baseKey;   ///< escaped, as in the line
+  std::string_view fileName;  ///< escaped, as in the line
+  HistoryDate firstListed;
+  HistoryDate lastListed;
+};
+
+/// Reads an entry line (without its line end) in place, checking it as parseHistoryLine does:
+/// none when it is sound (fields then holds its parts, pointing into line), or what is wrong.
+std::optional<std::string> scanHistoryLine(std::string_view line, HistoryLineFields& fields);
+
 /// What is wrong with a first line; none for the current format and version.
 std::optional<std::string> checkHistoryHeader(std::string_view line);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "history/history_format.h"
 #include "platform/file_system.h"
@@ -20,6 +21,9 @@ class HistoryWriter {
   HistoryWriter& operator=(const HistoryWriter&) = delete;
 
   int write(const HistoryEntry& entry);
+  /// write, the entry given by its parts (nothing copied).
+  int write(std::string_view baseKey, std::string_view fileName, HistoryDate firstListed,
+            HistoryDate lastListed);
   /// Writes the end line and whatever is buffered.
   int finish();
   std::uint64_t entries() const { return entries_; }

@@ -1,0 +1,80 @@
+#include "history/history_base_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace veldir {
+
+void HistoryBaseTable::clear() {
+  names_.clear();
+  entries_.clear();
+  if (++clearing_ == 0) {  // wrapped: every slot is emptied for real, once
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    clearing_ = 1;
+  }
+}
+
+std::uint64_t HistoryBaseTable::hashOf(std::string_view name) {
+  // Eight bytes at a time, each mixed in by a multiply; names are short.
+  std::uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();
+  const char* bytes = name.data();
+  std::size_t left = name.size();
+  while (left >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 32;
+    bytes += 8;
+    left -= 8;
+  }
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, left);
+  hash = (hash ^ word) * 0xC4CEB9FE1A85EC53u;
+  return hash ^ (hash >> 29);
+}
+
+std::size_t HistoryBaseTable::slotOf(std::string_view name, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.clearing != clearing_ || this->name(slot.entry - 1) == name) return at;
+  }
+}
+
+void HistoryBaseTable::grow() {
+  slots_.assign(slots_.size() * 2, Slot{});
+  clearing_ = 1;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    slots_[slotOf(name(i), hashOf(name(i)))] = Slot{clearing_, static_cast<std::uint32_t>(i + 1)};
+  }
+}
+
+std::size_t HistoryBaseTable::add(std::string_view name, HistoryDate firstListed,
+                                  HistoryDate lastListed) {
+  const std::uint64_t hash = hashOf(name);
+  std::size_t at = slotOf(name, hash);
+  if (slots_[at].clearing == clearing_) {
+    HistoryDates& held = entries_[slots_[at].entry - 1].dates;
+    held.firstListed = std::min(held.firstListed, firstListed);
+    held.lastListed = std::max(held.lastListed, lastListed);
+    return slots_[at].entry - 1;
+  }
+  entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()),
+                           static_cast<std::uint32_t>(name.size()),
+                           HistoryDates{firstListed, lastListed, false}});
+  names_.append(name);
+  // At most half the slots taken, so that a probe ends soon.
+  if (entries_.size() * 2 > slots_.size()) {
+    grow();
+  } else {
+    slots_[at] = Slot{clearing_, static_cast<std::uint32_t>(entries_.size())};
+  }
+  return entries_.size() - 1;
+}
+
+std::size_t HistoryBaseTable::find(std::string_view name) const {
+  const Slot& slot = slots_[slotOf(name, hashOf(name))];
+  return slot.clearing == clearing_ ? slot.entry - 1 : kNone;
+}
+
+}  // namespace veldir
