@@ -5,14 +5,16 @@
 //     (the bench's large board's shape), every entry last listed yesterday and first listed on
 //     a day of the year before; the writing streams, as a run's does.
 //   veldir-bench-history night HISTORY NEW BASES PER_BASE [shuffled]
-//     tonight's run on the same board, with a percent of each base's entries gone and as many
-//     new: the index built from HISTORY, each base's entries read once (as the counting pass of
-//     a --new run reads them), the update that merges tonight's listing with them and writes NEW,
-//     and NEW flushed to the disk. The bases come in the history's order (the usual night), or in
-//     a shuffled order with "shuffled". Prints one line:
-//       index_ms loads_ms update_ms flush_ms total_ms peak_kib grown_kib entries
-//     peak_kib being the process's peak resident memory, grown_kib how much it grew during the
-//     night's work.
+//     tonight's run on the same board, with a percent of each base's entries gone and twice as
+//     many new: the index built from HISTORY, the update that merges tonight's listing with it a
+//     base at a time and writes NEW, and NEW flushed to the disk (what a --history run adds);
+//     and each base's entries read once more, as the counting pass of a --new run reads them
+//     (through a HistoryBaseReader, and, for comparison, through loadHistoryBase). The bases
+//     come in the history's order (the usual night), or in a shuffled order with "shuffled".
+//     Prints one line of times in milliseconds and memory in KiB:
+//       index update flush history loads history+loads map_loads peak_kib grown_kib entries
+//     history being index + update + flush, peak_kib the process's peak resident memory,
+//     grown_kib how much the peak grew over the resident memory before the night's work.
 //
 // Tonight's names are formed from each base's number and each entry's, outside the timed spans,
 // as the run takes them from the directory files.
@@ -142,6 +144,7 @@ int night(const std::string& oldPath, const std::string& newPath, int bases, int
   auto fresh = openFile(newPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, interrupt);
   std::uint64_t entries = 0;
   double loadsMs = 0;
+  double mapLoadsMs = 0;
   double updateMs = 0;
   const auto start = Clock::now();
   HistoryIndex index;
@@ -152,17 +155,27 @@ int night(const std::string& oldPath, const std::string& newPath, int bases, int
   }
   const double indexMs = msSince(start);
   try {
-    // The counting pass of a --new run: each base's entries read on their own.
-    HistoryBaseEntries baseEntries;
+    // The counting pass of a --new run: each base's entries read on their own, through one
+    // base reader, and (for comparison) through loadHistoryBase, a map filled for each.
+    HistoryBaseReader baseReader(*old, index);
+    HistoryBaseTable table;
     const auto loadsStart = Clock::now();
+    for (const std::string& key : keys) {
+      if (baseReader.load(key, table) != HistoryReader::Step::kEnd) {
+        fail(oldPath + ": a base's entries did not read");
+      }
+      entries += table.size();
+    }
+    loadsMs = msSince(loadsStart);
+    HistoryBaseEntries baseEntries;
+    const auto mapStart = Clock::now();
     for (const std::string& key : keys) {
       if (loadHistoryBase(*old, index, key, baseEntries, damage, failure) !=
           HistoryReader::Step::kEnd) {
         fail(oldPath + ": a base's entries did not read");
       }
-      entries += baseEntries.size();
     }
-    loadsMs = msSince(loadsStart);
+    mapLoadsMs = msSince(mapStart);
 
     HistoryWriter writer(*fresh);
     HistoryUpdate update(old.get(), index, oldPath, kToday, writer);
@@ -194,11 +207,13 @@ int night(const std::string& oldPath, const std::string& newPath, int bases, int
   if (flushed < 0 || ::fsync(flushed) != 0) fail(newPath + ": fsync");
   ::close(flushed);
   const double flushMs = msSince(flushStart);
-  const double totalMs = msSince(start);
   if (fresh->close() != 0) fail(newPath + ": close");
-  std::printf("%.3f %.3f %.3f %.3f %.3f %ld %ld %llu\n", indexMs, loadsMs, updateMs, flushMs,
-              totalMs, peakKib(), peakKib() - residentBefore,
-              static_cast<unsigned long long>(entries));
+  // What a --history run adds: the index, the update and the flush; a --new run reads each
+  // base once more, in its counting pass.
+  const double historyMs = indexMs + updateMs + flushMs;
+  std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %ld %ld %llu\n", indexMs, updateMs, flushMs,
+              historyMs, loadsMs, historyMs + loadsMs, mapLoadsMs, peakKib(),
+              peakKib() - residentBefore, static_cast<unsigned long long>(entries));
   return 0;
 }
 

@@ -14,6 +14,17 @@ void HistoryBaseTable::clear() {
   }
 }
 
+void HistoryBaseTable::reserve(std::size_t entries) {
+  entries_.reserve(entries);
+  std::size_t slots = slots_.size();
+  while (entries * 2 > slots)
+    slots *= 2;
+  if (slots != slots_.size()) {
+    slots_.resize(slots / 2);  // grow doubles it again, every entry held placed anew
+    grow();
+  }
+}
+
 std::uint64_t HistoryBaseTable::hashOf(std::string_view name) {
   // Eight bytes at a time, each mixed in by a multiply; names are short.
   std::uint64_t hash = 0x9E3779B97F4A7C15u ^ name.size();

@@ -28,6 +28,8 @@ class HistoryBaseTable {
 
   /// Forgets every entry.
   void clear();
+  /// Makes room for that many entries, so that adding them grows nothing.
+  void reserve(std::size_t entries);
   /// Adds name with its dates, or where the name is held already keeps its earliest first date
   /// and its latest last date. Returns the entry's index.
   std::size_t add(std::string_view name, HistoryDate firstListed, HistoryDate lastListed);

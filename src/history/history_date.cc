@@ -15,16 +15,6 @@ int daysIn(int year, int month) {
   return month == 2 && isLeap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
 }
 
-/// The value of count decimal digits at text's start; -1 when one is not a digit.
-int digitsValue(std::string_view text) {
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 /// Writes value as count decimal digits, leading zeros kept, at out.
 void putDigits(char* out, int value, int count) {
   for (int i = count - 1; i >= 0; --i) {
@@ -47,14 +37,27 @@ HistoryDate historyDateOf(int year, int month, int day) {
 }
 
 std::optional<HistoryDate> parseIsoDate(std::string_view text) {
+  // Read at every line of a history, twice: the digits taken one by one, the day counted from
+  // 1 January of year 1 (719162 days before 1970) by whole years and a table of months.
+  static constexpr std::array<int, 12> kDaysBefore{0, 31, 59, 90, 120, 151, 181, 212, 243, 273,
+                                                   304, 334};
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const int year = digitsValue(text.substr(0, 4));
-  const int month = digitsValue(text.substr(5, 2));
-  const int day = digitsValue(text.substr(8, 2));
+  int digits[10];
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    digits[i] = static_cast<int>(digit);
+  }
+  const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const int month = digits[5] * 10 + digits[6];
+  const int day = digits[8] * 10 + digits[9];
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month)) {
     return std::nullopt;
   }
-  return historyDateOf(year, month, day);
+  const int before = year - 1;
+  const int dayOfYear = kDaysBefore[static_cast<std::size_t>(month - 1)] +
+                        (month > 2 && isLeap(year) ? 1 : 0) + day - 1;
+  return HistoryDate{before * 365 + before / 4 - before / 100 + before / 400 + dayOfYear - 719162};
 }
 
 std::string isoDateText(HistoryDate date) {

@@ -140,40 +140,82 @@ bool escapesSound(std::string_view field) {
   return true;
 }
 
-/// The quick look at a sound line: one pass over its bytes, three tabs found, the escapes and
-/// dates checked. False for any fault, which problemOf then tells.
-bool quickScan(std::string_view line, HistoryLineFields& fields) {
-  unsigned bad = 0;
-  for (char c : line) {
+/// A date field's date: kept's, where the text is kept's, else read and kept.
+bool readDate(std::string_view text, HistoryLineScanner::KeptDate* kept, HistoryDate& date) {
+  if (kept != nullptr && text.size() == sizeof kept->text &&
+      std::memcmp(text.data(), kept->text, sizeof kept->text) == 0) {
+    date = kept->date;
+    return true;
+  }
+  const auto read = parseIsoDate(text);
+  if (!read) return false;
+  date = *read;
+  if (kept != nullptr) {
+    std::memcpy(kept->text, text.data(), sizeof kept->text);
+    kept->date = date;
+  }
+  return true;
+}
+
+/// Whether a name's field holds only text bytes, and whether a backslash among them.
+bool namesText(std::string_view field, bool& backslash) {
+  bool bad = false;
+  bool slash = false;
+  for (char c : field) {
     const auto byte = static_cast<unsigned char>(c);
-    bad |= static_cast<unsigned>((byte < 32 && byte != '\t') || byte > 126);
+    bad |= byte < 32 || byte > 126;
+    slash |= byte == '\\';
   }
-  if (bad != 0) return false;
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  const char* tabs[3];
-  const char* from = begin;
-  for (const char*& tab : tabs) {
-    tab = static_cast<const char*>(std::memchr(from, '\t', static_cast<std::size_t>(end - from)));
-    if (tab == nullptr) return false;
-    from = tab + 1;
+  backslash = slash;
+  return !bad;
+}
+
+/// The quick look at a sound line, where its dates stand at its end as written ("\tYYYY-MM-DD"
+/// twice): the names' bytes checked in one pass, their one tab found, the escapes and dates
+/// checked. False for any fault, and for a line it does not take in (which problemOf then
+/// tells, or the general look reads). A kept date is one that a date text read before stands
+/// for.
+bool quickScan(std::string_view line, HistoryLineFields& fields,
+               HistoryLineScanner::KeptDate* keptFirst, HistoryLineScanner::KeptDate* keptLast) {
+  constexpr std::size_t kDateBytes = 10;
+  constexpr std::size_t kDatesBytes = 2 * (kDateBytes + 1);
+  const std::size_t size = line.size();
+  if (size < kDatesBytes + 1 || line[size - kDatesBytes] != '\t' ||
+      line[size - kDateBytes - 1] != '\t') {
+    return false;
   }
-  if (std::memchr(from, '\t', static_cast<std::size_t>(end - from)) != nullptr) return false;
-  const std::string_view baseKey(begin, static_cast<std::size_t>(tabs[0] - begin));
-  const std::string_view fileName(tabs[0] + 1, static_cast<std::size_t>(tabs[1] - tabs[0] - 1));
-  if (!escapesSound(baseKey) || !escapesSound(fileName)) return false;
-  const auto first = parseIsoDate(std::string_view(tabs[1] + 1,
-                                                   static_cast<std::size_t>(tabs[2] - tabs[1] - 1)));
-  const auto last = parseIsoDate(std::string_view(from, static_cast<std::size_t>(end - from)));
-  if (!first || !last || *last < *first) return false;
-  fields = HistoryLineFields{baseKey, fileName, *first, *last};
+  const std::string_view names = line.substr(0, size - kDatesBytes);
+  const std::size_t tab = names.find('\t');
+  if (tab == std::string_view::npos) return false;
+  const std::string_view baseKey = names.substr(0, tab);
+  const std::string_view fileName = names.substr(tab + 1);
+  bool keyEscaped = false;
+  bool nameEscaped = false;
+  // A tab in the file name's field is a fifth field; in the key's it cannot be (the first).
+  if (!namesText(baseKey, keyEscaped) || !namesText(fileName, nameEscaped)) return false;
+  if ((keyEscaped && !escapesSound(baseKey)) || (nameEscaped && !escapesSound(fileName))) {
+    return false;
+  }
+  HistoryDate first;
+  HistoryDate last;
+  if (!readDate(line.substr(size - kDatesBytes + 1, kDateBytes), keptFirst, first) ||
+      !readDate(line.substr(size - kDateBytes), keptLast, last) || last < first) {
+    return false;
+  }
+  fields = HistoryLineFields{baseKey, fileName, first, last, nameEscaped};
   return true;
 }
 
 }  // namespace
 
 std::optional<std::string> scanHistoryLine(std::string_view line, HistoryLineFields& fields) {
-  if (quickScan(line, fields)) return std::nullopt;
+  if (quickScan(line, fields, nullptr, nullptr)) return std::nullopt;
+  return problemOf(line);
+}
+
+std::optional<std::string> HistoryLineScanner::scan(std::string_view line,
+                                                    HistoryLineFields& fields) {
+  if (quickScan(line, fields, &first_, &last_)) return std::nullopt;
   return problemOf(line);
 }
 

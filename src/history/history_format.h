@@ -66,11 +66,29 @@ struct HistoryLineFields {
   std::string_view fileName;  ///< escaped, as in the line
   HistoryDate firstListed;
   HistoryDate lastListed;
+  bool fileNameEscaped = false;  ///< whether the file name's field holds an escape
 };
 
 /// Reads an entry line (without its line end) in place, checking it as parseHistoryLine does:
 /// none when it is sound (fields then holds its parts, pointing into line), or what is wrong.
 std::optional<std::string> scanHistoryLine(std::string_view line, HistoryLineFields& fields);
+
+/// scanHistoryLine for the lines of one reader, one after another: each date field's text of the
+/// line before is kept with its date, since a history's lines mostly repeat them.
+class HistoryLineScanner {
+ public:
+  std::optional<std::string> scan(std::string_view line, HistoryLineFields& fields);
+
+  /// A date field's text and its date, as read last.
+  struct KeptDate {
+    char text[10] = {};
+    HistoryDate date;
+  };
+
+ private:
+  KeptDate first_;
+  KeptDate last_;
+};
 
 /// What is wrong with a first line; none for the current format and version.
 std::optional<std::string> checkHistoryHeader(std::string_view line);

@@ -134,13 +134,13 @@ bool HistoryBaseReader::loadGroup(const HistoryIndex::Group& group, HistoryBaseT
     }
     std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (scanHistoryLine(line, fields)) return readOnSlowly(position, entries);
+    if (scanner_.scan(line, fields)) return readOnSlowly(position, entries);
     if (fields.baseKey != keyField_) {
       unescaped_.clear();
       unescapeHistoryField(fields.baseKey, unescaped_);
       if (unescaped_ != baseKey_) return readOnSlowly(position, entries);
     }
-    if (fields.fileName.find('\\') == std::string_view::npos) {
+    if (!fields.fileNameEscaped) {
       entries.add(fields.fileName, fields.firstListed, fields.lastListed);
     } else {
       unescaped_.clear();
@@ -175,6 +175,10 @@ HistoryReader::Step loadHistoryBase(File& file, const HistoryIndex& index, std::
   entries.clear();
   HistoryBaseReader reader(file, index);
   HistoryBaseTable table;
+  std::uint64_t held = 0;
+  for (std::uint32_t group : index.groupsOf(baseKey))
+    held += index.groups()[group].entries;
+  table.reserve(static_cast<std::size_t>(held));
   const auto step = reader.load(baseKey, table);
   if (step == HistoryReader::Step::kDamaged) damage = reader.damage();
   if (step == HistoryReader::Step::kFailed) failure = reader.failure();

@@ -85,6 +85,7 @@ class HistoryBaseReader {
   std::string baseKey_;
   std::string keyField_;  // baseKey_ as its field
   std::string unescaped_;
+  HistoryLineScanner scanner_;
   HistoryDamage damage_;
   int failure_ = 0;
 };

@@ -131,7 +131,7 @@ HistoryReader::Step HistoryReader::nextFields(HistoryLineFields& fields) {
       ended_ = true;
       continue;
     }
-    if (auto problem = scanHistoryLine(line_, fields)) return damaged(std::move(*problem));
+    if (auto problem = scanner_.scan(line_, fields)) return damaged(std::move(*problem));
     entries_ += 1;
     return Step::kEntry;
   }

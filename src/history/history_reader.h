@@ -77,6 +77,7 @@ class HistoryReader {
   HistoryPosition next_;            // where the next line begins
   HistoryPosition lineStart_;
   std::string_view line_;
+  HistoryLineScanner scanner_;
   bool endsCut_ = false;
   bool tooLong_ = false;
   HistoryDamage damage_;

@@ -30,12 +30,14 @@ int HistoryWriter::flush() {
 
 void HistoryWriter::appendDate(HistoryDate date) {
   DateText& kept = dates_[static_cast<std::uint32_t>(date.days) % dates_.size()];
-  if (kept.text.empty() || kept.date != date) {
+  if (!kept.formed || kept.date != date) {
+    std::string text;
+    appendIsoDate(text, date);
+    text.copy(kept.text, sizeof kept.text);
     kept.date = date;
-    kept.text.clear();
-    appendIsoDate(kept.text, date);
+    kept.formed = true;
   }
-  buffer_ += kept.text;
+  buffer_.append(kept.text, sizeof kept.text);
 }
 
 int HistoryWriter::write(const HistoryEntry& entry) {
