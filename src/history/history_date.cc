@@ -37,27 +37,32 @@ HistoryDate historyDateOf(int year, int month, int day) {
 }
 
 std::optional<HistoryDate> parseIsoDate(std::string_view text) {
+  HistoryDate date;
+  if (!readIsoDate(text, date)) return std::nullopt;
+  return date;
+}
+
+bool readIsoDate(std::string_view text, HistoryDate& date) {
   // Read at every line of a history, twice: the digits taken one by one, the day counted from
   // 1 January of year 1 (719162 days before 1970) by whole years and a table of months.
   static constexpr std::array<int, 12> kDaysBefore{0, 31, 59, 90, 120, 151, 181, 212, 243, 273,
                                                    304, 334};
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   int digits[10];
   for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
     const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    if (digit > 9) return std::nullopt;
+    if (digit > 9) return false;
     digits[i] = static_cast<int>(digit);
   }
   const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
   const int month = digits[5] * 10 + digits[6];
   const int day = digits[8] * 10 + digits[9];
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month)) {
-    return std::nullopt;
-  }
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month)) return false;
   const int before = year - 1;
   const int dayOfYear = kDaysBefore[static_cast<std::size_t>(month - 1)] +
                         (month > 2 && isLeap(year) ? 1 : 0) + day - 1;
-  return HistoryDate{before * 365 + before / 4 - before / 100 + before / 400 + dayOfYear - 719162};
+  date.days = before * 365 + before / 4 - before / 100 + before / 400 + dayOfYear - 719162;
+  return true;
 }
 
 std::string isoDateText(HistoryDate date) {

@@ -21,6 +21,8 @@ HistoryDate historyDateOf(int year, int month, int day);
 /// A date written YYYY-MM-DD (ISO 8601), year 0001 to 9999; none for any other text or a day
 /// that is not in its month.
 std::optional<HistoryDate> parseIsoDate(std::string_view text);
+/// parseIsoDate into date: false for a text that is no date (date then as it was).
+bool readIsoDate(std::string_view text, HistoryDate& date);
 
 /// The date as YYYY-MM-DD.
 std::string isoDateText(HistoryDate date);

@@ -142,14 +142,22 @@ bool escapesSound(std::string_view field) {
 
 /// A date field's date: kept's, where the text is kept's, else read and kept.
 bool readDate(std::string_view text, HistoryLineScanner::KeptDate* kept, HistoryDate& date) {
-  if (kept != nullptr && text.size() == sizeof kept->text &&
-      std::memcmp(text.data(), kept->text, sizeof kept->text) == 0) {
-    date = kept->date;
-    return true;
+  if (kept != nullptr && text.size() == sizeof kept->text) {
+    // Ten bytes compared as eight and two (a call to memcmp costs more).
+    std::uint64_t head;
+    std::uint64_t keptHead;
+    std::uint16_t tail;
+    std::uint16_t keptTail;
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&keptHead, kept->text, 8);
+    std::memcpy(&tail, text.data() + 8, 2);
+    std::memcpy(&keptTail, kept->text + 8, 2);
+    if (head == keptHead && tail == keptTail) {
+      date = kept->date;
+      return true;
+    }
   }
-  const auto read = parseIsoDate(text);
-  if (!read) return false;
-  date = *read;
+  if (!readIsoDate(text, date)) return false;
   if (kept != nullptr) {
     std::memcpy(kept->text, text.data(), sizeof kept->text);
     kept->date = date;
@@ -202,7 +210,13 @@ bool quickScan(std::string_view line, HistoryLineFields& fields,
       !readDate(line.substr(size - kDateBytes), keptLast, last) || last < first) {
     return false;
   }
-  fields = HistoryLineFields{baseKey, fileName, first, last, nameEscaped};
+  // Member by member: a whole new struct is built on the stack and copied, which costs more
+  // than the rest of the look.
+  fields.baseKey = baseKey;
+  fields.fileName = fileName;
+  fields.firstListed = first;
+  fields.lastListed = last;
+  fields.fileNameEscaped = nameEscaped;
   return true;
 }
 
