@@ -38,8 +38,19 @@ std::uint64_t HistoryBaseTable::hashOf(std::string_view name) {
     bytes += 8;
     left -= 8;
   }
+  // The last bytes as whole loads (bytes copied one by one into a word would stall its load).
   std::uint64_t word = 0;
-  std::memcpy(&word, bytes, left);
+  if (left >= 4) {
+    std::uint32_t low;
+    std::uint32_t high;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + left - 4, 4);
+    word = low | (std::uint64_t{high} << 32);
+  } else if (left > 0) {
+    word = static_cast<unsigned char>(bytes[0]) |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[left / 2])) << 8 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[left - 1])) << 16;
+  }
   hash = (hash ^ word) * 0xC4CEB9FE1A85EC53u;
   return hash ^ (hash >> 29);
 }

@@ -29,6 +29,29 @@ std::string byteText(unsigned char byte) {
   return text;
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+/// The high bit of a byte of the result is set where a byte of word is below 32 or above 126,
+/// and where one below it is (a borrow or a carry only comes from such a byte): a test of
+/// eight bytes at once that some are not text.
+constexpr std::uint64_t notTextBits(std::uint64_t word) {
+  return (((word - kEveryByte * 32) & ~word) | (word + kEveryByte) | word) & kHighBits;
+}
+
+/// The same for the bytes that are a backslash.
+constexpr std::uint64_t backslashBits(std::uint64_t word) {
+  const std::uint64_t equal = word ^ (kEveryByte * '\\');
+  return (equal - kEveryByte) & ~equal & kHighBits;
+}
+
+/// Eight bytes of a field from at, as one word.
+std::uint64_t wordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 }  // namespace
 
 std::string escapeHistoryField(std::string_view bytes) {
@@ -38,6 +61,19 @@ std::string escapeHistoryField(std::string_view bytes) {
 }
 
 void appendHistoryField(std::string& out, std::string_view bytes) {
+  if (bytes.size() >= 8) {
+    // Most names need no escape: eight bytes at a time tell so.
+    std::uint64_t escaped = 0;
+    for (std::size_t at = 0;; at += 8) {
+      const std::uint64_t word = wordAt(bytes.data() + std::min(at, bytes.size() - 8));
+      escaped |= notTextBits(word) | backslashBits(word);
+      if (at + 8 >= bytes.size()) break;
+    }
+    if (escaped == 0) {
+      out.append(bytes);
+      return;
+    }
+  }
   std::size_t start = 0;  // the start of the bytes not yet appended, which need no escape
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -165,17 +201,32 @@ bool readDate(std::string_view text, HistoryLineScanner::KeptDate* kept, History
   return true;
 }
 
-/// Whether a name's field holds only text bytes, and whether a backslash among them.
+/// Whether a name's field holds only text bytes, and whether a backslash among them; eight
+/// bytes at a time (the last eight overlapping those before), where the field has eight.
 bool namesText(std::string_view field, bool& backslash) {
-  bool bad = false;
-  bool slash = false;
-  for (char c : field) {
-    const auto byte = static_cast<unsigned char>(c);
-    bad |= byte < 32 || byte > 126;
-    slash |= byte == '\\';
+  const char* bytes = field.data();
+  const std::size_t size = field.size();
+  if (size < 8) {
+    bool bad = false;
+    bool slash = false;
+    for (char c : field) {
+      const auto byte = static_cast<unsigned char>(c);
+      bad |= byte < 32 || byte > 126;
+      slash |= byte == '\\';
+    }
+    backslash = slash;
+    return !bad;
   }
-  backslash = slash;
-  return !bad;
+  std::uint64_t bad = 0;
+  std::uint64_t slash = 0;
+  for (std::size_t at = 0;; at += 8) {
+    const std::uint64_t word = wordAt(bytes + std::min(at, size - 8));
+    bad |= notTextBits(word);
+    slash |= backslashBits(word);
+    if (at + 8 >= size) break;
+  }
+  backslash = slash != 0;
+  return bad == 0;
 }
 
 /// The quick look at a sound line, where its dates stand at its end as written ("\tYYYY-MM-DD"

@@ -38,7 +38,7 @@ void HistoryUpdate::beginBase(std::string_view baseKey) {
 }
 
 std::size_t HistoryUpdate::find(std::string_view fileName) const {
-  for (std::size_t guess : {lastFound_, expected_}) {
+  for (std::size_t guess : {expected_, lastFound_}) {
     if (guess < entries_.size() && entries_.name(guess) == fileName) return lastFound_ = guess;
   }
   return lastFound_ = entries_.find(fileName);
