@@ -25,6 +25,10 @@
 # wrote before, or where the board dated ahead costs more than 1.5 times the same board dated
 # back.
 #
+# The history (--history=FILE) is timed on the large board against the run without it: the
+# program itself where a trial run shows that it keeps one, the history's work timed in-process
+# (veldir-bench-history) beside the run otherwise; the row says which it timed.
+#
 # Usage: bench/run.sh BUILD_DIR   (`make bench` builds build-bench and passes it)
 #        VELDIR_BENCH_PLAIN=1 bench/run.sh BUILD_DIR   (as without hyperfine and strace)
 set -euo pipefail
