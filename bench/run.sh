@@ -337,7 +337,8 @@ elif [[ -x $history_tool ]]; then
   history_ratio=$(median history.ratios)
   history_new_ratio=$(median history.new.ratios)
   column_median() { awk -v c="$1" '{ print $c }' history.pairs >history.column; median history.column; }
-  history_peak=$(awk '{ print $9 }' history.pairs | sort -n | tail -n 1)
+  history_peak=$(column_median 9)
+  history_peak_most=$(awk '{ print $9 }' history.pairs | sort -n | tail -n 1)
   echo "the history on the large board: this veldir keeps none yet (a trial run with" \
     "--history=FILE did not write one), so each of $history_pairs interleaved pairs times veldir" \
     "without it and the history's own work in-process (veldir-bench-history: $history_bases" \
@@ -351,7 +352,8 @@ elif [[ -x $history_tool ]]; then
     printf "  expected cost of --history: (veldir + history) / veldir %.2f (median of the pairs)\n", r
     printf "  with --new, the counting pass reading each base once more (%.2f ms; %.2f ms through" \
       " loadHistoryBase): %.2f\n", l, m, rn }'
-  echo "  the history's work, peak resident memory of its process: $history_peak KiB" \
+  echo "  the history's work, peak resident memory of its process: median $history_peak KiB," \
+    "at most $history_peak_most KiB, $(column_median 10) KiB of it grown during the work" \
     "(veldir without it: ${peak[large]} KiB)"
 else
   echo "the history on the large board: left out ($history_tool is not built)"

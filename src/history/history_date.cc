@@ -1,6 +1,8 @@
 #include "history/history_date.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace veldir {
 
@@ -62,6 +64,40 @@ bool readIsoDate(std::string_view text, HistoryDate& date) {
   const int dayOfYear = kDaysBefore[static_cast<std::size_t>(month - 1)] +
                         (month > 2 && isLeap(year) ? 1 : 0) + day - 1;
   date.days = before * 365 + before / 4 - before / 100 + before / 400 + dayOfYear - 719162;
+  return true;
+}
+
+bool IsoDateReader::read(std::string_view text, HistoryDate& date) {
+  if (text.size() != sizeof text_) return false;
+  // Eight bytes and two compared as words (a call to memcmp costs more than the rest).
+  std::uint64_t head;
+  std::uint64_t keptHead;
+  std::memcpy(&head, text.data(), 8);
+  std::memcpy(&keptHead, text_, 8);
+  if (head == keptHead && monthDays_ != 0) {
+    if (text[8] == text_[8] && text[9] == text_[9]) {
+      date = date_;
+      return true;
+    }
+    const unsigned tens = static_cast<unsigned char>(text[8]) - unsigned{'0'};
+    const unsigned ones = static_cast<unsigned char>(text[9]) - unsigned{'0'};
+    if (tens > 9 || ones > 9) return false;
+    const int day = static_cast<int>(tens * 10 + ones);
+    if (day < 1 || day > monthDays_) return false;
+    date_ = HistoryDate{monthStart_.days + day - 1};
+  } else {
+    HistoryDate read;
+    if (!readIsoDate(text, read)) return false;
+    const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 +
+                     (text[3] - '0');
+    const int month = (text[5] - '0') * 10 + (text[6] - '0');
+    const int day = (text[8] - '0') * 10 + (text[9] - '0');
+    date_ = read;
+    monthStart_ = HistoryDate{read.days - (day - 1)};
+    monthDays_ = daysIn(year, month);
+  }
+  std::memcpy(text_, text.data(), sizeof text_);
+  date = date_;
   return true;
 }
 

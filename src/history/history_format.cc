@@ -176,29 +176,9 @@ bool escapesSound(std::string_view field) {
   return true;
 }
 
-/// A date field's date: kept's, where the text is kept's, else read and kept.
-bool readDate(std::string_view text, HistoryLineScanner::KeptDate* kept, HistoryDate& date) {
-  if (kept != nullptr && text.size() == sizeof kept->text) {
-    // Ten bytes compared as eight and two (a call to memcmp costs more).
-    std::uint64_t head;
-    std::uint64_t keptHead;
-    std::uint16_t tail;
-    std::uint16_t keptTail;
-    std::memcpy(&head, text.data(), 8);
-    std::memcpy(&keptHead, kept->text, 8);
-    std::memcpy(&tail, text.data() + 8, 2);
-    std::memcpy(&keptTail, kept->text + 8, 2);
-    if (head == keptHead && tail == keptTail) {
-      date = kept->date;
-      return true;
-    }
-  }
-  if (!readIsoDate(text, date)) return false;
-  if (kept != nullptr) {
-    std::memcpy(kept->text, text.data(), sizeof kept->text);
-    kept->date = date;
-  }
-  return true;
+/// A date field's date, read by reader where there is one.
+bool readDate(std::string_view text, IsoDateReader* reader, HistoryDate& date) {
+  return reader != nullptr ? reader->read(text, date) : readIsoDate(text, date);
 }
 
 /// Whether a name's field holds only text bytes, and whether a backslash among them; eight
@@ -231,11 +211,10 @@ bool namesText(std::string_view field, bool& backslash) {
 
 /// The quick look at a sound line, where its dates stand at its end as written ("\tYYYY-MM-DD"
 /// twice): the names' bytes checked in one pass, their one tab found, the escapes and dates
-/// checked. False for any fault, and for a line it does not take in (which problemOf then
-/// tells, or the general look reads). A kept date is one that a date text read before stands
-/// for.
+/// checked (every sound line has its dates there, since a date is ten bytes). False for any
+/// fault, which problemOf then tells. The dates are read by the readers given, where there are.
 bool quickScan(std::string_view line, HistoryLineFields& fields,
-               HistoryLineScanner::KeptDate* keptFirst, HistoryLineScanner::KeptDate* keptLast) {
+               IsoDateReader* firstReader, IsoDateReader* lastReader) {
   constexpr std::size_t kDateBytes = 10;
   constexpr std::size_t kDatesBytes = 2 * (kDateBytes + 1);
   const std::size_t size = line.size();
@@ -257,8 +236,8 @@ bool quickScan(std::string_view line, HistoryLineFields& fields,
   }
   HistoryDate first;
   HistoryDate last;
-  if (!readDate(line.substr(size - kDatesBytes + 1, kDateBytes), keptFirst, first) ||
-      !readDate(line.substr(size - kDateBytes), keptLast, last) || last < first) {
+  if (!readDate(line.substr(size - kDatesBytes + 1, kDateBytes), firstReader, first) ||
+      !readDate(line.substr(size - kDateBytes), lastReader, last) || last < first) {
     return false;
   }
   // Member by member: a whole new struct is built on the stack and copied, which costs more

@@ -73,21 +73,15 @@ struct HistoryLineFields {
 /// none when it is sound (fields then holds its parts, pointing into line), or what is wrong.
 std::optional<std::string> scanHistoryLine(std::string_view line, HistoryLineFields& fields);
 
-/// scanHistoryLine for the lines of one reader, one after another: each date field's text of the
-/// line before is kept with its date, since a history's lines mostly repeat them.
+/// scanHistoryLine for the lines of one reader, one after another: each date field is read by an
+/// IsoDateReader of its own, since a history's lines mostly repeat their dates or their months.
 class HistoryLineScanner {
  public:
   std::optional<std::string> scan(std::string_view line, HistoryLineFields& fields);
 
-  /// A date field's text and its date, as read last.
-  struct KeptDate {
-    char text[10] = {};
-    HistoryDate date;
-  };
-
  private:
-  KeptDate first_;
-  KeptDate last_;
+  IsoDateReader first_;
+  IsoDateReader last_;
 };
 
 /// What is wrong with a first line; none for the current format and version.
