@@ -13,8 +13,12 @@
 //     come in the history's order (the usual night), or in a shuffled order with "shuffled".
 //     Prints one line of times in milliseconds and memory in KiB:
 //       index update flush history loads history+loads map_loads peak_kib grown_kib entries
+//       anon_kib anon_before_kib
 //     history being index + update + flush, peak_kib the process's peak resident memory,
-//     grown_kib how much the peak grew over the resident memory before the night's work.
+//     grown_kib how much the peak grew over the resident memory before the night's work (both
+//     count the program's own pages, which the system may map in large pieces), anon_kib the
+//     process's memory that is no file's as the update ends, its index and buffers still held,
+//     anon_before_kib the same before the night's work.
 //
 // Tonight's names are formed from each base's number and each entry's, outside the timed spans,
 // as the run takes them from the directory files.
@@ -74,13 +78,14 @@ long peakKib() {
   return usage.ru_maxrss;
 }
 
-long residentKib() {
+/// A line of /proc/self/status in KiB ("VmRSS:", "RssAnon:"), or 0.
+long statusKib(const char* key) {
   std::FILE* status = std::fopen("/proc/self/status", "r");
   if (status == nullptr) return 0;
   char line[256];
   long kib = 0;
   while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+    if (std::strncmp(line, key, std::strlen(key)) == 0) kib = std::atol(line + std::strlen(key));
   }
   std::fclose(status);
   return kib;
@@ -138,13 +143,15 @@ int night(const std::string& oldPath, const std::string& newPath, int bases, int
   for (int base : order)
     keys.push_back(baseKeyOf(base));
   std::vector<std::string> names(static_cast<std::size_t>(perBase) + 2);
-  const long residentBefore = residentKib();
+  const long residentBefore = statusKib("VmRSS:");
+  const long anonBefore = statusKib("RssAnon:");
 
   auto old = openFile(oldPath, O_RDONLY | O_CLOEXEC, interrupt);
   auto fresh = openFile(newPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, interrupt);
   std::uint64_t entries = 0;
   double loadsMs = 0;
   double mapLoadsMs = 0;
+  long anonKib = 0;
   double updateMs = 0;
   const auto start = Clock::now();
   HistoryIndex index;
@@ -199,6 +206,7 @@ int night(const std::string& oldPath, const std::string& newPath, int bases, int
     const auto finishStart = Clock::now();
     update.finish();
     updateMs += msSince(finishStart);
+    anonKib = statusKib("RssAnon:");
   } catch (const RunEnd& end) {
     fail("the update ended: " + std::string(end.message()));
   }
@@ -211,9 +219,9 @@ int night(const std::string& oldPath, const std::string& newPath, int bases, int
   // What a --history run adds: the index, the update and the flush; a --new run reads each
   // base once more, in its counting pass.
   const double historyMs = indexMs + updateMs + flushMs;
-  std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %ld %ld %llu\n", indexMs, updateMs, flushMs,
+  std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %ld %ld %llu %ld %ld\n", indexMs, updateMs, flushMs,
               historyMs, loadsMs, historyMs + loadsMs, mapLoadsMs, peakKib(),
-              peakKib() - residentBefore, static_cast<unsigned long long>(entries));
+              peakKib() - residentBefore, static_cast<unsigned long long>(entries), anonKib, anonBefore);
   return 0;
 }
 

@@ -331,7 +331,7 @@ elif [[ -x $history_tool ]]; then
     echo "$run_time $work" >>history.pairs
   done
   # Columns: the run's seconds, then the history's times (ms): index update flush history
-  # loads history+loads map_loads, then peak_kib grown_kib entries.
+  # loads history+loads map_loads, then peak_kib grown_kib entries anon_kib anon_before_kib.
   awk '{ print ($1 * 1e3 + $5) / ($1 * 1e3) }' history.pairs >history.ratios
   awk '{ print ($1 * 1e3 + $7) / ($1 * 1e3) }' history.pairs >history.new.ratios
   history_ratio=$(median history.ratios)
@@ -354,7 +354,8 @@ elif [[ -x $history_tool ]]; then
       " loadHistoryBase): %.2f\n", l, m, rn }'
   echo "  the history's work, peak resident memory of its process: median $history_peak KiB," \
     "at most $history_peak_most KiB, $(column_median 10) KiB of it grown during the work" \
-    "(veldir without it: ${peak[large]} KiB)"
+    "(veldir without it: ${peak[large]} KiB); its memory that is no file's as the update ends:" \
+    "$(column_median 12) KiB, $(column_median 13) KiB before the work"
 else
   echo "the history on the large board: left out ($history_tool is not built)"
 fi
