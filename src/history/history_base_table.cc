@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "history/history_format.h"
+
 namespace veldir {
 
 void HistoryBaseTable::clear() {
@@ -57,9 +59,11 @@ std::uint64_t HistoryBaseTable::hashOf(std::string_view name) {
 
 std::size_t HistoryBaseTable::slotOf(std::string_view name, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
   for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.clearing != clearing_ || this->name(slot.entry - 1) == name) return at;
+    if (slot.clearing != clearing_) return at;
+    if (slot.tag == tag && sameBytes(this->name(slot.entry - 1), name)) return at;
   }
 }
 
@@ -67,7 +71,9 @@ void HistoryBaseTable::grow() {
   slots_.assign(slots_.size() * 2, Slot{});
   clearing_ = 1;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    slots_[slotOf(name(i), hashOf(name(i)))] = Slot{clearing_, static_cast<std::uint32_t>(i + 1)};
+    const std::uint64_t hash = hashOf(name(i));
+    slots_[slotOf(name(i), hash)] = Slot{clearing_, static_cast<std::uint32_t>(i + 1),
+                                         static_cast<std::uint32_t>(hash >> 32)};
   }
 }
 
@@ -89,7 +95,8 @@ std::size_t HistoryBaseTable::add(std::string_view name, HistoryDate firstListed
   if (entries_.size() * 2 > slots_.size()) {
     grow();
   } else {
-    slots_[at] = Slot{clearing_, static_cast<std::uint32_t>(entries_.size())};
+    slots_[at] = Slot{clearing_, static_cast<std::uint32_t>(entries_.size()),
+                      static_cast<std::uint32_t>(hash >> 32)};
   }
   return entries_.size() - 1;
 }

@@ -51,10 +51,12 @@ class HistoryBaseTable {
     HistoryDates dates;
   };
   /// A slot of the table: the entry's index + 1 in the clearing it was set in, so that a clear
-  /// empties every slot by moving on to the next clearing.
+  /// empties every slot by moving on to the next clearing, and the high half of its name's hash,
+  /// so that most names that are not it are told without a compare.
   struct Slot {
     std::uint32_t clearing = 0;
     std::uint32_t entry = 0;
+    std::uint32_t tag = 0;
   };
 
   static std::uint64_t hashOf(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,21 @@ struct HistoryEntry {
   HistoryDate lastListed;
   friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
+
+/// Whether two names are the same bytes, those of up to 16 bytes compared as two words that may
+/// overlap: a history's lines cost several compares each, and a call to memcmp costs more.
+inline bool sameBytes(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < 8 || size > 16) return a == b;
+  std::uint64_t wordsA[2];
+  std::uint64_t wordsB[2];
+  std::memcpy(&wordsA[0], a.data(), 8);
+  std::memcpy(&wordsB[0], b.data(), 8);
+  std::memcpy(&wordsA[1], a.data() + size - 8, 8);
+  std::memcpy(&wordsB[1], b.data() + size - 8, 8);
+  return ((wordsA[0] ^ wordsB[0]) | (wordsA[1] ^ wordsB[1])) == 0;
+}
 
 /// The bytes of a name as a field: printable ASCII as itself, "\\", and "\xHH" for the rest.
 std::string escapeHistoryField(std::string_view bytes);

@@ -100,6 +100,22 @@ TEST(HistoryFormat, SixtyDaysAfterTheLastListingAnEntryGoes) {
   EXPECT_FALSE(historyEntryExpired(HistoryDate{20100}, HistoryDate{20000}));  // clock put back
 }
 
+TEST(HistoryFormat, SameBytesTellsEveryDifferenceAtEverySize) {
+  for (std::size_t size = 0; size <= 20; ++size) {
+    std::string a;
+    for (std::size_t i = 0; i < size; ++i)
+      a += static_cast<char>('A' + i);
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(sameBytes(a, std::string(a)));
+    EXPECT_FALSE(sameBytes(a, a + "X"));
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string b = a;
+      b[at] = '\x80';
+      EXPECT_FALSE(sameBytes(a, b)) << at;
+    }
+  }
+}
+
 TEST(HistoryFormat, AScannerKeepingDatesReadsEachLineAsAFreshLookDoes) {
   // Lines one after another, as a reader meets them: dates repeated, changed, a damaged line
   // between (which must leave nothing of itself kept), fields of every width.

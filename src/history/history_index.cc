@@ -29,7 +29,7 @@ HistoryReader::Step HistoryIndex::build(File& file, HistoryDamage& damage, int& 
     entries_ += 1;
     // A key is unescaped only where its field is not the last line's (escapes may be written
     // in upper or lower case, so two fields can name one key).
-    if (groups_.empty() || fields.baseKey != keyField) {
+    if (groups_.empty() || !sameBytes(fields.baseKey, keyField)) {
       keyField.assign(fields.baseKey);
       key.clear();
       unescapeHistoryField(fields.baseKey, key);
@@ -135,7 +135,7 @@ bool HistoryBaseReader::loadGroup(const HistoryIndex::Group& group, HistoryBaseT
     std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (scanner_.scan(line, fields)) return readOnSlowly(position, entries);
-    if (fields.baseKey != keyField_) {
+    if (!sameBytes(fields.baseKey, keyField_)) {
       unescaped_.clear();
       unescapeHistoryField(fields.baseKey, unescaped_);
       if (unescaped_ != baseKey_) return readOnSlowly(position, entries);

@@ -39,7 +39,9 @@ void HistoryUpdate::beginBase(std::string_view baseKey) {
 
 std::size_t HistoryUpdate::find(std::string_view fileName) const {
   for (std::size_t guess : {expected_, lastFound_}) {
-    if (guess < entries_.size() && entries_.name(guess) == fileName) return lastFound_ = guess;
+    if (guess < entries_.size() && sameBytes(entries_.name(guess), fileName)) {
+      return lastFound_ = guess;
+    }
   }
   return lastFound_ = entries_.find(fileName);
 }

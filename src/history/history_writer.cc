@@ -47,7 +47,7 @@ int HistoryWriter::write(const HistoryEntry& entry) {
 int HistoryWriter::write(std::string_view baseKey, std::string_view fileName,
                          HistoryDate firstListed, HistoryDate lastListed) {
   if (failure_ != 0) return failure_;
-  if (baseKeyField_.empty() || baseKey_ != baseKey) {
+  if (baseKeyField_.empty() || !sameBytes(baseKey_, baseKey)) {
     baseKey_.assign(baseKey);
     baseKeyField_.clear();
     appendHistoryField(baseKeyField_, baseKey);
