@@ -81,7 +81,6 @@ class HistoryBaseReader {
   std::vector<char> buffer_;
   std::uint64_t bufferOffset_ = 0;  // the file offset of buffer_[0]
   std::size_t filled_ = 0;          // the bytes of buffer_ read from the file
-  std::uint64_t nextOffset_ = 0;    // where the last group read ended
   std::string baseKey_;
   std::string keyField_;  // baseKey_ as its field
   std::string unescaped_;
