@@ -9,8 +9,7 @@ namespace veldir {
 
 HistoryUpdate::HistoryUpdate(File* old, const HistoryIndex& index, std::string shownName,
                              HistoryDate today, HistoryWriter& writer)
-    : old_(old),
-      index_(index),
+    : index_(index),
       shownName_(std::move(shownName)),
       today_(today),
       writer_(writer),

@@ -46,12 +46,11 @@ class HistoryUpdate {
   std::size_t find(std::string_view fileName) const;
   void write(std::string_view fileName, HistoryDate first, HistoryDate last);
 
-  File* old_;
   const HistoryIndex& index_;
   std::string shownName_;
   HistoryDate today_;
   HistoryWriter& writer_;
-  std::unique_ptr<HistoryBaseReader> reader_;  // of old_, where there is one
+  std::unique_ptr<HistoryBaseReader> reader_;  // of the old history, where there is one
   std::string baseKey_;
   bool revisit_ = false;
   /// The current base's entries: those of the old history, then those first listed tonight.
