@@ -28,6 +28,10 @@
 # wrote before, or where the board dated ahead costs more than 1.5 times the same board dated
 # back.
 #
+# The history (--history=FILE) is timed on the large board against the run without it: the
+# program itself where a trial run shows that it keeps one, the history's work timed in-process
+# (veldir-bench-history) beside the run otherwise; the row says which it timed.
+#
 # Usage: bench/run.sh BUILD_DIR   (`make bench` builds build-bench and passes it)
 #        VELDIR_BENCH_PLAIN=1 bench/run.sh BUILD_DIR   (as without hyperfine and strace)
 set -euo pipefail
@@ -228,7 +232,8 @@ prepare_for() {
 }
 
 output_differs=0
-declare -A median_veldir median_floor median_ratio peak calls bases_of entries_of
+declare -A median_veldir median_floor median_ratio peak calls bases_of entries_of listed_of
+declare -A visible_bases_of
 echo "veldir benchmark: warm page cache, standard output through a pipe," \
   "medians of interleaved pairs (veldir and the floor program, one after the other)"
 echo "timer: $( ((have_hyperfine)) && echo hyperfine || echo 'date +%s%N around a subshell')"
@@ -242,6 +247,8 @@ for board in "${boards[@]}"; do
   summary=$("$board_tool" --synthetic "$bases" "$entries" "$folder" --seed "$seed" \
     --verbose-share "$verbose_share" --hidden-share "$hidden_share")
   listed=$(sed -E 's/.*entries [0-9]+ \(visible ([0-9]+)\).*/\1/' <<<"$summary")
+  listed_of[$name]=$listed
+  visible_bases_of[$name]=$((bases - $(sed -E 's/.*bases [0-9]+ \(hidden ([0-9]+)\).*/\1/' <<<"$summary")))
   cd "$folder"
 
   "$veldir" FILES.TXT | cat >screen.txt
@@ -345,6 +352,85 @@ if ((have_strace)); then
   awk -v c="${reopen_calls[0]}" -v k="${calls[medium,present]}" -v b="${bases_of[medium]}" 'BEGIN {
     printf "  system calls per base %.2f (keeping: %.2f)\n", c / b, k / b }'
 fi
+
+# The history on the large board: what --history adds to a run, timed in interleaved pairs with
+# the run without it, the ratio the median of the pairs'. Where this veldir keeps a history (a
+# trial run with --history=FILE succeeds and writes FILE), each pair times the program itself,
+# with and without the option, the history there from the run before (a night like any other).
+# Where it does not, each pair times a run without it and, in-process, the history's own work on
+# a history of the board's shape (bench/history_bench.cc: last night's history of the visible
+# bases' entries, tonight's listing with a percent of them gone and two percent new): the index,
+# the update and the new history flushed to the disk; the ratio is then (run + that work) / run,
+# and a second one adds the counting pass's reads of a --new run.
+history_pairs=21
+history_tool="$build/veldir-bench-history"
+cd "$scratch/large"
+rm -f HISTORY.TXT
+history_kind=micro
+if "$veldir" FILES.TXT --history=HISTORY.TXT >/dev/null 2>&1 && [[ -f HISTORY.TXT ]]; then
+  history_kind=program
+fi
+echo
+if [[ $history_kind == program ]]; then
+  printf '%q FILES.TXT --history=HISTORY.TXT | cat >/dev/null\n' "$veldir" >history.sh
+  warm_up history.sh veldir.sh
+  time_pairs "$history_pairs" history.sh veldir.sh
+  history_ratio=$(median ratios)
+  history_new_ratio=""
+  history_peak=$(peak_memory FILES.TXT --history=HISTORY.TXT)
+  echo "the history on the large board: veldir --history=FILE against veldir, $history_pairs" \
+    "interleaved pairs, the history there from the run before ($(stat -c %s HISTORY.TXT) bytes;" \
+    "load average $(load_average))"
+  awk -v h="$(median times.0)" -v v="$(median times.1)" -v r="$history_ratio" 'BEGIN {
+    printf "  --history median %8.2f ms   without %8.2f ms   ratio %.2f\n", h * 1e3, v * 1e3, r }'
+  echo "  --history peak resident memory: $history_peak KiB (without: ${peak[large]} KiB)"
+elif [[ -x $history_tool ]]; then
+  history_bases=${visible_bases_of[large]}
+  history_per_base=$((listed_of[large] / history_bases))
+  "$history_tool" make HISTORY.old "$history_bases" "$history_per_base"
+  rm -f history.pairs
+  history_night() { "$history_tool" night HISTORY.old HISTORY.new "$history_bases" "$history_per_base"; }
+  history_night >/dev/null
+  for ((pair = 0; pair < history_pairs; pair++)); do
+    if ((pair % 2 == 0)); then
+      run_time=$(time_one veldir.sh :)
+      work=$(history_night)
+    else
+      work=$(history_night)
+      run_time=$(time_one veldir.sh :)
+    fi
+    echo "$run_time $work" >>history.pairs
+  done
+  # Columns: the run's seconds, then the history's times (ms): index update flush history
+  # loads history+loads map_loads, then peak_kib grown_kib entries anon_kib anon_before_kib.
+  awk '{ print ($1 * 1e3 + $5) / ($1 * 1e3) }' history.pairs >history.ratios
+  awk '{ print ($1 * 1e3 + $7) / ($1 * 1e3) }' history.pairs >history.new.ratios
+  history_ratio=$(median history.ratios)
+  history_new_ratio=$(median history.new.ratios)
+  column_median() { awk -v c="$1" '{ print $c }' history.pairs >history.column; median history.column; }
+  history_peak=$(column_median 9)
+  history_peak_most=$(awk '{ print $9 }' history.pairs | sort -n | tail -n 1)
+  echo "the history on the large board: this veldir keeps none yet (a trial run with" \
+    "--history=FILE did not write one), so each of $history_pairs interleaved pairs times veldir" \
+    "without it and the history's own work in-process (veldir-bench-history: $history_bases" \
+    "bases of $history_per_base entries, $(stat -c %s HISTORY.old) bytes; load average" \
+    "$(load_average))"
+  awk -v v="$(column_median 1)" -v i="$(column_median 2)" -v u="$(column_median 3)" \
+    -v f="$(column_median 4)" -v h="$(column_median 5)" -v l="$(column_median 6)" \
+    -v m="$(column_median 8)" -v r="$history_ratio" -v rn="$history_new_ratio" 'BEGIN {
+    printf "  veldir median %8.2f ms; the history: index %.2f ms, update %.2f ms, flush %.2f ms," \
+      " together %.2f ms\n", v * 1e3, i, u, f, h
+    printf "  expected cost of --history: (veldir + history) / veldir %.2f (median of the pairs)\n", r
+    printf "  with --new, the counting pass reading each base once more (%.2f ms; %.2f ms through" \
+      " loadHistoryBase): %.2f\n", l, m, rn }'
+  echo "  the history's work, peak resident memory of its process: median $history_peak KiB," \
+    "at most $history_peak_most KiB, $(column_median 10) KiB of it grown during the work" \
+    "(veldir without it: ${peak[large]} KiB); its memory that is no file's as the update ends:" \
+    "$(column_median 12) KiB, $(column_median 13) KiB before the work"
+else
+  echo "the history on the large board: left out ($history_tool is not built)"
+fi
+rm -f HISTORY.TXT HISTORY.old HISTORY.new
 cd "$scratch"
 
 # The list's other forms on the large board: the page (--html) and the document (--json), each
@@ -596,6 +682,9 @@ if [[ ${peak[large]} =~ ^[0-9]+$ ]]; then
 fi
 if [[ ${peak[medium]} =~ ^[0-9]+$ && ${peak[large]} =~ ^[0-9]+$ ]]; then
   goal "peak memory, large less medium: %d KiB" "$((peak[large] - peak[medium]))" 1024
+fi
+if [[ -n ${history_ratio:-} ]]; then
+  goal "large board, --history / without ($history_kind) %.2f" "$history_ratio" 1.5
 fi
 if [[ -n ${kept_entry_bytes:-} ]]; then
   goal "kept folder listing: %.1f bytes an entry" "$kept_entry_bytes" 40

@@ -1,6 +1,8 @@
 #include "history/history_date.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace veldir {
 
@@ -13,16 +15,6 @@ bool isLeap(int year) {
 int daysIn(int year, int month) {
   static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && isLeap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
-/// The value of count decimal digits at text's start; -1 when one is not a digit.
-int digitsValue(std::string_view text) {
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
 }
 
 /// Writes value as count decimal digits, leading zeros kept, at out.
@@ -47,14 +39,66 @@ HistoryDate historyDateOf(int year, int month, int day) {
 }
 
 std::optional<HistoryDate> parseIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const int year = digitsValue(text.substr(0, 4));
-  const int month = digitsValue(text.substr(5, 2));
-  const int day = digitsValue(text.substr(8, 2));
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month)) {
-    return std::nullopt;
+  HistoryDate date;
+  if (!readIsoDate(text, date)) return std::nullopt;
+  return date;
+}
+
+bool readIsoDate(std::string_view text, HistoryDate& date) {
+  // Read at every line of a history, twice: the digits taken one by one, the day counted from
+  // 1 January of year 1 (719162 days before 1970) by whole years and a table of months.
+  static constexpr std::array<int, 12> kDaysBefore{0, 31, 59, 90, 120, 151, 181, 212, 243, 273,
+                                                   304, 334};
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int digits[10];
+  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return false;
+    digits[i] = static_cast<int>(digit);
   }
-  return historyDateOf(year, month, day);
+  const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+  const int month = digits[5] * 10 + digits[6];
+  const int day = digits[8] * 10 + digits[9];
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysIn(year, month)) return false;
+  const int before = year - 1;
+  const int dayOfYear = kDaysBefore[static_cast<std::size_t>(month - 1)] +
+                        (month > 2 && isLeap(year) ? 1 : 0) + day - 1;
+  date.days = before * 365 + before / 4 - before / 100 + before / 400 + dayOfYear - 719162;
+  return true;
+}
+
+bool IsoDateReader::read(std::string_view text, HistoryDate& date) {
+  if (text.size() != sizeof text_) return false;
+  // Eight bytes and two compared as words (a call to memcmp costs more than the rest).
+  std::uint64_t head;
+  std::uint64_t keptHead;
+  std::memcpy(&head, text.data(), 8);
+  std::memcpy(&keptHead, text_, 8);
+  if (head == keptHead && monthDays_ != 0) {
+    if (text[8] == text_[8] && text[9] == text_[9]) {
+      date = date_;
+      return true;
+    }
+    const unsigned tens = static_cast<unsigned char>(text[8]) - unsigned{'0'};
+    const unsigned ones = static_cast<unsigned char>(text[9]) - unsigned{'0'};
+    if (tens > 9 || ones > 9) return false;
+    const int day = static_cast<int>(tens * 10 + ones);
+    if (day < 1 || day > monthDays_) return false;
+    date_ = HistoryDate{monthStart_.days + day - 1};
+  } else {
+    HistoryDate read;
+    if (!readIsoDate(text, read)) return false;
+    const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 +
+                     (text[3] - '0');
+    const int month = (text[5] - '0') * 10 + (text[6] - '0');
+    const int day = (text[8] - '0') * 10 + (text[9] - '0');
+    date_ = read;
+    monthStart_ = HistoryDate{read.days - (day - 1)};
+    monthDays_ = daysIn(year, month);
+  }
+  std::memcpy(text_, text.data(), sizeof text_);
+  date = date_;
+  return true;
 }
 
 std::string isoDateText(HistoryDate date) {

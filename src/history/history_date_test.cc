@@ -45,5 +45,25 @@ TEST(HistoryDate, TextsThatAreNoDate) {
   }
 }
 
+TEST(HistoryDate, AReaderKeepingTheLastMonthReadsEachTextAsParseIsoDateDoes) {
+  // One after another, as a history's date fields come: the same text, the same month, a day
+  // past the month's end, a leap day, a text that is no date, another year.
+  const char* texts[] = {"2027-01-03", "2027-01-03", "2027-01-31", "2027-01-32", "2027-01-00",
+                         "2027-01-3x", "2027-01-01", "2027-02-28", "2027-02-29", "2027-02-01",
+                         "2024-02-29", "2024-02-30", "2024-02-10", "2024-12-31", "2024-12-31 ",
+                         "2024-12-3",  "0000-01-01", "0001-01-01", "9999-12-31", "2024-12-31"};
+  IsoDateReader reader;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    HistoryDate read{-1};
+    const bool sound = reader.read(text, read);
+    const auto expected = parseIsoDate(text);
+    ASSERT_EQ(sound, expected.has_value());
+    if (sound) {
+      EXPECT_EQ(read, *expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace veldir

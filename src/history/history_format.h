@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,21 @@ struct HistoryEntry {
   friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 
+/// Whether two names are the same bytes, those of up to 16 bytes compared as two words that may
+/// overlap: a history's lines cost several compares each, and a call to memcmp costs more.
+inline bool sameBytes(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < 8 || size > 16) return a == b;
+  std::uint64_t wordsA[2];
+  std::uint64_t wordsB[2];
+  std::memcpy(&wordsA[0], a.data(), 8);
+  std::memcpy(&wordsB[0], b.data(), 8);
+  std::memcpy(&wordsA[1], a.data() + size - 8, 8);
+  std::memcpy(&wordsB[1], b.data() + size - 8, 8);
+  return ((wordsA[0] ^ wordsB[0]) | (wordsA[1] ^ wordsB[1])) == 0;
+}
+
 /// The bytes of a name as a field: printable ASCII as itself, "\\", and "\xHH" for the rest.
 std::string escapeHistoryField(std::string_view bytes);
 
@@ -58,6 +74,31 @@ void appendHistoryLine(std::string& out, const HistoryEntry& entry);
 /// Reads an entry line (without its line end) into entry; none when it reads, or what is wrong
 /// with it ("2 fields, not 4", "a byte that is not text (0x09)"...).
 std::optional<std::string> parseHistoryLine(std::string_view line, HistoryEntry& entry);
+
+/// An entry line's four fields where they stand in the line, the two names still escaped, and
+/// its dates read: what the reader and the index take of a line without copying its names.
+struct HistoryLineFields {
+  std::string_view baseKey;   ///< escaped, as in the line
+  std::string_view fileName;  ///< escaped, as in the line
+  HistoryDate firstListed;
+  HistoryDate lastListed;
+  bool fileNameEscaped = false;  ///< whether the file name's field holds an escape
+};
+
+/// Reads an entry line (without its line end) in place, checking it as parseHistoryLine does:
+/// none when it is sound (fields then holds its parts, pointing into line), or what is wrong.
+std::optional<std::string> scanHistoryLine(std::string_view line, HistoryLineFields& fields);
+
+/// scanHistoryLine for the lines of one reader, one after another: each date field is read by an
+/// IsoDateReader of its own, since a history's lines mostly repeat their dates or their months.
+class HistoryLineScanner {
+ public:
+  std::optional<std::string> scan(std::string_view line, HistoryLineFields& fields);
+
+ private:
+  IsoDateReader first_;
+  IsoDateReader last_;
+};
 
 /// What is wrong with a first line; none for the current format and version.
 std::optional<std::string> checkHistoryHeader(std::string_view line);

@@ -100,5 +100,60 @@ TEST(HistoryFormat, SixtyDaysAfterTheLastListingAnEntryGoes) {
   EXPECT_FALSE(historyEntryExpired(HistoryDate{20100}, HistoryDate{20000}));  // clock put back
 }
 
+TEST(HistoryFormat, SameBytesTellsEveryDifferenceAtEverySize) {
+  for (std::size_t size = 0; size <= 20; ++size) {
+    std::string a;
+    for (std::size_t i = 0; i < size; ++i)
+      a += static_cast<char>('A' + i);
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(sameBytes(a, std::string(a)));
+    EXPECT_FALSE(sameBytes(a, a + "X"));
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string b = a;
+      b[at] = '\x80';
+      EXPECT_FALSE(sameBytes(a, b)) << at;
+    }
+  }
+}
+
+TEST(HistoryFormat, AScannerKeepingDatesReadsEachLineAsAFreshLookDoes) {
+  // Lines one after another, as a reader meets them: dates repeated, changed, a damaged line
+  // between (which must leave nothing of itself kept), fields of every width.
+  const std::string lines[] = {
+      "GEN.DIR\tA.ZIP\t2026-12-01\t2027-01-03",
+      "GEN.DIR\tB.ZIP\t2026-12-01\t2027-01-03",
+      "GEN.DIR\tC.ZIP\t2026-12-02\t2027-01-03",
+      "GEN.DIR\tD.ZIP\t2026-12-01\t2027-01-04",
+      "GEN.DIR\tE.ZIP\t2026-12-0\x01\t2027-01-04",
+      "GEN.DIR\tE.ZIP\t2026-12-01\t2027-01-0",
+      "GEN.DIR\tE.ZIP\t2026-12-05\t2026-12-04",
+      "GEN.DIR\tE\tZIP\t2026-12-01\t2027-01-04",
+      "GEN\\\\D\\x41R\tF\\x0d.ZIP\t2026-12-01\t2027-01-04",
+      "GEN.DIR\tF\\q.ZIP\t2026-12-01\t2027-01-04",
+      "\t\t2026-12-01\t2027-01-04",
+      "\t2026-12-01\t2027-01-04",
+      "GEN.DIR\tG.ZIP\t2026-12-01\t2027-01-04\t",
+      "GEN.DIR\tH.ZIP\t2026-12-0112027-01-04",
+  };
+  HistoryLineScanner scanner;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    HistoryLineFields kept;
+    HistoryLineFields fresh;
+    const auto keptProblem = scanner.scan(line, kept);
+    EXPECT_EQ(keptProblem, scanHistoryLine(line, fresh));
+    HistoryEntry entry;
+    EXPECT_EQ(keptProblem, parseHistoryLine(line, entry));
+    if (keptProblem) continue;
+    EXPECT_EQ(kept.baseKey, fresh.baseKey);
+    EXPECT_EQ(kept.fileName, fresh.fileName);
+    EXPECT_EQ(kept.firstListed, fresh.firstListed);
+    EXPECT_EQ(kept.lastListed, fresh.lastListed);
+    EXPECT_EQ(kept.firstListed, entry.firstListed);
+    EXPECT_EQ(kept.lastListed, entry.lastListed);
+    EXPECT_EQ(kept.fileNameEscaped, kept.fileName.find('\\') != std::string_view::npos);
+  }
+}
+
 }  // namespace
 }  // namespace veldir

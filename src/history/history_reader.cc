@@ -36,45 +36,64 @@ HistoryReader::HistoryReader(File& file, HistoryPosition position)
   buffer_.resize(kFirstPositionedBytes);
 }
 
+std::int64_t HistoryReader::refill() {
+  const std::size_t unread = filled_ - used_;
+  if (used_ != 0) {
+    std::memmove(buffer_.data(), buffer_.data() + used_, unread);
+    bufferOffset_ += used_;
+    used_ = 0;
+    filled_ = unread;
+  }
+  // A positioned reader's buffer doubles at each read after its first.
+  if (readOnce_ && buffer_.size() < kBufferBytes) buffer_.resize(buffer_.size() * 2);
+  readOnce_ = true;
+  const std::int64_t got =
+      file_.readAt(bufferOffset_ + filled_, buffer_.data() + filled_, buffer_.size() - filled_);
+  if (got > 0) filled_ += static_cast<std::size_t>(got);
+  return got;
+}
+
 bool HistoryReader::readLine() {
-  line_.clear();
   endsCut_ = false;
   tooLong_ = false;
   lineStart_ = next_;
-  bool any = false;
+  std::size_t searched = used_;  // the bytes from used_ to searched hold no line feed
+  std::uint64_t dropped = 0;     // the bytes of a line too long that the buffer no longer holds
   while (true) {
-    if (used_ == filled_) {
-      bufferOffset_ += filled_;
-      used_ = 0;
-      if (filled_ != 0 && buffer_.size() < kBufferBytes) buffer_.resize(buffer_.size() * 2);
-      filled_ = 0;
-      const std::int64_t got = file_.readAt(bufferOffset_, buffer_.data(), buffer_.size());
-      if (got < 0) {
-        failure_ = static_cast<int>(-got);
-        return false;
-      }
-      if (got == 0) {
-        endsCut_ = any;
-        return any;
-      }
-      filled_ = static_cast<std::size_t>(got);
-    }
-    any = true;
     const char* start = buffer_.data() + used_;
-    const auto* end = static_cast<const char*>(std::memchr(start, '\n', filled_ - used_));
-    const std::size_t length = end ? static_cast<std::size_t>(end - start) : filled_ - used_;
-    if (line_.size() + length > kLongestHistoryLine) {
-      tooLong_ = true;
-    } else {
-      line_.append(start, length);
-    }
-    used_ += length + (end ? 1 : 0);
-    next_.offset += length + (end ? 1 : 0);
-    if (end) {
+    const auto* end =
+        static_cast<const char*>(std::memchr(buffer_.data() + searched, '\n', filled_ - searched));
+    if (end != nullptr) {
+      const auto length = static_cast<std::size_t>(end - start);
+      if (dropped + length > kLongestHistoryLine) tooLong_ = true;
+      line_ = std::string_view(start, length);
+      if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+      used_ += length + 1;
+      next_.offset += dropped + length + 1;
       next_.line += 1;
-      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
       return true;
     }
+    std::size_t unread = filled_ - used_;
+    if (unread > kLongestHistoryLine) {
+      // Too long already: its end is still looked for, its bytes no longer kept.
+      tooLong_ = true;
+      dropped += unread;
+      used_ = filled_;
+      unread = 0;
+    }
+    const std::int64_t got = refill();
+    if (got < 0) {
+      failure_ = static_cast<int>(-got);
+      return false;
+    }
+    if (got == 0) {
+      endsCut_ = dropped + unread > 0;
+      line_ = std::string_view(buffer_.data() + used_, unread);
+      next_.offset += dropped + unread;
+      used_ = filled_;
+      return endsCut_;
+    }
+    searched = used_ + unread;
   }
 }
 
@@ -83,7 +102,7 @@ HistoryReader::Step HistoryReader::damaged(std::string what) {
   return Step::kDamaged;
 }
 
-HistoryReader::Step HistoryReader::next(HistoryEntry& entry) {
+HistoryReader::Step HistoryReader::nextFields(HistoryLineFields& fields) {
   while (true) {
     if (!readLine()) {
       if (failure_ != 0) return Step::kFailed;
@@ -101,20 +120,35 @@ HistoryReader::Step HistoryReader::next(HistoryEntry& entry) {
       headerRead_ = true;
       continue;
     }
-    const std::string endPrefix = std::string(kHistoryEndWord) + " ";
-    if (line_.find('\t') == std::string::npos && line_.rfind(endPrefix, 0) == 0 &&
-        allDigits(std::string_view(line_).substr(endPrefix.size()))) {
-      if (fromStart_ && line_.substr(endPrefix.size()) != std::to_string(entries_)) {
-        return damaged("the end line counts " + line_.substr(endPrefix.size()) + " entries, but " +
+    const std::size_t wordEnd = kHistoryEndWord.size() + 1;  // the word and its blank
+    if (line_.size() > wordEnd && line_.substr(0, kHistoryEndWord.size()) == kHistoryEndWord &&
+        line_[kHistoryEndWord.size()] == ' ' && allDigits(line_.substr(wordEnd))) {
+      const std::string count(line_.substr(wordEnd));
+      if (fromStart_ && count != std::to_string(entries_)) {
+        return damaged("the end line counts " + count + " entries, but " +
                        std::to_string(entries_) + " come before it");
       }
       ended_ = true;
       continue;
     }
-    if (auto problem = parseHistoryLine(line_, entry)) return damaged(std::move(*problem));
+    if (auto problem = scanner_.scan(line_, fields)) return damaged(std::move(*problem));
     entries_ += 1;
     return Step::kEntry;
   }
+}
+
+HistoryReader::Step HistoryReader::next(HistoryEntry& entry) {
+  HistoryLineFields fields;
+  const Step step = nextFields(fields);
+  if (step == Step::kEntry) {
+    entry.baseKey.clear();
+    entry.fileName.clear();
+    unescapeHistoryField(fields.baseKey, entry.baseKey);
+    unescapeHistoryField(fields.fileName, entry.fileName);
+    entry.firstListed = fields.firstListed;
+    entry.lastListed = fields.lastListed;
+  }
+  return step;
 }
 
 std::string historyDamageMessage(const std::string& name, const HistoryDamage& damage) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/history_format.h"
@@ -42,16 +43,25 @@ class HistoryReader {
   HistoryReader(File& file, HistoryPosition position);
 
   Step next(HistoryEntry& entry);
+  /// As next, but the entry is left as its line's fields, the names escaped, pointing into the
+  /// reader's buffer (good until the next call): for a reader that needs only some of them.
+  Step nextFields(HistoryLineFields& fields);
   /// The position of the line that next read last.
   HistoryPosition position() const { return lineStart_; }
+  /// The position of the line after it.
+  HistoryPosition nextPosition() const { return next_; }
   const HistoryDamage& damage() const { return damage_; }
   int failure() const { return failure_; }
 
  private:
-  /// Reads the next line, without its line end, into line_; false at the end of the file with
+  /// Reads the next line, without its line end, into line_ (a view of the buffer, which always
+  /// holds a whole line of at most kLongestHistoryLine bytes); false at the end of the file with
   /// nothing read. Sets endsCut_ for a last line with no line end, tooLong_ for one past
   /// kLongestHistoryLine. A read that fails sets failure_ and returns false.
   bool readLine();
+  /// Reads more of the file after the buffer's bytes, the unread ones moved to its front first:
+  /// the count read, 0 at the end, or minus the failure code.
+  std::int64_t refill();
   Step damaged(std::string what);
 
   File& file_;
@@ -63,9 +73,11 @@ class HistoryReader {
   std::uint64_t bufferOffset_ = 0;  // the file offset of buffer_[0]
   std::size_t used_ = 0;            // the bytes of buffer_ taken by lines read
   std::size_t filled_ = 0;          // the bytes of buffer_ read from the file
+  bool readOnce_ = false;           // whether buffer_ was filled once already
   HistoryPosition next_;            // where the next line begins
   HistoryPosition lineStart_;
-  std::string line_;
+  std::string_view line_;
+  HistoryLineScanner scanner_;
   bool endsCut_ = false;
   bool tooLong_ = false;
   HistoryDamage damage_;

@@ -9,74 +9,94 @@ namespace veldir {
 
 HistoryUpdate::HistoryUpdate(File* old, const HistoryIndex& index, std::string shownName,
                              HistoryDate today, HistoryWriter& writer)
-    : old_(old), index_(index), shownName_(std::move(shownName)), today_(today), writer_(writer) {}
-
-void HistoryUpdate::loadBase(std::string_view baseKey) {
-  oldEntries_.clear();
-  if (old_ == nullptr) return;
-  HistoryDamage damage;
-  int failure = 0;
-  const auto step = loadHistoryBase(*old_, index_, baseKey, oldEntries_, damage, failure);
-  if (step == HistoryReader::Step::kDamaged) fatalError(historyDamageMessage(shownName_, damage));
-  if (step == HistoryReader::Step::kFailed) failOperation(failure, history_sites::kHistoryRead);
-}
+    : index_(index),
+      shownName_(std::move(shownName)),
+      today_(today),
+      writer_(writer),
+      reader_(old != nullptr ? std::make_unique<HistoryBaseReader>(*old, index) : nullptr) {}
 
 void HistoryUpdate::beginBase(std::string_view baseKey) {
-  baseKey_ = std::string(baseKey);
-  revisit_ = !basesDone_.insert(baseKey_).second;
-  loadBase(baseKey);
-  newNames_.clear();
+  baseKey_.assign(baseKey);
+  entries_.clear();
+  lastFound_ = HistoryBaseTable::kNone;
+  expected_ = 0;
+  groupsDone_.resize(index_.groups().size());
+  const auto groups = index_.groupsOf(baseKey_);
+  // A key the old history lacks has nothing of it to keep on a second turn either.
+  revisit_ = !groups.empty() && groupsDone_[groups.front()];
+  for (std::uint32_t group : groups)
+    groupsDone_[group] = true;
+  if (reader_ == nullptr || groups.empty()) return;
+  const auto step = reader_->load(baseKey_, entries_);
+  if (step == HistoryReader::Step::kDamaged) {
+    fatalError(historyDamageMessage(shownName_, reader_->damage()));
+  }
+  if (step == HistoryReader::Step::kFailed) {
+    failOperation(reader_->failure(), history_sites::kHistoryRead);
+  }
+}
+
+std::size_t HistoryUpdate::find(std::string_view fileName) const {
+  for (std::size_t guess : {expected_, lastFound_}) {
+    if (guess < entries_.size() && sameBytes(entries_.name(guess), fileName)) {
+      return lastFound_ = guess;
+    }
+  }
+  return lastFound_ = entries_.find(fileName);
 }
 
 HistoryDate HistoryUpdate::firstListed(std::string_view fileName) const {
-  const auto found = oldEntries_.find(std::string(fileName));
-  return found == oldEntries_.end() ? today_ : found->second.firstListed;
+  const std::size_t found = find(fileName);
+  return found == HistoryBaseTable::kNone ? today_ : entries_.dates(found).firstListed;
 }
 
 HistoryDate HistoryUpdate::record(std::string_view fileName) {
-  const std::string name(fileName);
-  const auto found = oldEntries_.find(name);
-  if (found == oldEntries_.end()) {
-    if (newNames_.insert(name).second) write(name, today_);
+  std::size_t found = find(fileName);
+  if (found == HistoryBaseTable::kNone) {
+    // First listed tonight: held as listed, so that a second listing of the name is the same
+    // entry.
+    found = entries_.add(fileName, today_, today_);
+    entries_.dates(found).listed = true;
+    lastFound_ = found;
+    write(fileName, today_, today_);
     return today_;
   }
-  HistoryDates& dates = found->second;
+  expected_ = found + 1;
+  HistoryDates& dates = entries_.dates(found);
   // On a key's second turn its first turn has written what the old history held, but for an
   // entry past its 60 days (a line twice over is read as one).
   if (!dates.listed && (!revisit_ || historyEntryExpired(dates.lastListed, today_))) {
-    write(name, dates.firstListed, today_);
+    write(fileName, dates.firstListed, today_);
   }
   dates.listed = true;
   return dates.firstListed;
 }
 
-void HistoryUpdate::write(const std::string& fileName, HistoryDate first, HistoryDate last) {
-  checkFileOperation(writer_.write(HistoryEntry{baseKey_, fileName, first, last}),
+void HistoryUpdate::write(std::string_view fileName, HistoryDate first, HistoryDate last) {
+  checkFileOperation(writer_.write(baseKey_, fileName, first, last),
                      history_sites::kHistoryWrite);
-}
-
-void HistoryUpdate::write(const std::string& fileName, HistoryDate today) {
-  write(fileName, today, today);
 }
 
 void HistoryUpdate::endBase() {
   if (revisit_) return;  // its first turn kept what was not listed
-  std::vector<std::pair<std::string, HistoryDates>> kept;
-  for (const auto& [name, dates] : oldEntries_) {
-    if (!dates.listed && !historyEntryExpired(dates.lastListed, today_)) {
-      kept.emplace_back(name, dates);
-    }
+  kept_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const HistoryDates& dates = entries_.dates(i);
+    if (!dates.listed && !historyEntryExpired(dates.lastListed, today_)) kept_.push_back(i);
   }
-  std::sort(kept.begin(), kept.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [name, dates] : kept)
-    write(name, dates.firstListed, dates.lastListed);
+  std::sort(kept_.begin(), kept_.end(),
+            [this](std::size_t a, std::size_t b) { return entries_.name(a) < entries_.name(b); });
+  for (std::size_t i : kept_) {
+    const HistoryDates& dates = entries_.dates(i);
+    write(entries_.name(i), dates.firstListed, dates.lastListed);
+  }
 }
 
 void HistoryUpdate::finish() {
-  for (const HistoryIndex::Group& group : index_.groups()) {
-    if (basesDone_.contains(group.baseKey)) continue;
-    beginBase(group.baseKey);
+  groupsDone_.resize(index_.groups().size());
+  for (std::size_t group = 0; group < index_.groups().size(); ++group) {
+    if (groupsDone_[group]) continue;
+    beginBase(index_.groups()[group].baseKey);
     endBase();
   }
   checkFileOperation(writer_.finish(), history_sites::kHistoryWrite);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "history/history_index.h"
@@ -39,22 +40,26 @@ class HistoryUpdate {
   void finish();
 
  private:
-  void loadBase(std::string_view baseKey);
-  void write(const std::string& fileName, HistoryDate first, HistoryDate last);
-  /// A line for an entry first listed tonight.
-  void write(const std::string& fileName, HistoryDate today);
+  /// The index of the current base's entry of that name, looked for first right after the one
+  /// recorded last and where the last one was found (tonight's listing comes mostly in last
+  /// night's order, and each name is asked for, then recorded).
+  std::size_t find(std::string_view fileName) const;
+  void write(std::string_view fileName, HistoryDate first, HistoryDate last);
 
-  File* old_;
   const HistoryIndex& index_;
   std::string shownName_;
   HistoryDate today_;
   HistoryWriter& writer_;
+  std::unique_ptr<HistoryBaseReader> reader_;  // of the old history, where there is one
   std::string baseKey_;
   bool revisit_ = false;
-  HistoryBaseEntries oldEntries_;  // the current base's entries in the old history
-  /// The names of the current base listed tonight that the old history lacks.
-  std::unordered_set<std::string> newNames_;
-  std::unordered_set<std::string> basesDone_;
+  /// The current base's entries: those of the old history, then those first listed tonight.
+  HistoryBaseTable entries_;
+  mutable std::size_t lastFound_ = HistoryBaseTable::kNone;
+  std::size_t expected_ = 0;  // the entry after the one recorded last
+  /// For each of the index's runs of lines, whether its base has had its turn.
+  std::vector<bool> groupsDone_;
+  std::vector<std::size_t> kept_;  // endBase's, kept for its memory
 };
 
 }  // namespace veldir

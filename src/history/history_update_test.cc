@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -159,6 +160,47 @@ TEST(HistoryUpdate, NightAfterNightAFileHiddenAWhileIsNeverNewAgain) {
   // Hidden past the 60 days, it comes back as new.
   history = update(history, "2027-03-03", {{"GEN.DIR", {}}});
   EXPECT_EQ(history, "veldir-history 1\nend 0\n");
+}
+
+TEST(HistoryUpdate, ALargeHistoryComesOutTheSameWhateverOrderTheBasesComeIn) {
+  // Several of the readers' buffers: the bases in the file's order are read on through one
+  // buffer, the other way each where it lies.
+  const int bases = 200;
+  const int perBase = 30;
+  std::string old = "veldir-history 1\n";
+  std::vector<std::string> expected;
+  std::vector<ListedBase> inOrder;
+  for (int base = 0; base < bases; ++base) {
+    ListedBase listed{"S" + std::to_string(base), {}};
+    for (int i = 0; i < perBase; ++i) {
+      const std::string name = "F" + std::to_string(i) + ".ZIP";
+      old += listed.key + "\t" + name + "\t2026-12-01\t2027-01-03\n";
+      if (i % 10 == 3) {
+        expected.push_back(listed.key + "\t" + name + "\t2026-12-01\t2027-01-03");
+      } else {
+        listed.names.emplace_back(name, "2026-12-01");
+        expected.push_back(listed.key + "\t" + name + "\t2026-12-01\t2027-01-04");
+      }
+    }
+    listed.names.emplace_back("NEW.ZIP", "2027-01-04");
+    expected.push_back(listed.key + "\tNEW.ZIP\t2027-01-04\t2027-01-04");
+    inOrder.push_back(listed);
+  }
+  old += "end " + std::to_string(bases * perBase) + "\n";
+  std::sort(expected.begin(), expected.end());
+  std::vector<ListedBase> reversed(inOrder.rbegin(), inOrder.rend());
+  for (const auto* order : {&inOrder, &reversed}) {
+    const std::string written = update(old, "2027-01-04", *order);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = written.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(written.substr(at, end - at));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), "veldir-history 1");
+    EXPECT_EQ(lines.back(), "end " + std::to_string(expected.size()));
+    std::vector<std::string> entries(lines.begin() + 1, lines.end() - 1);
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, expected);
+  }
 }
 
 TEST(HistoryUpdate, ADamagedBaseMetLateEndsTheRunNamingTheLine) {

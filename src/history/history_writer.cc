@@ -30,27 +30,35 @@ int HistoryWriter::flush() {
 
 void HistoryWriter::appendDate(HistoryDate date) {
   DateText& kept = dates_[static_cast<std::uint32_t>(date.days) % dates_.size()];
-  if (kept.text.empty() || kept.date != date) {
+  if (!kept.formed || kept.date != date) {
+    std::string text;
+    appendIsoDate(text, date);
+    text.copy(kept.text, sizeof kept.text);
     kept.date = date;
-    kept.text.clear();
-    appendIsoDate(kept.text, date);
+    kept.formed = true;
   }
-  buffer_ += kept.text;
+  buffer_.append(kept.text, sizeof kept.text);
 }
 
 int HistoryWriter::write(const HistoryEntry& entry) {
+  return write(entry.baseKey, entry.fileName, entry.firstListed, entry.lastListed);
+}
+
+int HistoryWriter::write(std::string_view baseKey, std::string_view fileName,
+                         HistoryDate firstListed, HistoryDate lastListed) {
   if (failure_ != 0) return failure_;
-  if (baseKeyField_.empty() || baseKey_ != entry.baseKey) {
-    baseKey_ = entry.baseKey;
-    baseKeyField_ = escapeHistoryField(entry.baseKey);
+  if (baseKeyField_.empty() || !sameBytes(baseKey_, baseKey)) {
+    baseKey_.assign(baseKey);
+    baseKeyField_.clear();
+    appendHistoryField(baseKeyField_, baseKey);
     baseKeyField_ += '\t';
   }
   buffer_ += baseKeyField_;
-  appendHistoryField(buffer_, entry.fileName);
+  appendHistoryField(buffer_, fileName);
   buffer_ += '\t';
-  appendDate(entry.firstListed);
+  appendDate(firstListed);
   buffer_ += '\t';
-  appendDate(entry.lastListed);
+  appendDate(lastListed);
   buffer_ += '\n';
   entries_ += 1;
   return buffer_.size() >= kBufferBytes ? flush() : 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "history/history_format.h"
 #include "platform/file_system.h"
@@ -20,6 +21,9 @@ class HistoryWriter {
   HistoryWriter& operator=(const HistoryWriter&) = delete;
 
   int write(const HistoryEntry& entry);
+  /// write, the entry given by its parts (nothing copied).
+  int write(std::string_view baseKey, std::string_view fileName, HistoryDate firstListed,
+            HistoryDate lastListed);
   /// Writes the end line and whatever is buffered.
   int finish();
   std::uint64_t entries() const { return entries_; }
@@ -30,17 +34,19 @@ class HistoryWriter {
   /// Appends the date's text, formed once while it comes again and again (tonight's date).
   void appendDate(HistoryDate date);
 
-  /// A date and its text.
+  /// A date and its text, once formed.
   struct DateText {
     HistoryDate date;
-    std::string text;
+    bool formed = false;
+    char text[10];
   };
 
   File& file_;
   std::string buffer_;
   std::uint64_t entries_ = 0;
   int failure_ = 0;
-  std::array<DateText, 16> dates_;  // the texts of the dates written lately, by day modulo 16
+  /// The texts of the dates written, by day modulo 512: a year and more of first dates.
+  std::array<DateText, 512> dates_;
   std::string baseKey_;             // the base key of the line written last
   std::string baseKeyField_;        // that key as its field and the tab after it
 };
