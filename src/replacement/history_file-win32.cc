@@ -234,8 +234,8 @@ std::unique_ptr<NewHistoryFile> createHistoryFileAt(const std::string& path, int
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     // The list file's form of name, so that a killed run's is swept as a killed list's is.
     const std::uint64_t unique = (::GetTickCount64() << 16) | ((++counter + attempt) & 0xffffu);
-    const std::optional<std::wstring> name =
-        systemName(besideName(folderOf(target), temporaryListLeaf(::GetCurrentProcessId(), unique)));
+    const std::optional<std::wstring> name = systemName(
+        besideName(folderOf(target), temporaryListLeaf(::GetCurrentProcessId(), unique)));
     if (!name || name->size() >= sizeof unfinishedHistory / sizeof unfinishedHistory[0]) {
       error = ERROR_FILENAME_EXCED_RANGE;
       return nullptr;

@@ -63,8 +63,8 @@ TEST(HistoryFileWindows, OpensOnlyAFileOnTheDisk) {
 TEST(HistoryFileWindows, ReplacesTheOldOneAtTheCloseAndRefusesAReadOnlyOne) {
   ScratchDirectory folder;
   folder.writeFile("history.txt", "old\n");
-  ASSERT_TRUE(SetFileAttributesW(systemName(folder.path("history.txt"))->c_str(),
-                                 FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(
+      SetFileAttributesW(systemName(folder.path("history.txt"))->c_str(), FILE_ATTRIBUTE_HIDDEN));
   MachineFileSystem files(folder.path());
   replaceListFilesIn(files);
   int error = 0;
@@ -85,8 +85,8 @@ TEST(HistoryFileWindows, ReplacesTheOldOneAtTheCloseAndRefusesAReadOnlyOne) {
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"history.txt"});
   EXPECT_NE(attributesOf(folder, "history.txt") & FILE_ATTRIBUTE_HIDDEN, 0u);
 
-  ASSERT_TRUE(SetFileAttributesW(systemName(folder.path("history.txt"))->c_str(),
-                                 FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(
+      SetFileAttributesW(systemName(folder.path("history.txt"))->c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(files.createHistoryFile("history.txt", error), nullptr);
   EXPECT_EQ(error, static_cast<int>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(namesIn(folder), std::set<std::string>{"history.txt"});
