@@ -77,6 +77,9 @@ if(VELDIR_LINUX_BUILD)
   # A hard-linked list copied over in place on a full disk (tests/windows/
   # list_file_full_disk_check.sh; root and a loop device, else skipped).
   veldir_add_wine_script_test(list_file_full_disk_check fulldisk list_file_full_disk_check.sh)
+  # The history kept with --history through veldir.exe (tests/windows/history_check.sh): nights,
+  # CR LF and LF, histories refused, a killed run's leftover, runs at once on one history.
+  veldir_add_wine_script_test(history_check history history_check.sh)
 endif()
 
 # The zip of `make package-windows` (cmake/windows_package.cmake), made afresh in a scratch folder

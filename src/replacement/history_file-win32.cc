@@ -6,8 +6,10 @@
 #include <string>
 
 #include "platform/file_result.h"
-#include "replacement/history_file.h"
 #include "platform/win32_file.h"
+#include "replacement/history_file.h"
+#include "replacement/list_file_replacement.h"
+#include "replacement/temporary_list_name.h"
 
 namespace veldir {
 
@@ -26,6 +28,12 @@ std::string folderOf(const std::string& path) {
   if (separator == 0) return path.substr(0, 1);
   if (separator == 2 && path[1] == ':') return path.substr(0, 3);
   return path.substr(0, separator);
+}
+
+/// A leaf in a folder as folderOf gives it ("C:" is the drive's current folder, not its root).
+std::string besideName(const std::string& folder, const std::string& leaf) {
+  const char last = folder.empty() ? ':' : folder.back();
+  return last == ':' || last == '\\' || last == '/' ? folder + leaf : folder + "\\" + leaf;
 }
 
 /// The full name of a system name, folded to upper case, so that every spelling of one history
@@ -154,6 +162,9 @@ std::unique_ptr<HistoryTurn> takeHistoryTurnAt(const std::string& path, int& err
     ::CloseHandle(mutex);
     return nullptr;
   }
+  // Killed runs' temporary files go, as they go from a list file's folder: the history's folder
+  // may hold no list.
+  removeStaleTemporaryLists(folderOf(path));
   return std::make_unique<MutexTurn>(mutex);
 }
 
@@ -209,12 +220,22 @@ std::unique_ptr<NewHistoryFile> createHistoryFileAt(const std::string& path, int
     error = ERROR_INVALID_NAME;
     return nullptr;
   }
+  // The system refuses to rename over a file with the read-only attribute: refused here, before
+  // anything is replaced, as a read-only list is, and not at the rename after the list's (under
+  // Wine the root user could replace it, and the attribute would be lost).
+  const DWORD attributes = ::GetFileAttributesW(targetName->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) ==
+          FILE_ATTRIBUTE_READONLY) {
+    error = ERROR_ACCESS_DENIED;
+    return nullptr;
+  }
   static unsigned counter = 0;
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, "\\.veldir-%lu-%llx%x.tmp", ::GetCurrentProcessId(),
-                  static_cast<unsigned long long>(::GetTickCount64()), ++counter + attempt);
-    const std::optional<std::wstring> name = systemName(folderOf(target) + suffix);
+    // The list file's form of name, so that a killed run's is swept as a killed list's is.
+    const std::uint64_t unique = (::GetTickCount64() << 16) | ((++counter + attempt) & 0xffffu);
+    const std::optional<std::wstring> name = systemName(
+        besideName(folderOf(target), temporaryListLeaf(::GetCurrentProcessId(), unique)));
     if (!name || name->size() >= sizeof unfinishedHistory / sizeof unfinishedHistory[0]) {
       error = ERROR_FILENAME_EXCED_RANGE;
       return nullptr;
@@ -224,8 +245,7 @@ std::unique_ptr<NewHistoryFile> createHistoryFileAt(const std::string& path, int
                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       std::wmemcpy(unfinishedHistory, name->c_str(), name->size() + 1);
-      if (::GetFileAttributesW(targetName->c_str()) != INVALID_FILE_ATTRIBUTES)
-        takeOverAccess(*targetName, unfinishedHistory);
+      if (attributes != INVALID_FILE_ATTRIBUTES) takeOverAccess(*targetName, unfinishedHistory);
       error = kFileOk;
       return std::make_unique<ReplacingHistory>(handle, *targetName, interrupt);
     }

@@ -97,7 +97,17 @@ void removeStaleTemporaryLists(const std::string& folder) {
     const auto id = static_cast<DWORD>(*process);
     if (id != self && processRuns(id)) continue;
     const std::wstring name = prefix + entry.cFileName;
-    if (owners.own(name)) (void)::DeleteFileW(name.c_str());
+    if (!owners.own(name)) continue;
+    if (id != self) {
+      (void)::DeleteFileW(name.c_str());
+      continue;
+    }
+    // One of this process's id is an ended process's whose id came round again, unless this
+    // run has it open (its list, swept again as the history's turn is taken beside it): only a
+    // file no one has open can be opened unshared, and then goes as it is closed.
+    const HANDLE unshared = ::CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (unshared != INVALID_HANDLE_VALUE) ::CloseHandle(unshared);
   } while (::FindNextFileW(find, &entry));
   ::FindClose(find);
 }

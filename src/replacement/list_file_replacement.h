@@ -51,8 +51,9 @@ void removeUnfinishedListFile() noexcept;
 /// close (killed, crashed; on Windows TerminateProcess): only names of the temporary list's form
 /// (temporaryListProcess, temporary_list_name.h), regular files of this process's user, whose
 /// process no longer runs. On POSIX systems a file of this process's own id is never taken; on
-/// Windows it is taken for one an ended process left, as it is called only while this process has
-/// no temporary list. Whatever cannot be looked at or removed stays.
+/// Windows it is taken for one an ended process left where no one has it open (this run's own
+/// list and history are open while they are written). Whatever cannot be looked at or removed
+/// stays.
 void removeStaleTemporaryLists(const std::string& folder);
 
 }  // namespace veldir

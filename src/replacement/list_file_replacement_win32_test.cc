@@ -238,14 +238,23 @@ TEST_F(ListFileReplacementWindowsTest, TemporaryListsOfEndedRunsAreRemovedAndNoO
     scratch.writeFile(file, "part of a list");
   }
   scratch.makeDirectory(".veldir-1-2.tmp");  // a folder of that name stays
+  // One of this process's that it holds open, as a run holds its list while the history's turn
+  // sweeps the folder again.
+  const std::string ownOpenList = temporaryListLeaf(GetCurrentProcessId(), 0x4c5d6);
+  const HANDLE ownOpen =
+      CreateFileW(systemName(scratch.path(ownOpenList))->c_str(), GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(ownOpen, INVALID_HANDLE_VALUE) << GetLastError();
 
   removeStaleTemporaryLists(scratch.path());
-  // The ended process's file goes, and one of this process's id, which has none while it
-  // replaces a list: it is an ended process's whose id came round again.
+  CloseHandle(ownOpen);
+  // The ended process's file goes, and one of this process's id that no one has open: it is an
+  // ended process's whose id came round again.
   std::vector<std::string> kept = {
       ".veldir-1-2.tmp", ".veldir-" + std::to_string(ended.id()) + "-1.copy.tmp",
       runningList,       endedList + ".bak",
-      "other",           "x" + endedList};
+      "other",           "x" + endedList,
+      ownOpenList};
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(*files.listDirectory(""), kept);
   EXPECT_EQ(*files.listDirectory("other"), std::vector<std::string>{endedList});

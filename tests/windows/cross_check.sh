@@ -4,8 +4,9 @@
 # build's, on the same boards, byte for byte: the list file, the transcript (standard output),
 # standard error and the exit code. The boards: the demo board, the damaged boards the board
 # builder can make, a board with DOS device names, one with a code page 437 file name, one whose
-# folders end in a dot or a blank, and the bench's medium board, all written by the native
-# build's veldir-board.
+# folders end in a dot or a blank, and the bench's medium board (once more with a history of
+# before, --history and --new: the new history compared too), all written by the native build's
+# veldir-board.
 # Usage: cross_check.sh LINUX_BUILD WINDOWS_BUILD WINE        (the Windows build, under Wine)
 #        cross_check.sh LINUX_BUILD CROSS_BUILD linux RUNNER...  (a Linux cross build)
 #   RUNNER: the command that runs one of the cross build's programs, such as
@@ -81,9 +82,11 @@ check() {
     same "$name explain" "$scratch/$name/linux-explain.$stream" \
       "$scratch/$name/cross-explain.$stream"
   done
-  if [[ -e "$scratch/$name/linux/FILES.TXT" || -e "$scratch/$name/cross/FILES.TXT" ]]; then
-    same "$name" "$scratch/$name/linux/FILES.TXT" "$scratch/$name/cross/FILES.TXT"
-  fi
+  for file in FILES.TXT HISTORY.TXT; do
+    if [[ -e "$scratch/$name/linux/$file" || -e "$scratch/$name/cross/$file" ]]; then
+      same "$name" "$scratch/$name/linux/$file" "$scratch/$name/cross/$file"
+    fi
+  done
 }
 
 # build NAME: the board of the description on standard input, in $scratch/NAME/board.
@@ -165,6 +168,20 @@ mkdir -p "$scratch/medium"
 "$linux/veldir-board" --synthetic 2000 32000 "$scratch/medium/board" --seed 7 \
   --verbose-share 0.5 --hidden-share 0.2 >/dev/null
 check medium FILES.TXT
+
+# The history kept with --history, and the new files of --new: the medium board with a
+# history of before that lacks one entry in three and holds one entry the board no longer has,
+# its lines ended in CR LF; the list, the new history, and the note on standard error.
+mkdir -p "$scratch/medium-history"
+cp -a "$scratch/medium/board" "$scratch/medium-history/board"
+(cd "$scratch/medium/board" && "$linux/veldir" "$scratch/medium-history/all.txt" \
+  --history="$scratch/medium-history/all.hist" >/dev/null 2>&1)
+LC_ALL=C awk -F '\t' -v OFS='\t' '
+  NR == 1 { printf "%s\r\n", $0; next }
+  /^end / { printf "GONE\tGONE.ZIP\t2026-01-01\t2026-12-20\r\nend %d\r\n", kept + 1; next }
+  NR % 3 != 0 { $3 = "2026-11-30"; $4 = "2026-12-01"; printf "%s\r\n", $0; kept++ }' \
+  "$scratch/medium-history/all.hist" >"$scratch/medium-history/board/HISTORY.TXT"
+check medium-history FILES.TXT --history=HISTORY.TXT --new=7
 
 echo "cross-check: $compared comparisons, $failed differ"
 ((failed == 0))
