@@ -335,9 +335,10 @@ void appendHistory(std::string& out, const HistoryCheck& history) {
   const std::string version = "format version " + std::to_string(history.version);
   switch (history.verdict) {
     case HistoryCheck::Verdict::kRead:
-      appendParagraph(out, kCheckIndent, kCheckLabelWidth, "read",
-                      version + ", " + countText(static_cast<std::int64_t>(history.entries),
-                                                 "entry", "entries"));
+      appendParagraph(
+          out, kCheckIndent, kCheckLabelWidth, "read",
+          version + ", " +
+              countText(static_cast<std::int64_t>(history.entries), "entry", "entries"));
       break;
     case HistoryCheck::Verdict::kStarted:
       appendParagraph(out, kCheckIndent, kCheckLabelWidth, "started",
