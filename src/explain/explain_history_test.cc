@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/byte_sink.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/history_file.h"
 #include "platform/steady_clock.h"
 #include "replacement/list_file_probe.h"
 #include "replacement/list_file_replacement.h"
@@ -45,13 +47,32 @@ struct Outcome {
   int exitCode = -1;
   std::string output;
   std::string errors;
+  /// The turns asked for on a history, and the new histories asked for.
+  int turns = 0;
+  int created = 0;
+};
+
+/// The machine's files, counting what is asked of the history beyond reading it.
+class CountingFiles : public MachineFileSystem {
+ public:
+  using MachineFileSystem::MachineFileSystem;
+  std::unique_ptr<HistoryTurn> takeHistoryTurn(const std::string& path, int& error) override {
+    ++turns;
+    return MachineFileSystem::takeHistoryTurn(path, error);
+  }
+  std::unique_ptr<NewHistoryFile> createHistoryFile(const std::string& path, int& error) override {
+    ++created;
+    return MachineFileSystem::createHistoryFile(path, error);
+  }
+  int turns = 0;
+  int created = 0;
 };
 
 /// veldir-explain in the board's folder on 15 June 2024, the history read as its entry reads it.
 Outcome explainIn(const BoardFolder& folder, const std::vector<std::string>& arguments) {
   const FixedClock clock({2024, 6, 15, 6}, {12, 0, 0, 0});
   const FixedSteadyClock steadyClock;
-  MachineFileSystem files(folder.path());
+  CountingFiles files(folder.path());
   readHistoriesIn(files);
   MachineListFileProbe listFileProbe(files);
   StringSink output;
@@ -61,6 +82,8 @@ Outcome explainIn(const BoardFolder& folder, const std::vector<std::string>& arg
       runExplain(arguments, files, listFileProbe, clock, steadyClock, output, errors);
   outcome.output = output.text();
   outcome.errors = errors.text();
+  outcome.turns = files.turns;
+  outcome.created = files.created;
   return outcome;
 }
 
@@ -245,7 +268,9 @@ TEST(ExplainHistory, SaysWhatHistoryAndNewWillDoAsVeldirDoesIt) {
     EXPECT_NE(text.output.find("\n" + outcome), std::string::npos) << text.output;
     // The history options are no options veldir ignores.
     EXPECT_EQ(text.output.find("Ignored"), std::string::npos) << text.output;
-    // Nothing was created, replaced or left beside the history.
+    // No turn was waited for or taken, no new history asked for; nothing was created, replaced
+    // or left beside the history.
+    EXPECT_EQ(text.turns + text.created + json.turns + json.created, 0);
     EXPECT_EQ(folder.files(), before);
     EXPECT_FALSE(std::filesystem::exists(folder.path("FILES.TXT")));
 
