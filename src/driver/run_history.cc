@@ -60,10 +60,12 @@ HistoryStart startHistory(const Run& run, const HistoryChoice& choice,
   FileSystem& files = run.platform.files;
   int error = 0;
   // A watched run waits for no other run's turn, and takes none.
-  if (!run.observer) start.turn = files.takeHistoryTurn(file, error);
-  if (!start.turn && !run.observer) {
-    run.platform.interrupt().check();
-    failOperation(error, driver_sites::kHistoryTurn);
+  if (!run.observer) {
+    start.turn = files.takeHistoryTurn(file, error);
+    if (!start.turn) {
+      run.platform.interrupt().check();
+      failOperation(error, driver_sites::kHistoryTurn);
+    }
   }
   OpenedHistory old = files.openHistoryFile(file);
   switch (old.result) {

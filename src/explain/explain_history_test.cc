@@ -208,8 +208,7 @@ TEST(ExplainHistory, SaysWhatHistoryAndNewWillDoAsVeldirDoesIt) {
        "                   FIFO, a device or a socket)\n",
        "\"history\":{\"name\":\"H.TXT\",\"verdict\":\"refused\",\"message\":\"** History file "
        "\\\"H.TXT\\\": not a regular file (a FIFO, a device or a socket)\",\"exitCode\":1}",
-       1,
-       "** History file \"H.TXT\": not a regular file (a FIFO, a device or a socket)"},
+       1, "** History file \"H.TXT\": not a regular file (a FIFO, a device or a socket)"},
       {"a board file",
        {"--history=data/uploads.dat"},
        nothing,

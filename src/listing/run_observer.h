@@ -22,7 +22,8 @@ std::string_view runFileWord(RunFile file);
 
 /// Watches a run's start-up and counting pass, for a tool that explains what the run does
 /// (veldir-explain). A watched run writes nothing: the list file is not created, no prefile is
-/// copied, and the run stops after the counting pass. Where a step would end the run, the
+/// copied, the history is read but neither waited for nor made anew, and the run stops after
+/// the counting pass. Where a step would end the run, the
 /// observer is told what would have ended it (stepWouldEnd) and the run goes on past it where it
 /// can, so that the rest is told too. A run with no observer (Run::observer null) asks nothing
 /// of it.
