@@ -39,7 +39,7 @@ set(veldir_left_out
     "/src/files/record_file_test\\.cc$"
     "/src/listing/scan_test\\.cc$"
     "/src/driver/(banner|command_line)_test\\.cc$"
-    "/src/explain/(access_trace|explain_program)_test\\.cc$"
+    "/src/explain/(access_trace|explain_program|explain_history)_test\\.cc$"
     "/tests/[^/]*_test\\.cc$"
     "/tests/support/board_folder\\.cc$"
     "/tests/support/(process_setup|program_process|terminal_process|tmux_session)\\.cc$"

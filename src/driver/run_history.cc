@@ -1,5 +1,6 @@
 #include "driver/run_history.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "common/held_argument.h"
@@ -8,6 +9,7 @@
 #include "driver/list_file_guard.h"
 #include "history/call_sites.h"
 #include "history/history_reader.h"
+#include "listing/run_observer.h"
 #include "platform/open_failure.h"
 
 namespace veldir {
@@ -31,6 +33,19 @@ std::string shownNameOf(const std::string& file) {
   refuse(shownName, what);
 }
 
+/// The new history of a watched run, which makes none: the counting pass reads the old history
+/// alone, so nothing is ever written to it, and a write that came would fail.
+class UnmadeHistory final : public NewHistoryFile {
+ public:
+  std::int64_t readAt(std::uint64_t, void*, std::size_t) override { return -1; }
+  std::int64_t read(void*, std::size_t) override { return -1; }
+  int write(const void*, std::size_t) override { return EROFS; }
+  std::int64_t size() override { return 0; }
+  int close() override { return EROFS; }
+  int sync() override { return EROFS; }
+  void discard() override {}
+};
+
 }  // namespace
 
 HistoryStart startHistory(const Run& run, const HistoryChoice& choice,
@@ -44,10 +59,13 @@ HistoryStart startHistory(const Run& run, const HistoryChoice& choice,
   }
   FileSystem& files = run.platform.files;
   int error = 0;
-  start.turn = files.takeHistoryTurn(file, error);
-  if (!start.turn) {
-    run.platform.interrupt().check();
-    failOperation(error, driver_sites::kHistoryTurn);
+  // A watched run waits for no other run's turn, and takes none.
+  if (!run.observer) {
+    start.turn = files.takeHistoryTurn(file, error);
+    if (!start.turn) {
+      run.platform.interrupt().check();
+      failOperation(error, driver_sites::kHistoryTurn);
+    }
   }
   OpenedHistory old = files.openHistoryFile(file);
   switch (old.result) {
@@ -71,7 +89,9 @@ HistoryStart startHistory(const Run& run, const HistoryChoice& choice,
     if (step == HistoryReader::Step::kDamaged) fatalError(historyDamageMessage(shownName, damage));
     if (step == HistoryReader::Step::kFailed) failOperation(failure, history_sites::kHistoryRead);
   }
-  std::unique_ptr<NewHistoryFile> next = files.createHistoryFile(file, error);
+  if (run.observer) run.observer->historyRead(!old.file, index.entries());
+  std::unique_ptr<NewHistoryFile> next =
+      run.observer ? std::make_unique<UnmadeHistory>() : files.createHistoryFile(file, error);
   if (!next) {
     openFailed(shownName, error, driver_sites::kHistoryCreate,
                "the new history cannot be made beside it");

@@ -25,7 +25,8 @@ struct HistoryStart {
 /// missing history starts one. Anything else ends the run before anything is replaced: a folder,
 /// a FIFO or a device, a history that may not be read, one damaged or of another format or
 /// version (the fatal report names the file and the line), a failure of the system (its runtime
-/// failure). today: the run's local date.
+/// failure). today: the run's local date. A watched run (Run::observer) takes no turn and makes
+/// no new history: the old one is read and checked alike, and the observer told what it holds.
 HistoryStart startHistory(const Run& run, const HistoryChoice& choice,
                           const std::vector<std::string>& arguments);
 

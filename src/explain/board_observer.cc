@@ -8,10 +8,13 @@
 #include "base/run_end.h"
 #include "driver/command_line.h"
 #include "driver/end_report.h"
+#include "driver/history_options.h"
 #include "driver/reference_user.h"
+#include "driver/run_history.h"
 #include "driver/status_file.h"
 #include "explain/command_line_check.h"
 #include "files/record_file.h"
+#include "history/history_format.h"
 #include "listing/directory_file.h"
 #include "listing/list_forms.h"
 #include "listing/records.h"
@@ -72,7 +75,7 @@ BoardFileCheck checkDirectoryFile(Run& run, const BaseExplanation& base) {
 }
 
 /// How many kinds of file RunFile names.
-constexpr std::size_t kRunFileKinds = static_cast<std::size_t>(RunFile::kListFile) + 1;
+constexpr std::size_t kRunFileKinds = static_cast<std::size_t>(RunFile::kHistory) + 1;
 
 /// veldir-explain's observer of veldir's run: keeps what the run tells as the board check and
 /// the bases' explanations.
@@ -120,6 +123,12 @@ class BoardObserver : public RunObserver {
   void stepWouldEnd(RunFile which, const RunEnd& end) override {
     // The line veldir ends with: its report line, or what the step said before it ended.
     board_.check.stop(reportLineOf(end).value_or(std::string(end.message())), exitStatusOf(end));
+    if (which == RunFile::kHistory) {
+      history_->verdict = HistoryCheck::Verdict::kRefused;
+      history_->message = reportLineOf(end).value_or(std::string(end.message()));
+      history_->exitCode = exitStatusOf(end);
+      return;
+    }
     if (which == RunFile::kDirectory) {
       baseEnded(end);
       return;
@@ -164,6 +173,31 @@ class BoardObserver : public RunObserver {
         checkArgument(run_.platform.files, argument, isOption));
   }
 
+  void historyRead(bool started, std::uint64_t entries) override {
+    history_->verdict = started ? HistoryCheck::Verdict::kStarted : HistoryCheck::Verdict::kRead;
+    history_->version = kHistoryFormatVersion;
+    history_->entries = entries;
+  }
+
+  void entriesToList(std::int32_t count) override { toList_ += count; }
+
+  /// What the command line asks of the history: refused as veldir refuses it, before status.dat
+  /// is read, or the history to look at.
+  void historyChosen(const HistoryChoice& choice) {
+    if (!choice.refusal.empty()) {
+      HistoryCheck& history = history_.emplace();
+      history.verdict = HistoryCheck::Verdict::kRefused;
+      history.message = choice.refusal;
+      history.exitCode = kHistoryRefusedExitCode;
+      board_.check.stop(choice.refusal, kHistoryRefusedExitCode);
+      return;
+    }
+    if (!choice.historyFile) return;
+    HistoryCheck& history = history_.emplace();
+    history.name = *choice.historyFile;
+    history.newDays = choice.newDays;
+  }
+
   /// user.lst, which the run forms but never opens: the list file is only told apart from it.
   void userListFormed() {
     BoardFileCheck userList =
@@ -176,6 +210,16 @@ class BoardObserver : public RunObserver {
   CheckedBoard finish() {
     closeBase();
     if (!board_.check.veldir.stops) board_.check.veldir.entries = board_.totals.entries;
+    if (history_) {
+      if (history_->verdict != HistoryCheck::Verdict::kRefused && history_->newDays) {
+        // The list holds the new entries alone.
+        history_->newEntries = toList_;
+        history_->ofEntries = board_.totals.entries;
+        if (!board_.check.veldir.stops) board_.check.veldir.entries = toList_;
+      }
+      if (!board_.check.commandLine) board_.check.commandLine.emplace();
+      board_.check.commandLine->history = std::move(history_);
+    }
     return std::move(board_);
   }
 
@@ -241,6 +285,10 @@ class BoardObserver : public RunObserver {
   /// The base the counting pass is at, and whether its directory file's open has been told.
   std::optional<BaseExplanation> base_;
   bool directoryOpened_ = false;
+  /// The history options, where given, and the entries the counting pass found to list with
+  /// the history.
+  std::optional<HistoryCheck> history_;
+  std::int64_t toList_ = 0;
 };
 
 /// Watches run while it lives; the run is unwatched again after it.
@@ -255,14 +303,23 @@ class Watching {
   Run& run_;
 };
 
+/// veldir's whole command line: the list file first, then every later argument.
+std::vector<std::string> veldirArguments(const VeldirCommandLine& commandLine) {
+  std::vector<std::string> arguments{commandLine.listFile};
+  arguments.insert(arguments.end(), commandLine.later.begin(), commandLine.later.end());
+  return arguments;
+}
+
 /// Start-up after the status record, as veldir's own: its whole command line where one is
-/// given; else the options alone, on the data file names formed and the reference user built.
+/// given, and then the history it asks for (read and checked, neither locked nor made); else
+/// the options alone, on the data file names formed and the reference user built.
 void startUp(Run& run, const std::vector<std::string>& options,
-             const std::optional<VeldirCommandLine>& commandLine) {
+             const std::optional<VeldirCommandLine>& commandLine, const HistoryChoice& history,
+             HistoryStart& started) {
   if (commandLine) {
-    std::vector<std::string> arguments{commandLine->listFile};
-    arguments.insert(arguments.end(), commandLine->later.begin(), commandLine->later.end());
+    const std::vector<std::string> arguments = veldirArguments(*commandLine);
     static_cast<void>(parseCommandLine(run, arguments, ListForm::kText, std::nullopt));
+    goOnPast(run, RunFile::kHistory, [&] { started = startHistory(run, history, arguments); });
     return;
   }
   formDataFileNames(run);
@@ -278,12 +335,17 @@ CheckedBoard checkBoard(Run& run, const std::vector<std::string>& options,
   BoardObserver observer(run);
   {
     const Watching watching(run, observer);
+    // veldir refuses the history options before it reads status.dat.
+    const HistoryChoice history =
+        commandLine ? chooseHistory(veldirArguments(*commandLine)) : HistoryChoice{};
+    observer.historyChosen(history);
     // The lines veldir would add to standard error: the report says more of each file.
     std::vector<std::string> notes;
+    HistoryStart started;
     if (goOnPast(run, RunFile::kStatus, [&] { readStatusRecord(run, notes); })) {
-      startUp(run, options, commandLine);
+      startUp(run, options, commandLine, history, started);
       observer.userListFormed();
-      countFileBases(run);
+      countFileBases(run, started.history.get());
     }
   }
   return observer.finish();

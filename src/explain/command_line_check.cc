@@ -94,7 +94,10 @@ ArgumentCheck checkOption(const std::string& argument) {
   check.effect = argument == "--utf8"               ? "writes the list as UTF-8 text"
                  : argument == "--html"             ? "writes the list as a web page"
                  : argument.starts_with("--title=") ? "titles the web page and the JSON document"
-                                                    : optionEffect(check.letter);
+                 : argument.starts_with("--history=")
+                     ? "keeps the history of when each file was first listed"
+                 : argument.starts_with("--new=") ? "lists only the files first listed lately"
+                                                  : optionEffect(check.letter);
   return check;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,11 +50,37 @@ struct ArgumentCheck {
   std::string effect;
 };
 
+/// What veldir would make of the history options (--history=FILE, --new=DAYS), as its own
+/// start-up and counting pass told it: nothing is locked, created or replaced to find it out.
+struct HistoryCheck {
+  enum class Verdict {
+    kRead,     ///< the history is there and sound: entries of format version are read
+    kStarted,  ///< there is none: a new one is started, and every file listed tonight is new
+    kRefused,  ///< veldir ends its run on the options or on the history: message says how
+  };
+  /// The history as given; empty where the options were refused before any file was looked at.
+  std::string name;
+  Verdict verdict = Verdict::kRead;
+  /// The format version read, or the one a new history is written in.
+  int version = 0;
+  std::uint64_t entries = 0;
+  /// kRefused: the line veldir ends with, and its exit code.
+  std::string message;
+  int exitCode = 0;
+  /// --new's days, and (not refused) how many of the entries of the visible bases are new, and
+  /// of how many: veldir's list holds the new ones alone.
+  std::optional<int> newDays;
+  std::int64_t newEntries = 0;
+  std::int64_t ofEntries = 0;
+};
+
 /// What veldir would make of its command line.
 struct CommandLineCheck {
   ListFileCheck listFile;
   /// Every argument after the list file, in order.
   std::vector<ArgumentCheck> arguments;
+  /// Where --history or --new is given.
+  std::optional<HistoryCheck> history;
 };
 
 /// What veldir's open of the list file would make of name, told from what is there now:

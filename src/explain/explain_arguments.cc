@@ -35,10 +35,11 @@ bool take(const std::string& argument, ExplainArguments& read) {
     return true;
   }
   if (wholeCommandLine) read.commandLine->later.push_back(argument);
-  // veldir's list forms (--json is this program's own, wherever it stands) and the page's
-  // title: not ignored.
+  // veldir's list forms (--json is this program's own, wherever it stands), the page's title
+  // and the history options: not ignored.
   if (wholeCommandLine &&
-      (argument == "--utf8" || argument == "--html" || argument.starts_with("--title="))) {
+      (argument == "--utf8" || argument == "--html" || argument.starts_with("--title=") ||
+       argument.starts_with("--history=") || argument.starts_with("--new="))) {
     return true;
   }
   const char letter = optionLetter(argument);

@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/steady_clock.h"
+#include "replacement/list_file_replacement.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = veldir::commandLineArguments(argc, argv);
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   veldir::SystemClock clock;
   veldir::SystemSteadyClock steadyClock;
   const std::unique_ptr<veldir::MachineFiles> machine = veldir::machineFiles();
+  // The history is read as veldir reads it; nothing of it is locked or made.
+  veldir::readHistoriesIn(machine->files);
   // The record files are checked as veldir, in the same environment, would open them.
   if (veldir::processEnvironmentSettings().readOnlyBoard) {
     machine->files.setRecordFileRights(veldir::RecordFileRights::kRead);

@@ -34,7 +34,9 @@ constexpr std::string_view kUsage =
     "                           ignored, as veldir ignores them\n"
     "  or with veldir's whole command line: then it also says whether the list\n"
     "  file may be made and what becomes of each later argument; it creates,\n"
-    "  opens and writes nothing of it.\n"
+    "  opens and writes nothing of it. With --history=FILE it reads the\n"
+    "  history as veldir would (and with --new=DAYS counts the new files), but\n"
+    "  locks, creates and replaces nothing.\n"
     "  --json writes the report as JSON.\n";
 
 /// The exit code of a command line that veldir-explain refuses.

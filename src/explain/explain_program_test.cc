@@ -386,7 +386,9 @@ const std::string kUsage =
     "                           ignored, as veldir ignores them\n"
     "  or with veldir's whole command line: then it also says whether the list\n"
     "  file may be made and what becomes of each later argument; it creates,\n"
-    "  opens and writes nothing of it.\n"
+    "  opens and writes nothing of it. With --history=FILE it reads the\n"
+    "  history as veldir would (and with --new=DAYS counts the new files), but\n"
+    "  locks, creates and replaces nothing.\n"
     "  --json writes the report as JSON.\n";
 
 TEST(ExplainRun, HelpAndVersionAnswerWithoutABoard) {

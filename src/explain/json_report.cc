@@ -147,6 +147,41 @@ std::string jsonArgument(const ArgumentCheck& argument) {
   return out + "}";
 }
 
+std::string_view historyVerdictWord(HistoryCheck::Verdict verdict) {
+  switch (verdict) {
+    case HistoryCheck::Verdict::kRead:
+      return "\"read\"";
+    case HistoryCheck::Verdict::kStarted:
+      return "\"started\"";
+    case HistoryCheck::Verdict::kRefused:
+      break;
+  }
+  return "\"refused\"";
+}
+
+/// The history options: name (null where none was looked at), verdict, then version and
+/// entries, or message and exitCode; with --new, newDays, newEntries and ofEntries.
+std::string jsonHistory(const HistoryCheck& history) {
+  std::string out = "{";
+  member(out, "name", history.name.empty() ? "null" : jsonString(boardFormOf(history.name)));
+  member(out, "verdict", historyVerdictWord(history.verdict));
+  if (history.verdict == HistoryCheck::Verdict::kRefused) {
+    member(out, "message", jsonString(history.message));
+    member(out, "exitCode", std::to_string(history.exitCode));
+  } else {
+    member(out, "version", std::to_string(history.version));
+    member(out, "entries", std::to_string(history.entries));
+  }
+  if (history.newDays) {
+    member(out, "newDays", std::to_string(*history.newDays));
+    if (history.verdict != HistoryCheck::Verdict::kRefused) {
+      member(out, "newEntries", std::to_string(history.newEntries));
+      member(out, "ofEntries", std::to_string(history.ofEntries));
+    }
+  }
+  return out + "}";
+}
+
 /// The member after the board check where veldir's command line was given.
 std::string jsonCommandLine(const CommandLineCheck& commandLine) {
   const ListFileCheck& listFile = commandLine.listFile;
@@ -165,6 +200,7 @@ std::string jsonCommandLine(const CommandLineCheck& commandLine) {
   std::string object = "{";
   member(object, "listFile", list);
   member(object, "arguments", arguments + "]");
+  if (commandLine.history) member(object, "history", jsonHistory(*commandLine.history));
   return object + "}";
 }
 

@@ -12,8 +12,9 @@ namespace veldir {
 
 // The JSON report, for scripts: one object,
 //   {"boardCheck": {"files": [...], "hiddenBases": H, "veldir": {...}},
-//    "commandLine": {"listFile": {...}, "arguments": [...]},  (where veldir's command line is
-//                                                               given)
+//    "commandLine": {"listFile": {...}, "arguments": [...],   (where veldir's command line is
+//                    "history": {...}},                       given; history with --history
+//                                                             or --new)
 //    "user": {...},
 //    "bases": [ {...one object per base, one a line...} ],
 //    "totals": {"bases": N, "visible": V, "entries": E}}
@@ -27,7 +28,9 @@ std::string jsonString(std::string_view bytes);
 /// object of files (one object per file, one a line), hiddenBases and veldir (stops, entries
 /// or message, exitCode); then, where veldir's command line was given, "commandLine": the list
 /// file (name, verdict, reason where it cannot be made, guard) and each later argument (reads
-/// "prefile" with its verdict and reason, or "option" with its letter and effect). What follows
+/// "prefile" with its verdict and reason, or "option" with its letter and effect) and, with
+/// --history or --new, the history (name, verdict "read", "started" or "refused", version and
+/// entries or message and exitCode, with --new newDays, newEntries and ofEntries). What follows
 /// is a comma and jsonOpening, or "}" where the bases could not be walked.
 std::string jsonBoardCheck(const BoardCheck& check);
 

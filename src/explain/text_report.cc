@@ -321,10 +321,50 @@ void appendArgument(std::string& out, std::size_t number, const ArgumentCheck& a
   }
 }
 
+/// What --new's days let in: "first listed today", "first listed at most 7 days before today".
+std::string newDaysText(int days) {
+  if (days == 0) return "first listed today";
+  return "first listed at most " + countText(days, "day", "days") + " before today";
+}
+
+/// The history's rows: the file, read or started (its version and entries) or refused with
+/// veldir's line, and with --new how many of the entries veldir would list are new.
+void appendHistory(std::string& out, const HistoryCheck& history) {
+  appendRow(out, kFileIndent, kFileLabelWidth, {"history"},
+            history.name.empty() ? std::string("not looked at") : quotedName(history.name));
+  const std::string version = "format version " + std::to_string(history.version);
+  switch (history.verdict) {
+    case HistoryCheck::Verdict::kRead:
+      appendParagraph(
+          out, kCheckIndent, kCheckLabelWidth, "read",
+          version + ", " +
+              countText(static_cast<std::int64_t>(history.entries), "entry", "entries"));
+      break;
+    case HistoryCheck::Verdict::kStarted:
+      appendParagraph(out, kCheckIndent, kCheckLabelWidth, "started",
+                      quotedName(history.name) +
+                          " is not there: a new history is started: every file listed tonight "
+                          "is new (" +
+                          version + ")");
+      break;
+    case HistoryCheck::Verdict::kRefused:
+      appendParagraph(out, kCheckIndent, kCheckLabelWidth, "refused",
+                      "exit code " + std::to_string(history.exitCode) + ": " + history.message);
+      return;
+  }
+  if (history.newDays) {
+    appendParagraph(out, kCheckIndent, kCheckLabelWidth, "new",
+                    std::to_string(history.newEntries) + " of " +
+                        countText(history.ofEntries, "entry", "entries") + " (" +
+                        newDaysText(*history.newDays) + "): veldir lists only those");
+  }
+}
+
 void appendCommandLine(std::string& out, const CommandLineCheck& commandLine) {
   appendListFile(out, commandLine.listFile);
   for (std::size_t i = 0; i < commandLine.arguments.size(); ++i)
     appendArgument(out, i + 2, commandLine.arguments[i]);
+  if (commandLine.history) appendHistory(out, *commandLine.history);
 }
 
 }  // namespace

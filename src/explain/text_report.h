@@ -15,7 +15,9 @@ namespace veldir {
 
 /// The board check: "Board check:", a block per file (its name as formed, each component that
 /// did not match as it stands, what veldir's open made of it, and a hint where a drive letter
-/// is missing), a line on the hidden bases, and what veldir would do; then an empty line.
+/// is missing), with veldir's command line its list file, later arguments and history (read,
+/// started or refused, and with --new how many entries are new), a line on the hidden bases,
+/// and what veldir would do; then an empty line.
 std::string textBoardCheck(const BoardCheck& check);
 
 /// "Reference user: SL 50, DSL 50, age 20, sex M", "AR flags: none", the options veldir

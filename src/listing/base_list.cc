@@ -59,6 +59,7 @@ std::int32_t countBase(const Run& run, const BaseWalk& walk, PassedOverBases& pa
   const std::int16_t entries = readEntryCount(*directory, run.observer);
   const std::int32_t count =
       history ? history->entriesToList(walk.base(), *directory, entries) : entries;
+  if (history && run.observer) run.observer->entriesToList(count);
   if (contents && count > 0) {
     contents->add(walk.number(), stripColourCodes(walk.base().name.view()).view(), count);
   }

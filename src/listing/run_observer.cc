@@ -15,9 +15,11 @@ std::string_view runFileWord(RunFile file) {
     case RunFile::kDirectory:
       return "directory file";
     case RunFile::kListFile:
+      return "list file";
+    case RunFile::kHistory:
       break;
   }
-  return "list file";
+  return "history";
 }
 
 }  // namespace veldir

@@ -12,17 +12,18 @@
 
 namespace veldir {
 
-/// The files a run opens, or (user.lst) only tells the list file apart from: the board's, and
-/// the list file it creates.
-enum class RunFile { kStatus, kUserList, kUploads, kVerbose, kDirectory, kListFile };
+/// The files a run opens, or (user.lst) only tells the list file apart from: the board's, the
+/// list file it creates, and the history it keeps with --history.
+enum class RunFile { kStatus, kUserList, kUploads, kVerbose, kDirectory, kListFile, kHistory };
 
 /// The word for one of the run's files, as veldir-explain's reports name it: "status.dat",
-/// "user.lst", "uploads.dat", "verbose.dat", "directory file", "list file".
+/// "user.lst", "uploads.dat", "verbose.dat", "directory file", "list file", "history".
 std::string_view runFileWord(RunFile file);
 
 /// Watches a run's start-up and counting pass, for a tool that explains what the run does
 /// (veldir-explain). A watched run writes nothing: the list file is not created, no prefile is
-/// copied, and the run stops after the counting pass. Where a step would end the run, the
+/// copied, the history is read but neither waited for nor made anew, and the run stops after
+/// the counting pass. Where a step would end the run, the
 /// observer is told what would have ended it (stepWouldEnd) and the run goes on past it where it
 /// can, so that the rest is told too. A run with no observer (Run::observer null) asks nothing
 /// of it.
@@ -52,6 +53,14 @@ class RunObserver {
   /// Start-up met an argument after the list file: a prefile it would copy, or an option it
   /// applied.
   virtual void argumentMet(const std::string& argument, bool isOption) = 0;
+
+  /// Start-up read the history given with --history: none was there (started: tonight's run
+  /// would start one), or every line of it was read and found sound, entries of them. A watched
+  /// run takes no turn on the history and makes no new one beside it.
+  virtual void historyRead(bool started, std::uint64_t entries) = 0;
+  /// The counting pass, given the history, settled what the list would hold of the base whose
+  /// entries were counted last (entriesCounted): count entries (with --new, the new ones).
+  virtual void entriesToList(std::int32_t count) = 0;
 };
 
 /// Runs step, one step of the run on the file which. With no observer that is all: whatever

@@ -174,13 +174,14 @@ void scanFileBases(const Run& run, ListWriter& list, PassedOverBases& passedOver
   if (history) history->putInPlace();
 }
 
-void countFileBases(const Run& run) {
+void countFileBases(const Run& run, ListedHistory* history) {
   ScanInputs inputs = openScanInputs(run);
   if (!inputs.uploads) return;  // the observer has been told
   PassedOverBases passedOver;
   AccessVerdicts verdicts = referenceVerdicts(run);
-  goOnPast(run, RunFile::kUploads,
-           [&] { countListedFiles(run, *inputs.uploads, passedOver, verdicts); });
+  goOnPast(run, RunFile::kUploads, [&] {
+    countListedFiles(run, *inputs.uploads, passedOver, verdicts, nullptr, nullptr, history);
+  });
 }
 
 void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passedOver) {

@@ -30,7 +30,9 @@ void scanFileBases(const Run& run, TextWriter& listFile, PassedOverBases& passed
 /// The scan of a run watched by an observer (listing/run_observer.h): the opens of uploads.dat
 /// and verbose.dat and the counting pass, told to the observer; nothing is shown or written,
 /// and a step that would end the run is told and gone past where the rest can still be told.
-void countFileBases(const Run& run);
+/// Where history is given, each base counts what the list would hold of it, as the scan's own
+/// counting pass does (with --new, the new entries), and tells it.
+void countFileBases(const Run& run, ListedHistory* history = nullptr);
 
 /// The message of the fatal report when uploads.dat or verbose.dat (ownName) does not open:
 /// "Error opening" and the name as formed from the data path, in double quotes.

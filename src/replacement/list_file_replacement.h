@@ -42,6 +42,11 @@ std::unique_ptr<File> openListFileForWriting(const std::string& path, int& error
 /// list through the machine's files.
 void replaceListFilesIn(MachineFileSystem& files);
 
+/// Makes the machine's files read the history kept with --history (openHistoryFileAt) and
+/// nothing more: no turn is taken on it and no new one made (both fail, ENOSYS). For a program
+/// that only looks at what a run would do (veldir-explain).
+void readHistoriesIn(MachineFileSystem& files);
+
 /// Removes the temporary file of a list file being replaced, when there is one: the previous list
 /// stays as it was. Async-signal-safe (the removal of a name kept in a static buffer), so that the
 /// handler of a signal or console event that ends the process calls it.

@@ -12,7 +12,8 @@ namespace veldir::testing {
 /// A RunObserver that keeps what a watched run tells it as lines, in order: "open uploads.dat 0"
 /// (the open's failure code), "base 2", "count 3 3 3" (listed, stored, held), "end directory
 /// file Runtime error 005 at 0002:0080." (or the message a stage said), "list file 0 0"
-/// (the guard's two verdicts), "option -s50", "prefile header.txt". The list file's creation
+/// (the guard's two verdicts), "option -s50", "prefile header.txt", "history read 3" (or
+/// "history started 0"), "to list 2". The list file's creation
 /// is judged by listFileOpens.
 struct RecordingRunObserver : RunObserver {
   static std::string fileName(RunFile which) { return std::string(runFileWord(which)); }
@@ -58,6 +59,13 @@ struct RecordingRunObserver : RunObserver {
   }
   void argumentMet(const std::string& argument, bool isOption) override {
     told.push_back((isOption ? "option " : "prefile ") + argument);
+  }
+  void historyRead(bool started, std::uint64_t entries) override {
+    told.push_back(std::string("history ") + (started ? "started " : "read ") +
+                   std::to_string(entries));
+  }
+  void entriesToList(std::int32_t count) override {
+    told.push_back("to list " + std::to_string(count));
   }
 
   bool listFileOpens = true;
