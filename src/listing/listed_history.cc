@@ -29,8 +29,13 @@ std::int32_t ListedHistory::entriesToList(const FileBaseRecord& base, RecordFile
                                           std::int16_t count) {
   if (count > 0) ++turns_[std::string(base.fileName.view())];
   if (!newDays_ || count <= 0) return count;
+  // Where the history holds no entry of the base first listed before the days --new covers,
+  // every entry is new, whether the history holds it or not: nothing need be read.
+  const std::optional<HistoryDate> earliest =
+      old_ ? index_.earliestFirstOf(base.fileName.view()) : std::nullopt;
+  if (!earliest || isNew(*earliest)) return count;
   counted_.clear();
-  if (old_) {
+  {
     if (!countReader_) countReader_ = std::make_unique<HistoryBaseReader>(*old_, index_);
     const auto step = countReader_->load(base.fileName.view(), counted_);
     if (step == HistoryReader::Step::kDamaged) {
