@@ -384,7 +384,7 @@ if [[ $history_kind == program ]]; then
     printf "  --history median %8.2f ms   without %8.2f ms   ratio %.2f\n", h * 1e3, v * 1e3, r }'
   echo "  --history peak resident memory: $history_peak KiB (without: ${peak[large]} KiB)"
   # --new=7 on the same history: its counting pass knows each base's count before the listing.
-  printf '%q FILES.TXT --history=HISTORY.TXT --new=7 | cat >/dev/null 2>&1\n' "$veldir" >new.sh
+  printf '%q FILES.TXT --history=HISTORY.TXT --new=7 2>/dev/null | cat >/dev/null\n' "$veldir" >new.sh
   warm_up new.sh veldir.sh
   time_pairs "$history_pairs" new.sh veldir.sh
   history_new_ratio=$(median ratios)
