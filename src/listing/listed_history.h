@@ -38,7 +38,7 @@ class ListedHistory {
   bool isNew(HistoryDate first) const;
   /// The counting pass's count for a base whose directory file holds count entries to list: all
   /// of them, or with --new those that are new (the base's entries of the old history read for
-  /// it, and let go after).
+  /// it, and let go after; not read where none of them is old enough not to be new).
   std::int32_t entriesToList(const FileBaseRecord& base, RecordFile& directory, std::int16_t count);
 
   /// The writing pass: the base begins (its old entries read), its entries are recorded one by
