@@ -376,7 +376,6 @@ if [[ $history_kind == program ]]; then
   warm_up history.sh veldir.sh
   time_pairs "$history_pairs" history.sh veldir.sh
   history_ratio=$(median ratios)
-  history_new_ratio=""
   history_peak=$(peak_memory FILES.TXT --history=HISTORY.TXT)
   echo "the history on the large board: veldir --history=FILE against veldir, $history_pairs" \
     "interleaved pairs, the history there from the run before ($(stat -c %s HISTORY.TXT) bytes;" \
@@ -384,6 +383,15 @@ if [[ $history_kind == program ]]; then
   awk -v h="$(median times.0)" -v v="$(median times.1)" -v r="$history_ratio" 'BEGIN {
     printf "  --history median %8.2f ms   without %8.2f ms   ratio %.2f\n", h * 1e3, v * 1e3, r }'
   echo "  --history peak resident memory: $history_peak KiB (without: ${peak[large]} KiB)"
+  # --new=7 on the same history: its counting pass knows each base's count before the listing.
+  printf '%q FILES.TXT --history=HISTORY.TXT --new=7 2>/dev/null | cat >/dev/null\n' "$veldir" >new.sh
+  warm_up new.sh veldir.sh
+  time_pairs "$history_pairs" new.sh veldir.sh
+  history_new_ratio=$(median ratios)
+  history_new_peak=$(peak_memory FILES.TXT --history=HISTORY.TXT --new=7 2>/dev/null)
+  awk -v h="$(median times.0)" -v v="$(median times.1)" -v r="$history_new_ratio" 'BEGIN {
+    printf "  --new=7 median %8.2f ms   without %8.2f ms   ratio %.2f\n", h * 1e3, v * 1e3, r }'
+  echo "  --new=7 peak resident memory: $history_new_peak KiB"
 elif [[ -x $history_tool ]]; then
   history_bases=${visible_bases_of[large]}
   history_per_base=$((listed_of[large] / history_bases))

@@ -34,11 +34,12 @@ HistoryReader::Step HistoryIndex::build(File& file, HistoryDamage& damage, int& 
       key.clear();
       unescapeHistoryField(fields.baseKey, key);
       if (groups_.empty() || groups_.back().baseKey != key) {
-        groups_.push_back(Group{key, reader.position(), 0, 0});
+        groups_.push_back(Group{key, reader.position(), 0, 0, fields.firstListed});
       }
     }
     Group& group = groups_.back();
     group.entries += 1;
+    group.earliestFirst = std::min(group.earliestFirst, fields.firstListed);
     group.bytes = reader.nextPosition().offset - group.position.offset;
   }
 }
@@ -61,6 +62,15 @@ std::span<const std::uint32_t> HistoryIndex::groupsOf(std::string_view baseKey) 
       [this](std::string_view key, std::uint32_t group) { return key < groups_[group].baseKey; });
   return std::span<const std::uint32_t>(byKey_).subspan(
       static_cast<std::size_t>(from - byKey_.begin()), static_cast<std::size_t>(to - from));
+}
+
+std::optional<HistoryDate> HistoryIndex::earliestFirstOf(std::string_view baseKey) const {
+  std::optional<HistoryDate> earliest;
+  for (std::uint32_t group : groupsOf(baseKey)) {
+    const HistoryDate first = groups_[group].earliestFirst;
+    if (!earliest || first < *earliest) earliest = first;
+  }
+  return earliest;
 }
 
 std::vector<HistoryPosition> HistoryIndex::positionsOf(std::string_view baseKey) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ class HistoryIndex {
     /// The bytes of the run's lines, their line ends included, and how many lines it holds.
     std::uint64_t bytes = 0;
     std::uint64_t entries = 0;
+    /// The earliest date its lines say an entry was first listed.
+    HistoryDate earliestFirst;
   };
 
   /// Reads file from its start. kEnd once every line is read and found sound; kDamaged with
@@ -38,6 +41,9 @@ class HistoryIndex {
   /// The indices in groups() of baseKey's runs, in file order; empty for a base the history
   /// does not hold.
   std::span<const std::uint32_t> groupsOf(std::string_view baseKey) const;
+  /// The earliest date baseKey's lines say an entry was first listed; none for a base the
+  /// history does not hold.
+  std::optional<HistoryDate> earliestFirstOf(std::string_view baseKey) const;
   std::uint64_t entries() const { return entries_; }
 
  private:

@@ -189,4 +189,25 @@ TEST(HistoryBaseReader, AFailedReadGivesItsCode) {
 }
 
 }  // namespace
+TEST(HistoryIndex, KnowsTheEarliestFirstDateOfEachRunAndOfEachBase) {
+  auto state = std::make_shared<MemoryFileState>();
+  state->bytes =
+      "veldir-history 1\n"
+      "K\tA1\t2026-12-01\t2027-01-03\n"
+      "K\tA2\t2026-11-20\t2027-01-03\n"  // earlier than the run's first line
+      "B\tB1\t2026-12-02\t2027-01-03\n"
+      "K\tA3\t2026-11-05\t2027-01-03\n"  // the base's earliest, in its second run
+      "end 4\n";
+  MemoryFile file(state);
+  const HistoryIndex index = indexOf(file);
+  ASSERT_EQ(index.groups().size(), 3u);
+  const HistoryDate runs[] = {historyDateOf(2026, 11, 20), historyDateOf(2026, 12, 2),
+                              historyDateOf(2026, 11, 5)};
+  for (std::size_t i = 0; i < std::size(runs); ++i)
+    EXPECT_EQ(index.groups()[i].earliestFirst, runs[i]) << i;
+  EXPECT_EQ(index.earliestFirstOf("K"), historyDateOf(2026, 11, 5));
+  EXPECT_EQ(index.earliestFirstOf("B"), historyDateOf(2026, 12, 2));
+  EXPECT_EQ(index.earliestFirstOf("C"), std::nullopt);
+}
+
 }  // namespace veldir

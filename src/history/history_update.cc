@@ -37,7 +37,9 @@ void HistoryUpdate::beginBase(std::string_view baseKey) {
 }
 
 std::size_t HistoryUpdate::find(std::string_view fileName) const {
-  for (std::size_t guess : {expected_, lastFound_}) {
+  // The one after the last found, too: the names asked for before any is recorded (a --new
+  // run's look over a base before listing it) come in order.
+  for (std::size_t guess : {expected_, lastFound_, lastFound_ + 1}) {
     if (guess < entries_.size() && sameBytes(entries_.name(guess), fileName)) {
       return lastFound_ = guess;
     }

@@ -41,8 +41,8 @@ class HistoryUpdate {
 
  private:
   /// The index of the current base's entry of that name, looked for first right after the one
-  /// recorded last and where the last one was found (tonight's listing comes mostly in last
-  /// night's order, and each name is asked for, then recorded).
+  /// recorded last, where the last one was found and right after it (tonight's listing comes
+  /// mostly in last night's order, and each name is asked for, then recorded).
   std::size_t find(std::string_view fileName) const;
   void write(std::string_view fileName, HistoryDate first, HistoryDate last);
 

@@ -29,22 +29,38 @@ std::int32_t ListedHistory::entriesToList(const FileBaseRecord& base, RecordFile
                                           std::int16_t count) {
   if (count > 0) ++turns_[std::string(base.fileName.view())];
   if (!newDays_ || count <= 0) return count;
+  // Where the history holds no entry of the base first listed before the days --new covers,
+  // every entry is new, whether the history holds it or not: nothing need be read.
+  const std::optional<HistoryDate> earliest =
+      old_ ? index_.earliestFirstOf(base.fileName.view()) : std::nullopt;
+  if (!earliest || isNew(*earliest)) return count;
   counted_.clear();
-  if (old_) {
-    HistoryDamage damage;
-    int failure = 0;
-    const auto step =
-        loadHistoryBase(*old_, index_, base.fileName.view(), counted_, damage, failure);
-    if (step == HistoryReader::Step::kDamaged) fatalError(historyDamageMessage(shownName_, damage));
-    if (step == HistoryReader::Step::kFailed) failOperation(failure, history_sites::kHistoryRead);
+  {
+    if (!countReader_) countReader_ = std::make_unique<HistoryBaseReader>(*old_, index_);
+    const auto step = countReader_->load(base.fileName.view(), counted_);
+    if (step == HistoryReader::Step::kDamaged) {
+      fatalError(historyDamageMessage(shownName_, countReader_->damage()));
+    }
+    if (step == HistoryReader::Step::kFailed) {
+      failOperation(countReader_->failure(), history_sites::kHistoryRead);
+    }
   }
   std::int32_t listed = 0;
+  // The directory file's entries come mostly in the order the history holds them: each name is
+  // looked for first right after the one found last.
+  std::size_t expected = 0;
   for (std::int32_t k = 1; k <= count; ++k) {
     const FileEntryRecord entry = readEntry(directory, k);
-    const auto found = counted_.find(std::string(entry.fileName.view()));
-    if (isNew(found == counted_.end() ? today_ : found->second.firstListed)) ++listed;
+    const std::string_view name = entry.fileName.view();
+    std::size_t found = expected;
+    if (found >= counted_.size() || !sameBytes(counted_.name(found), name)) {
+      found = counted_.find(name);
+    }
+    if (found != HistoryBaseTable::kNone) expected = found + 1;
+    if (isNew(found == HistoryBaseTable::kNone ? today_ : counted_.dates(found).firstListed)) {
+      ++listed;
+    }
   }
-  counted_.clear();
   return listed;
 }
 

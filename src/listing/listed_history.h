@@ -38,7 +38,7 @@ class ListedHistory {
   bool isNew(HistoryDate first) const;
   /// The counting pass's count for a base whose directory file holds count entries to list: all
   /// of them, or with --new those that are new (the base's entries of the old history read for
-  /// it, and let go after).
+  /// it, and let go after; not read where none of them is old enough not to be new).
   std::int32_t entriesToList(const FileBaseRecord& base, RecordFile& directory, std::int16_t count);
 
   /// The writing pass: the base begins (its old entries read), its entries are recorded one by
@@ -71,7 +71,11 @@ class ListedHistory {
   std::optional<int> newDays_;
   HistoryWriter writer_;
   HistoryUpdate update_;
-  HistoryBaseEntries counted_;  // the counting pass's one base of the old history
+  /// The counting pass's reader of the old history (where there is one) and its one base of
+  /// it, both kept from base to base: the counting pass, like the writing pass, meets the bases
+  /// in last night's order, so the old history is read once through, and held a base at a time.
+  std::unique_ptr<HistoryBaseReader> countReader_;
+  HistoryBaseTable counted_;
   std::uint64_t newListed_ = 0;
   /// The bases with entries that the counting pass found on each directory file, and for a
   /// file that more than one of them lists, the names recorded on its earlier turns: a turn
