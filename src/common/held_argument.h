@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/short_string.h"
@@ -12,6 +13,19 @@ namespace veldir {
 /// the argument in full, since a cut name would create or truncate some other file.
 inline LineText heldArgument(std::string_view argument) {
   return LineText(argument);
+}
+
+/// An argument as a message shows it: heldArgument, in double quotes.
+inline std::string quotedArgument(std::string_view argument) {
+  // Put together by appends into one string: GCC 12 at -O3 warns of an overlap (-Wrestrict)
+  // in the inlined insert that "\"" + std::string(...) makes, where the two cannot overlap.
+  const LineText held = heldArgument(argument);
+  std::string text;
+  text.reserve(held.view().size() + 2);
+  text += '"';
+  text += held.view();
+  text += '"';
+  return text;
 }
 
 }  // namespace veldir

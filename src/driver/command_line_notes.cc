@@ -15,19 +15,6 @@ namespace veldir {
 
 namespace {
 
-/// An argument as a message shows it: as the command line holds it, in double quotes.
-std::string quoted(std::string_view argument) {
-  // Put together by appends into one string: GCC 12 at -O3 warns of an overlap (-Wrestrict)
-  // in the inlined insert that "\"" + std::string(...) makes, where the two cannot overlap.
-  const LineText held = heldArgument(argument);
-  std::string text;
-  text.reserve(held.view().size() + 2);
-  text += '"';
-  text += held.view();
-  text += '"';
-  return text;
-}
-
 std::string lowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -131,7 +118,7 @@ bool looksLikeAnArgument(const std::string& name) {
 std::string readingOf(const std::vector<std::string>& arguments) {
   std::string reading = "veldir: the first argument always names the list file: this command "
                         "line reads as list file " +
-                        quoted(arguments[0]);
+                        quotedArgument(arguments[0]);
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const std::optional<KnownArgument> word = knownWord(argument);
@@ -142,7 +129,7 @@ std::string readingOf(const std::vector<std::string>& arguments) {
     } else {
       reading += ", option ";
     }
-    reading += quoted(argument);
+    reading += quotedArgument(argument);
   }
   return reading;
 }
@@ -152,7 +139,7 @@ std::optional<std::string> noteOnLaterArgument(const std::string& argument) {
   if (!isOption(argument)) return std::nullopt;  // a prefile
   if (const std::optional<KnownArgument> word = knownWord(argument)) {
     if (word->use != ArgumentUse::kAlone) return std::nullopt;
-    return "veldir: " + quoted(argument) +
+    return "veldir: " + quotedArgument(argument) +
            " changes nothing after the list file: it is read only alone (veldir " + argument +
            ")";
   }
@@ -161,9 +148,9 @@ std::optional<std::string> noteOnLaterArgument(const std::string& argument) {
   const std::string_view value = held.view().substr(2);
   if (option && option->use == ArgumentUse::kNumber && !beginsWithNumber(Text(value))) {
     const std::string sets =
-        "veldir: " + quoted(argument) + " sets " + std::string(option->value) + " to 0: ";
+        "veldir: " + quotedArgument(argument) + " sets " + std::string(option->value) + " to 0: ";
     if (value.empty()) return sets + "no number follows the letter";
-    return sets + quoted(value) + " is not a number";
+    return sets + quotedArgument(value) + " is not a number";
   }
   // An option that does what it looks like gets no line; -u, -n and -r change nothing as the
   // usage screen lists them, and get one only where they are spelt as a word veldir knows
@@ -171,7 +158,7 @@ std::optional<std::string> noteOnLaterArgument(const std::string& argument) {
   if (option && option->use != ArgumentUse::kListedIdle) return std::nullopt;
   const std::optional<std::string> meant = likelyMeant(argument, option.has_value());
   if (option && !meant) return std::nullopt;
-  std::string line = "veldir: " + quoted(argument) + " changes nothing";
+  std::string line = "veldir: " + quotedArgument(argument) + " changes nothing";
   if (meant) return line + "; did you mean " + *meant + "?";
   return line + ": no option of veldir's is spelt so";
 }

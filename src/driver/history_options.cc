@@ -12,19 +12,6 @@ namespace {
 constexpr std::string_view kHistoryWord = "--history=";
 constexpr std::string_view kNewWord = "--new=";
 
-/// A value as a message shows it: its first 255 characters, in double quotes.
-std::string quoted(std::string_view value) {
-  // Put together by appends into one string: GCC 12 at -O3 warns of an overlap (-Wrestrict)
-  // in the inlined insert that "\"" + std::string(...) makes, where the two cannot overlap.
-  const LineText held = heldArgument(value);
-  std::string text;
-  text.reserve(held.view().size() + 2);
-  text += '"';
-  text += held.view();
-  text += '"';
-  return text;
-}
-
 /// The days of a --new value: decimal digits alone, at most kMostNewDays; none otherwise.
 std::optional<int> daysOf(std::string_view value) {
   if (value.empty() || value.size() > 9) return std::nullopt;
@@ -63,7 +50,7 @@ HistoryChoice chooseHistory(const std::vector<std::string>& arguments) {
       if (file.empty()) return refused("veldir: --history=FILE names no file");
       if (choice.historyFile && *choice.historyFile != file) {
         return refused("veldir: give at most one --history=FILE (here " +
-                       quoted(*choice.historyFile) + " and " + quoted(file) + ")");
+                       quotedArgument(*choice.historyFile) + " and " + quotedArgument(file) + ")");
       }
       choice.historyFile = file;
     } else if (argument.starts_with(kNewWord)) {
@@ -71,7 +58,7 @@ HistoryChoice chooseHistory(const std::vector<std::string>& arguments) {
       const std::optional<int> days = daysOf(value);
       if (!days) {
         return refused("veldir: --new=DAYS takes a whole number of days from 0 to " +
-                       std::to_string(kMostNewDays) + ", not " + quoted(value));
+                       std::to_string(kMostNewDays) + ", not " + quotedArgument(value));
       }
       if (choice.newDays && *choice.newDays != *days) {
         return refused("veldir: give at most one --new=DAYS (here " +
