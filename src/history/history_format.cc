@@ -263,15 +263,19 @@ std::optional<std::string> HistoryLineScanner::scan(std::string_view line,
   return problemOf(line);
 }
 
-std::optional<std::string> parseHistoryLine(std::string_view line, HistoryEntry& entry) {
-  HistoryLineFields fields;
-  if (auto problem = scanHistoryLine(line, fields)) return problem;
+void entryOfFields(const HistoryLineFields& fields, HistoryEntry& entry) {
   entry.baseKey.clear();
   entry.fileName.clear();
   unescapeHistoryField(fields.baseKey, entry.baseKey);
   unescapeHistoryField(fields.fileName, entry.fileName);
   entry.firstListed = fields.firstListed;
   entry.lastListed = fields.lastListed;
+}
+
+std::optional<std::string> parseHistoryLine(std::string_view line, HistoryEntry& entry) {
+  HistoryLineFields fields;
+  if (auto problem = scanHistoryLine(line, fields)) return problem;
+  entryOfFields(fields, entry);
   return std::nullopt;
 }
 

@@ -85,6 +85,9 @@ struct HistoryLineFields {
   bool fileNameEscaped = false;  ///< whether the file name's field holds an escape
 };
 
+/// The entry a sound line's fields stand for, its names unescaped into entry.
+void entryOfFields(const HistoryLineFields& fields, HistoryEntry& entry);
+
 /// Reads an entry line (without its line end) in place, checking it as parseHistoryLine does:
 /// none when it is sound (fields then holds its parts, pointing into line), or what is wrong.
 std::optional<std::string> scanHistoryLine(std::string_view line, HistoryLineFields& fields);

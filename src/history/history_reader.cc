@@ -140,14 +140,7 @@ HistoryReader::Step HistoryReader::nextFields(HistoryLineFields& fields) {
 HistoryReader::Step HistoryReader::next(HistoryEntry& entry) {
   HistoryLineFields fields;
   const Step step = nextFields(fields);
-  if (step == Step::kEntry) {
-    entry.baseKey.clear();
-    entry.fileName.clear();
-    unescapeHistoryField(fields.baseKey, entry.baseKey);
-    unescapeHistoryField(fields.fileName, entry.fileName);
-    entry.firstListed = fields.firstListed;
-    entry.lastListed = fields.lastListed;
-  }
+  if (step == Step::kEntry) entryOfFields(fields, entry);
   return step;
 }
 
