@@ -10,6 +10,7 @@
 #include "replacement/history_file.h"
 #include "replacement/list_file_replacement.h"
 #include "replacement/temporary_list_name.h"
+#include "replacement/windows_list_files.h"
 
 namespace veldir {
 
@@ -18,17 +19,6 @@ namespace {
 /// The system name of the new history's temporary file while it exists, empty while there is
 /// none: the cleanup at a fatal end can reach nothing but globals.
 wchar_t unfinishedHistory[32768] = {};
-
-/// The folder part of a name: up to its last separator, the drive of a drive-relative name
-/// ("C:"), else "." for a bare name.
-std::string folderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  if (separator == std::string::npos)
-    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
-  if (separator == 0) return path.substr(0, 1);
-  if (separator == 2 && path[1] == ':') return path.substr(0, 3);
-  return path.substr(0, separator);
-}
 
 /// A leaf in a folder as folderOf gives it ("C:" is the drive's current folder, not its root).
 std::string besideName(const std::string& folder, const std::string& leaf) {
@@ -111,24 +101,6 @@ class ReplacingHistory : public NewHistoryFile {
   std::unique_ptr<File> file_;
   std::wstring target_;
 };
-
-/// Gives the new history the access list and the hidden, system and archive attributes of the
-/// old one, as far as the system lets it.
-void takeOverAccess(const std::wstring& old, const wchar_t* replacement) {
-  DWORD needed = 0;
-  ::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-  if (needed > 0) {
-    std::string descriptor(needed, '\0');
-    if (::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
-                           &needed)) {
-      (void)::SetFileSecurityW(replacement, DACL_SECURITY_INFORMATION, descriptor.data());
-    }
-  }
-  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-  const DWORD attributes = ::GetFileAttributesW(old.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept) != 0)
-    (void)::SetFileAttributesW(replacement, attributes & kKept);
-}
 
 }  // namespace
 
@@ -245,7 +217,11 @@ std::unique_ptr<NewHistoryFile> createHistoryFileAt(const std::string& path, int
                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       std::wmemcpy(unfinishedHistory, name->c_str(), name->size() + 1);
-      if (attributes != INVALID_FILE_ATTRIBUTES) takeOverAccess(*targetName, unfinishedHistory);
+      if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // The hidden, system and archive attributes and the access list of the old history.
+        takeOverAttributes(*targetName, unfinishedHistory,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+      }
       error = kFileOk;
       return std::make_unique<ReplacingHistory>(handle, *targetName, interrupt);
     }

@@ -22,17 +22,6 @@ namespace {
 /// cleanup at a fatal end can reach nothing but globals.
 wchar_t unfinishedName[32768] = {};
 
-/// The folder part of a name: up to its last separator, the drive of a drive-relative name
-/// ("C:"), else "." for a bare name.
-std::string folderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  if (separator == std::string::npos)
-    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
-  if (separator == 0) return path.substr(0, 1);
-  if (separator == 2 && path[1] == ':') return path.substr(0, 3);
-  return path.substr(0, separator);
-}
-
 /// True when a file that exists may be replaced by moving a new one over it: a file (no folder,
 /// no link or other reparse point) with no other link, that may be written.
 bool mayReplace(const std::wstring& target) {
@@ -57,24 +46,6 @@ bool mayReplace(const std::wstring& target) {
 /// list may not be written, and is not replaced).
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-/// Gives the new file the access list and the attributes of the one it replaces, as far as the
-/// system lets it. ReplaceFileW merges them too where it can; done here first, they hold also
-/// where it does not (Wine), and for the plain move that stands in for it.
-void takeOverAttributes(const std::wstring& old, const wchar_t* replacement) {
-  DWORD needed = 0;
-  ::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
-  if (needed > 0) {
-    std::vector<unsigned char> descriptor(needed);
-    if (::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
-                           &needed)) {
-      (void)::SetFileSecurityW(replacement, DACL_SECURITY_INFORMATION, descriptor.data());
-    }
-  }
-  const DWORD attributes = ::GetFileAttributesW(old.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0)
-    (void)::SetFileAttributesW(replacement, attributes & kKeptAttributes);
-}
 
 /// The absolute form of a system name (ReplaceFileW wants one); the name itself when the system
 /// cannot say.
@@ -119,7 +90,7 @@ int replaceOldList(const std::wstring& target, bool& leaveTemporary) {
   const int denied = mayBeMovedOver(target);
   if (denied == ERROR_FILE_NOT_FOUND) return moveOver(target);  // gone since the open
   if (denied != kFileOk) return denied;
-  takeOverAttributes(target, unfinishedName);
+  takeOverAttributes(target, unfinishedName, kKeptAttributes);
   if (::ReplaceFileW(absoluteName(target).c_str(), absoluteName(unfinishedName).c_str(), nullptr, 0,
                      nullptr, nullptr)) {
     return kFileOk;
@@ -235,6 +206,30 @@ std::unique_ptr<File> openInPlace(const std::string& path, int& error, const Int
 }
 
 }  // namespace
+
+std::string folderOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos)
+    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
+  if (separator == 0) return path.substr(0, 1);
+  if (separator == 2 && path[1] == ':') return path.substr(0, 3);
+  return path.substr(0, separator);
+}
+
+void takeOverAttributes(const std::wstring& old, const wchar_t* replacement, DWORD kept) {
+  DWORD needed = 0;
+  ::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed > 0) {
+    std::vector<unsigned char> descriptor(needed);
+    if (::GetFileSecurityW(old.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                           &needed)) {
+      (void)::SetFileSecurityW(replacement, DACL_SECURITY_INFORMATION, descriptor.data());
+    }
+  }
+  const DWORD attributes = ::GetFileAttributesW(old.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kept) != 0)
+    (void)::SetFileAttributesW(replacement, attributes & kept);
+}
 
 void removeUnfinishedListFile() noexcept {
   if (unfinishedName[0] == 0) return;

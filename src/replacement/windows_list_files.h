@@ -31,6 +31,15 @@ namespace veldir {
 std::unique_ptr<File> openStagedListFile(const std::wstring& name, int& error,
                                          const Interrupt& interrupt);
 
+/// The folder part of a name: up to its last separator, the drive of a drive-relative name
+/// ("C:"), else "." for a bare name.
+std::string folderOf(const std::string& path);
+
+/// Gives a new file the access list of the one it replaces, and those of its attributes that
+/// kept names, as far as the system lets it. ReplaceFileW merges them too where it can; done
+/// first, they hold also where it does not (Wine), and for the plain move that stands in for it.
+void takeOverAttributes(const std::wstring& old, const wchar_t* replacement, DWORD kept);
+
 /// Writes size bytes at offset of a file: 0 or the failure code. What the copy over an old list
 /// writes to it goes through one (writeListBytesAt, or in a test one that fails).
 using ListWrite =
