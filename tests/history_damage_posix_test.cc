@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +14,7 @@
 #include "support/board_folder.h"
 #include "support/changed_files.h"
 #include "support/program_process.h"
+#include "support/scratch_directory.h"
 
 namespace veldir {
 namespace {
@@ -28,13 +28,6 @@ base "General" file="GENERAL"
 )";
 
 const std::string kOldList = "last night's list\r\n";
-
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 /// The report as written, the screen's line ends taken out (it wraps at 80 columns).
 std::string unwrapped(std::string output) {
@@ -105,7 +98,7 @@ TEST(HistoryDamage, EndsTheRunAtStartUpAndChangesNothing) {
     BoardFolder board(kBoard);
     board.writeFile("FILES.TXT", kOldList);
     c.make(board);
-    const std::set<std::string> before = namesIn(board.path());
+    const std::set<std::string> before = entryNamesIn(board.path());
     const auto files = board.files();
     const auto result = testing::runProcess(
         testing::veldirBinary(), {"FILES.TXT", "--history=" + c.history, "--new=7", "HEAD.TXT"},
@@ -113,7 +106,7 @@ TEST(HistoryDamage, EndsTheRunAtStartUpAndChangesNothing) {
     EXPECT_EQ(result.exitCode, 1) << result.output << result.errors;
     EXPECT_NE(unwrapped(result.output).find(c.report), std::string::npos) << result.output;
     EXPECT_EQ(testing::changedFiles(files, board.files(), ""), std::vector<std::string>{});
-    EXPECT_EQ(namesIn(board.path()), before);
+    EXPECT_EQ(entryNamesIn(board.path()), before);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -16,13 +15,6 @@
 
 namespace veldir {
 namespace {
-
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 std::string readAll(File& file) {
   std::string bytes(4096, '\0');
@@ -75,9 +67,9 @@ TEST(HistoryFilePosix, ReplacesTheOldOneAtTheCloseKeepingItsMode) {
     auto discarded = files.createHistoryFile("history", error);
     ASSERT_NE(discarded, nullptr) << error;
     ASSERT_EQ(discarded->write("never\n", 6), 0);
-    EXPECT_EQ(namesIn(folder.path()).size(), 3u) << "the new history is not beside the old one";
+    EXPECT_EQ(entryNamesIn(folder.path()).size(), 3u) << "the new history is not beside the old one";
   }
-  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"history", "kept.txt"}));
+  EXPECT_EQ(entryNamesIn(folder.path()), (std::set<std::string>{"history", "kept.txt"}));
   auto next = files.createHistoryFile("history", error);
   ASSERT_NE(next, nullptr) << error;
   ASSERT_EQ(next->write("new\n", 4), 0);
@@ -85,7 +77,7 @@ TEST(HistoryFilePosix, ReplacesTheOldOneAtTheCloseKeepingItsMode) {
   EXPECT_EQ(folder.readFile("kept.txt"), "old\n") << "the flush put the new history in place";
   ASSERT_EQ(next->close(), 0);
   EXPECT_EQ(folder.readFile("kept.txt"), "new\n");
-  EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"history", "kept.txt"}));
+  EXPECT_EQ(entryNamesIn(folder.path()), (std::set<std::string>{"history", "kept.txt"}));
   struct stat st {};
   ASSERT_EQ(lstat(folder.path("history").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced, not what it leads to";
